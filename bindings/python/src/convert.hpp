@@ -1,0 +1,40 @@
+// Turning Python arguments into the core's inputs, and conversion failures
+// into the exceptions callers see.
+#pragma once
+
+#include "ref.hpp"
+
+#include <optional>
+#include <string>
+
+#include "tempiro/calendar.hpp"
+
+namespace tempiro::python {
+
+// Sets TypeError "'{type}' object cannot be converted to '{target}'".
+void set_conversion_error(PyObject* object, const char* target);
+
+// The UTF-8 text of a `str` (or subclass), copied into storage the caller owns.
+// Sets an exception and returns nothing on failure.
+std::optional<std::string> utf8_copy(PyObject* object);
+
+// The calendar date of a `datetime.date` (or subclass), read from its stored
+// fields. Sets an exception and returns nothing on failure.
+std::optional<CalendarDate> calendar_date(PyObject* object);
+
+// A new plain `datetime.date`, or OverflowError for a year Python cannot hold.
+PyObject* python_date(CalendarDate date);
+
+// After the conversion of `parameter` failed: a TypeError becomes
+// "argument '{parameter}': {text}" with the same cause; any other exception is
+// left as it is.
+void wrap_argument_error(const char* parameter);
+
+// Both steps for a `str` argument.
+inline std::optional<std::string> utf8_argument(PyObject* object, const char* parameter) {
+    std::optional<std::string> text = utf8_copy(object);
+    if (!text) wrap_argument_error(parameter);
+    return text;
+}
+
+}  // namespace tempiro::python

@@ -1,0 +1,156 @@
+// The module tempiro: parse and extract_all, bound to the core.
+#include "ref.hpp"
+
+#include "arguments.hpp"
+#include "convert.hpp"
+#include "expr_type.hpp"
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/parse.hpp"
+#include "tempiro/report.hpp"
+
+#include <new>
+
+namespace tempiro::python {
+namespace {
+
+using locales::pt_br::HumanDateParserBrazillianPortugueseParser;
+
+// Process-wide, made once under the interpreter lock and never released.
+PyObject* the_module = nullptr;
+PyObject* name_all = nullptr;
+PyObject* name_name = nullptr;
+
+// The grammar of a locale name, compared byte for byte.
+const HumanDateParserBrazillianPortugueseParser* get_locale(std::string_view locale_name) {
+    static constexpr HumanDateParserBrazillianPortugueseParser pt_br{};
+    if (locale_name == "pt-BR") return &pt_br;
+    Ref name = Ref::steal(PyUnicode_DecodeUTF8(locale_name.data(),
+                                               static_cast<Py_ssize_t>(locale_name.size()),
+                                               nullptr));
+    if (name) PyErr_Format(PyExc_ValueError, "Unknown locale: %U", name.get());
+    return nullptr;
+}
+
+constexpr Signature<2> parse_signature{"parse()", {"input", "locale_name"}};
+constexpr Signature<2> extract_all_signature{"extract_all()", {"input", "locale_name"}};
+
+// Binding, both conversions and the locale, in that order, shared by both functions.
+struct Call {
+    std::string input;
+    const HumanDateParserBrazillianPortugueseParser* grammar = nullptr;
+};
+
+std::optional<Call> prepare(const Signature<2>& signature, PyObject* const* args,
+                            Py_ssize_t nargs, PyObject* kwnames) {
+    std::array<PyObject*, 2> values{};
+    if (!bind_arguments(signature, args, nargs, kwnames, values)) return std::nullopt;
+    std::optional<std::string> input = utf8_argument(values[0], "input");
+    if (!input) return std::nullopt;
+    const std::optional<std::string> locale_name = utf8_argument(values[1], "locale_name");
+    if (!locale_name) return std::nullopt;
+    const auto* grammar = get_locale(*locale_name);
+    if (grammar == nullptr) return std::nullopt;
+    return Call{std::move(*input), grammar};
+}
+
+PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    try {
+        const std::optional<Call> call = prepare(parse_signature, args, nargs, kwnames);
+        if (!call) return nullptr;
+        const ParseResult result = tempiro::parse(call->input, *call->grammar);
+        if (const auto* expr = std::get_if<HumanDateExpr>(&result)) return wrap_expr(*expr);
+        const std::string report = render_report(std::get<ParseFailure>(result));
+        Ref text = Ref::steal(PyUnicode_DecodeUTF8(
+            report.data(), static_cast<Py_ssize_t>(report.size()), nullptr));
+        if (text) PyErr_SetObject(PyExc_RuntimeError, text.get());
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+}
+
+PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    try {
+        const std::optional<Call> call = prepare(extract_all_signature, args, nargs, kwnames);
+        if (!call) return nullptr;
+        const std::vector<HumanDateExpr> found = tempiro::extract_all(call->input, *call->grammar);
+        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
+        if (!list) return nullptr;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            PyObject* item = wrap_expr(found[i]);
+            if (item == nullptr) return nullptr;
+            PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);  // steals item
+        }
+        return list.release();
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+}
+
+PyMethodDef parse_def = {
+    "parse", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(parse)),
+    METH_FASTCALL | METH_KEYWORDS, "parse(input, locale_name)\n--\n\n"};
+PyMethodDef extract_all_def = {
+    "extract_all", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(extract_all)),
+    METH_FASTCALL | METH_KEYWORDS, "extract_all(input, locale_name)\n--\n\n"};
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT, "tempiro", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Adds one function: makes it bound to the module, lists its name in __all__
+// (made on first need) and sets it as an attribute.
+bool add_function(PyObject* module, PyMethodDef* def) {
+    Ref module_name = Ref::steal(PyModule_GetNameObject(module));
+    if (!module_name) return false;
+    Ref function = Ref::steal(PyCFunction_NewEx(def, module, module_name.get()));
+    if (!function) return false;
+    Ref name = Ref::steal(PyObject_GetAttr(function.get(), name_name));
+    if (!name) return false;
+    if (!PyUnicode_Check(name.get())) {
+        set_conversion_error(name.get(), "PyString");
+        return false;
+    }
+    Ref all = Ref::steal(PyObject_GetAttr(module, name_all));
+    if (!all) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return false;
+        PyErr_Clear();
+        all = Ref::steal(PyList_New(0));
+        if (!all || PyObject_SetAttr(module, name_all, all.get()) < 0) return false;
+    }
+    if (!PyList_Check(all.get())) {
+        set_conversion_error(all.get(), "PyList");
+        return false;
+    }
+    return PyList_Append(all.get(), name.get()) == 0 &&
+           PyObject_SetAttr(module, name.get(), function.get()) == 0;
+}
+
+bool tempiro_module(PyObject* module) {
+    return add_function(module, &parse_def) && add_function(module, &extract_all_def);
+}
+
+bool intern_names() {
+    if (name_all == nullptr) name_all = PyUnicode_InternFromString("__all__");
+    if (name_name == nullptr) name_name = PyUnicode_InternFromString("__name__");
+    return name_all != nullptr && name_name != nullptr;
+}
+
+PyObject* initialise() {
+    if (the_module != nullptr) {
+        PyErr_SetString(PyExc_ImportError,
+                        "tempiro may only be initialized once per interpreter process");
+        return nullptr;
+    }
+    if (!intern_names() || !ready_expr_type()) return nullptr;
+    Ref module = Ref::steal(PyModule_Create2(&module_def, 1013));
+    if (!module || !tempiro_module(module.get())) return nullptr;
+    the_module = Ref::borrow(module.get()).release();  // the process's own reference
+    return module.release();
+}
+
+}  // namespace
+}  // namespace tempiro::python
+
+PyMODINIT_FUNC PyInit_tempiro() { return tempiro::python::initialise(); }

@@ -1,0 +1,168 @@
+// The pt-BR grammar. Every table below lists its forms in the order they are
+// tried: where one form begins another, the longer comes first. Literals are
+// UTF-8 with precomposed accents (this file is UTF-8), matched byte for byte.
+#include "tempiro/locales/pt_br.hpp"
+
+#include "primitives.hpp"
+
+namespace tempiro::locales::pt_br {
+namespace {
+
+using enum Weekday;
+using enum Month;
+using enum Ordinal;
+
+constexpr Word<RelativeDay> fixed_day_words[] = {
+    {"hoje", RelativeDay::Today},
+    {"amanhã", RelativeDay::Tomorrow},
+    {"depois de amanhã", RelativeDay::DayAfterTomorrow},  // one literal, single spaces
+};
+
+constexpr std::string_view lead_words[] = {"daqui", "em"};
+
+constexpr Word<std::uint64_t> number_words[] = {
+    {"dezessete", 17}, {"dezesseis", 16}, {"dezenove", 19},
+    {"quatorze", 14},  {"catorze", 14},   {"dezoito", 18},
+    {"quinze", 15},    {"vinte", 20},     {"treze", 13},
+    {"quatro", 4},     {"três", 3},       {"onze", 11},
+    {"doze", 12},      {"cinco", 5},      {"sete", 7},
+    {"seis", 6},       {"oito", 8},       {"nove", 9},
+    {"dois", 2},       {"dez", 10},       {"um", 1},
+};
+
+constexpr Word<Weekday> weekday_forms[] = {
+    {"segunda-feira", Monday}, {"segunda feira", Monday}, {"segunda", Monday}, {"seg.", Monday}, {"seg", Monday},
+    {"terça-feira", Tuesday}, {"terca-feira", Tuesday}, {"terça feira", Tuesday}, {"terca feira", Tuesday},
+        {"terça", Tuesday}, {"terca", Tuesday}, {"ter.", Tuesday}, {"ter", Tuesday},
+    {"quarta-feira", Wednesday}, {"quarta feira", Wednesday}, {"quarta", Wednesday}, {"qua.", Wednesday}, {"qua", Wednesday},
+    {"quinta-feira", Thursday}, {"quinta feira", Thursday}, {"quinta", Thursday}, {"qui.", Thursday}, {"qui", Thursday},
+    {"sexta-feira", Friday}, {"sexta feira", Friday}, {"sexta", Friday}, {"sex.", Friday}, {"sex", Friday},
+    {"sábado", Saturday}, {"sabado", Saturday}, {"sáb.", Saturday}, {"sab.", Saturday}, {"sáb", Saturday}, {"sab", Saturday},
+    {"domingo", Sunday}, {"dom.", Sunday}, {"dom", Sunday},
+};
+
+constexpr std::string_view determiners[] = {"esta", "essa", "esse", "este"};
+
+constexpr std::string_view next_words[] = {
+    "próxima", "proxima", "próximo", "proximo", "próx.", "prox.", "próx", "prox",
+};
+
+constexpr Word<Ordinal> ordinal_words[] = {
+    {"primeira", First},  {"primeiro", First},
+    {"segunda", Second},  {"segundo", Second},
+    {"terceira", Third},  {"terceiro", Third},
+    {"quarta", Fourth},   {"quarto", Fourth},
+    {"quinta", Fifth},    {"quinto", Fifth},
+};
+
+constexpr Word<Month> month_forms[] = {
+    {"janeiro", January}, {"jan.", January}, {"jan", January},
+    {"fevereiro", February}, {"fev.", February}, {"fev", February},
+    {"março", March}, {"marco", March}, {"mar.", March}, {"mar", March},
+    {"abril", April}, {"abr.", April}, {"abr", April},
+    {"maio", May}, {"mai.", May}, {"mai", May},
+    {"junho", June}, {"jun.", June}, {"jun", June},
+    {"julho", July}, {"jul.", July}, {"jul", July},
+    {"agosto", August}, {"ago.", August}, {"ago", August},
+    {"setembro", September}, {"set.", September}, {"set", September},
+    {"outubro", October}, {"out.", October}, {"out", October},
+    {"novembro", November}, {"nov.", November}, {"nov", November},
+    {"dezembro", December}, {"dez.", December}, {"dez", December},
+};
+
+constexpr std::string_view day_unit = "dia";
+constexpr std::string_view plural = "s";
+constexpr std::string_view connective = "de";
+
+// A run of digits read as an unsigned 64-bit decimal. On overflow the cursor
+// goes back to the first digit and the failure says why.
+Result<std::uint64_t> decimal(Cursor& cursor) noexcept {
+    const Cursor start = cursor;
+    const std::string_view run = digits(cursor);
+    if (run.empty()) return Failure{};
+    std::uint64_t value = 0;
+    for (const char c : run) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) {
+            cursor = start;
+            return Failure{Failure::Cause::IntegerOverflow};
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
+Result<RelativeDay> relative_day(Cursor& cursor) noexcept {
+    return one_of(cursor, fixed_day_words);
+}
+
+Result<std::uint64_t> number(Cursor& cursor) noexcept {
+    const Cursor start = cursor;
+    if (const auto value = decimal(cursor)) return value;
+    cursor = start;
+    return one_of(cursor, number_words);
+}
+
+Result<std::uint64_t> in_n_days(Cursor& cursor) noexcept {
+    if (!any_of(cursor, lead_words) || !space(cursor)) return Failure{};
+    const auto count = number(cursor);
+    if (!count) return count;
+    if (!space(cursor) || !literal(cursor, day_unit)) return Failure{};
+    optional(cursor, [](Cursor& c) { return literal(c, plural); });
+    return count;
+}
+
+Result<Weekday> weekday(Cursor& cursor) noexcept { return one_of(cursor, weekday_forms); }
+
+bool determiner(Cursor& cursor) noexcept { return any_of(cursor, determiners); }
+
+bool next_word(Cursor& cursor) noexcept { return any_of(cursor, next_words); }
+
+Result<Weekday> this_week_weekday(Cursor& cursor) noexcept {
+    optional(cursor, [](Cursor& c) { return determiner(c) && space(c); });
+    return weekday(cursor);
+}
+
+Result<Weekday> next_week_weekday(Cursor& cursor) noexcept {
+    if (!next_word(cursor) || !space(cursor)) return Failure{};
+    return weekday(cursor);
+}
+
+Result<Ordinal> ordinal(Cursor& cursor) noexcept { return one_of(cursor, ordinal_words); }
+
+Result<Month> month(Cursor& cursor) noexcept { return one_of(cursor, month_forms); }
+
+Result<OrdinalWeekdayOfMonth> ordinal_weekday_of_month(Cursor& cursor) noexcept {
+    const auto n = ordinal(cursor);
+    if (!n || !space(cursor)) return Failure{};
+    const auto day = weekday(cursor);
+    if (!day || !space(cursor) || !literal(cursor, connective) || !space(cursor)) {
+        return Failure{};
+    }
+    const auto m = month(cursor);
+    if (!m) return Failure{};
+    return OrdinalWeekdayOfMonth{*n, *day, *m};
+}
+
+// A choice of the five phrase rules, each from the start. When all fail, the
+// cursor stays where the last one, next_week_weekday, stopped.
+Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match(
+    Cursor& cursor) const noexcept {
+    const Cursor start = cursor;
+    const auto from_start = [&](auto rule) {
+        cursor = start;
+        return rule(cursor);
+    };
+    if (const auto r = from_start(relative_day)) return HumanDateExpr::relative_day(*r);
+    if (const auto r = from_start(in_n_days)) return HumanDateExpr::in_n_days(*r);
+    if (const auto r = from_start(ordinal_weekday_of_month)) {
+        return HumanDateExpr::ordinal_weekday_of_month(r->ordinal, r->weekday, r->month);
+    }
+    if (const auto r = from_start(this_week_weekday)) return HumanDateExpr::this_week_weekday(*r);
+    if (const auto r = from_start(next_week_weekday)) return HumanDateExpr::next_week_weekday(*r);
+    return Failure{};
+}
+
+}  // namespace tempiro::locales::pt_br
