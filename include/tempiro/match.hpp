@@ -25,6 +25,13 @@ struct Failure {
     friend constexpr bool operator==(Failure, Failure) noexcept = default;
 };
 
+// A vocabulary entry: an exact UTF-8 literal and the value it stands for.
+template <class T>
+struct Word {
+    std::string_view text;
+    T value;
+};
+
 // Either a payload or a failure.
 template <class T>
 class Result {

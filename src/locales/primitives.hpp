@@ -20,13 +20,6 @@
 
 namespace tempiro::locales {
 
-// A vocabulary entry: an exact UTF-8 literal and the value it stands for.
-template <class T>
-struct Word {
-    std::string_view text;
-    T value;
-};
-
 inline bool literal(Cursor& cursor, std::string_view text) noexcept {
     if (!cursor.starts_with(text)) return false;
     cursor.remove_prefix(text.size());

@@ -1,6 +1,5 @@
-// The pt-BR grammar. Every table below lists its forms in the order they are
-// tried: where one form begins another, the longer comes first. Literals are
-// UTF-8 with precomposed accents (this file is UTF-8), matched byte for byte.
+// The pt-BR grammar: each rule a short function over the matching primitives
+// and the vocabulary of the header.
 #include "tempiro/locales/pt_br.hpp"
 
 #include "primitives.hpp"
@@ -8,71 +7,7 @@
 namespace tempiro::locales::pt_br {
 namespace {
 
-using enum Weekday;
-using enum Month;
-using enum Ordinal;
-
-constexpr Word<RelativeDay> fixed_day_words[] = {
-    {"hoje", RelativeDay::Today},
-    {"amanhã", RelativeDay::Tomorrow},
-    {"depois de amanhã", RelativeDay::DayAfterTomorrow},  // one literal, single spaces
-};
-
-constexpr std::string_view lead_words[] = {"daqui", "em"};
-
-constexpr Word<std::uint64_t> number_words[] = {
-    {"dezessete", 17}, {"dezesseis", 16}, {"dezenove", 19},
-    {"quatorze", 14},  {"catorze", 14},   {"dezoito", 18},
-    {"quinze", 15},    {"vinte", 20},     {"treze", 13},
-    {"quatro", 4},     {"três", 3},       {"onze", 11},
-    {"doze", 12},      {"cinco", 5},      {"sete", 7},
-    {"seis", 6},       {"oito", 8},       {"nove", 9},
-    {"dois", 2},       {"dez", 10},       {"um", 1},
-};
-
-constexpr Word<Weekday> weekday_forms[] = {
-    {"segunda-feira", Monday}, {"segunda feira", Monday}, {"segunda", Monday}, {"seg.", Monday}, {"seg", Monday},
-    {"terça-feira", Tuesday}, {"terca-feira", Tuesday}, {"terça feira", Tuesday}, {"terca feira", Tuesday},
-        {"terça", Tuesday}, {"terca", Tuesday}, {"ter.", Tuesday}, {"ter", Tuesday},
-    {"quarta-feira", Wednesday}, {"quarta feira", Wednesday}, {"quarta", Wednesday}, {"qua.", Wednesday}, {"qua", Wednesday},
-    {"quinta-feira", Thursday}, {"quinta feira", Thursday}, {"quinta", Thursday}, {"qui.", Thursday}, {"qui", Thursday},
-    {"sexta-feira", Friday}, {"sexta feira", Friday}, {"sexta", Friday}, {"sex.", Friday}, {"sex", Friday},
-    {"sábado", Saturday}, {"sabado", Saturday}, {"sáb.", Saturday}, {"sab.", Saturday}, {"sáb", Saturday}, {"sab", Saturday},
-    {"domingo", Sunday}, {"dom.", Sunday}, {"dom", Sunday},
-};
-
-constexpr std::string_view determiners[] = {"esta", "essa", "esse", "este"};
-
-constexpr std::string_view next_words[] = {
-    "próxima", "proxima", "próximo", "proximo", "próx.", "prox.", "próx", "prox",
-};
-
-constexpr Word<Ordinal> ordinal_words[] = {
-    {"primeira", First},  {"primeiro", First},
-    {"segunda", Second},  {"segundo", Second},
-    {"terceira", Third},  {"terceiro", Third},
-    {"quarta", Fourth},   {"quarto", Fourth},
-    {"quinta", Fifth},    {"quinto", Fifth},
-};
-
-constexpr Word<Month> month_forms[] = {
-    {"janeiro", January}, {"jan.", January}, {"jan", January},
-    {"fevereiro", February}, {"fev.", February}, {"fev", February},
-    {"março", March}, {"marco", March}, {"mar.", March}, {"mar", March},
-    {"abril", April}, {"abr.", April}, {"abr", April},
-    {"maio", May}, {"mai.", May}, {"mai", May},
-    {"junho", June}, {"jun.", June}, {"jun", June},
-    {"julho", July}, {"jul.", July}, {"jul", July},
-    {"agosto", August}, {"ago.", August}, {"ago", August},
-    {"setembro", September}, {"set.", September}, {"set", September},
-    {"outubro", October}, {"out.", October}, {"out", October},
-    {"novembro", November}, {"nov.", November}, {"nov", November},
-    {"dezembro", December}, {"dez.", December}, {"dez", December},
-};
-
-constexpr std::string_view day_unit = "dia";
-constexpr std::string_view plural = "s";
-constexpr std::string_view connective = "de";
+using namespace vocabulary;
 
 // A run of digits read as an unsigned 64-bit decimal. On overflow the cursor
 // goes back to the first digit and the failure says why.
