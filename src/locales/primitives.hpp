@@ -13,15 +13,24 @@
 //   stays where the last one left it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "tempiro/match.hpp"
 
 namespace tempiro::locales {
 
+// Byte by byte rather than through memcmp: the literals are a few bytes
+// long and most comparisons end at the first or second byte, where a call
+// would cost more than the comparison.
 inline bool literal(Cursor& cursor, std::string_view text) noexcept {
-    if (!cursor.starts_with(text)) return false;
+    if (cursor.size() < text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (cursor[i] != text[i]) return false;
+    }
     cursor.remove_prefix(text.size());
     return true;
 }
@@ -44,23 +53,59 @@ inline std::string_view digits(Cursor& cursor) noexcept {
     return run;
 }
 
-// A choice of literals with values, tried in table order. Literals do not move
-// on failure, so a failed choice leaves the cursor where it began.
-template <class T, std::size_t N>
-Result<T> one_of(Cursor& cursor, const Word<T> (&table)[N]) noexcept {
-    for (const Word<T>& word : table) {
-        if (literal(cursor, word.text)) return word.value;
+// The text of a table entry, with or without a value.
+constexpr std::string_view text_of(std::string_view word) noexcept { return word; }
+template <class T>
+constexpr std::string_view text_of(const Word<T>& word) noexcept { return word.text; }
+
+// For each first byte, the index range of a table that holds every entry
+// beginning with it. A literal whose first byte differs from the cursor's
+// cannot match, so a choice may pass over those entries without trying them.
+struct FirstByteRanges {
+    std::array<std::uint8_t, 256> begin{}, end{};
+};
+
+template <class Entry, std::size_t N>
+constexpr FirstByteRanges first_byte_ranges(const Entry (&table)[N]) {
+    static_assert(N < 256, "indices are stored in a byte");
+    FirstByteRanges r;
+    for (std::size_t i = N; i-- > 0;) {
+        const auto first = static_cast<unsigned char>(text_of(table[i])[0]);
+        r.begin[first] = static_cast<std::uint8_t>(i);
+        if (r.end[first] == 0) r.end[first] = static_cast<std::uint8_t>(i + 1);
     }
-    return Failure{};
+    return r;
+}
+
+template <const auto& table>
+inline constexpr FirstByteRanges ranges_of = first_byte_ranges(table);
+
+// A choice of the table's literals, in table order: the index of the first
+// that matches (the cursor moved past it), or the table's size when none does
+// (the cursor where it began).
+template <const auto& table>
+std::size_t choice(Cursor& cursor) noexcept {
+    if (cursor.empty()) return std::size(table);
+    const auto first = static_cast<unsigned char>(cursor.front());
+    for (std::size_t i = ranges_of<table>.begin[first]; i < ranges_of<table>.end[first]; ++i) {
+        const std::string_view text = text_of(table[i]);
+        if (static_cast<unsigned char>(text[0]) == first && literal(cursor, text)) return i;
+    }
+    return std::size(table);
+}
+
+// A choice of literals with values.
+template <const auto& table>
+auto one_of(Cursor& cursor) noexcept -> Result<decltype(table[0].value)> {
+    const std::size_t i = choice<table>(cursor);
+    if (i == std::size(table)) return Failure{};
+    return table[i].value;
 }
 
 // A choice of literals whose text is discarded.
-template <std::size_t N>
-bool any_of(Cursor& cursor, const std::string_view (&table)[N]) noexcept {
-    for (const std::string_view word : table) {
-        if (literal(cursor, word)) return true;
-    }
-    return false;
+template <const auto& table>
+bool any_of(Cursor& cursor) noexcept {
+    return choice<table>(cursor) != std::size(table);
 }
 
 // An optional part: `part` is a callable taking the cursor and returning

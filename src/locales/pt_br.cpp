@@ -30,18 +30,18 @@ Result<std::uint64_t> decimal(Cursor& cursor) noexcept {
 }  // namespace
 
 Result<RelativeDay> relative_day(Cursor& cursor) noexcept {
-    return one_of(cursor, fixed_day_words);
+    return one_of<fixed_day_words>(cursor);
 }
 
 Result<std::uint64_t> number(Cursor& cursor) noexcept {
     const Cursor start = cursor;
     if (const auto value = decimal(cursor)) return value;
     cursor = start;
-    return one_of(cursor, number_words);
+    return one_of<number_words>(cursor);
 }
 
 Result<std::uint64_t> in_n_days(Cursor& cursor) noexcept {
-    if (!any_of(cursor, lead_words) || !space(cursor)) return Failure{};
+    if (!any_of<lead_words>(cursor) || !space(cursor)) return Failure{};
     const auto count = number(cursor);
     if (!count) return count;
     if (!space(cursor) || !literal(cursor, day_unit)) return Failure{};
@@ -49,11 +49,11 @@ Result<std::uint64_t> in_n_days(Cursor& cursor) noexcept {
     return count;
 }
 
-Result<Weekday> weekday(Cursor& cursor) noexcept { return one_of(cursor, weekday_forms); }
+Result<Weekday> weekday(Cursor& cursor) noexcept { return one_of<weekday_forms>(cursor); }
 
-bool determiner(Cursor& cursor) noexcept { return any_of(cursor, determiners); }
+bool determiner(Cursor& cursor) noexcept { return any_of<determiners>(cursor); }
 
-bool next_word(Cursor& cursor) noexcept { return any_of(cursor, next_words); }
+bool next_word(Cursor& cursor) noexcept { return any_of<next_words>(cursor); }
 
 Result<Weekday> this_week_weekday(Cursor& cursor) noexcept {
     optional(cursor, [](Cursor& c) { return determiner(c) && space(c); });
@@ -65,9 +65,9 @@ Result<Weekday> next_week_weekday(Cursor& cursor) noexcept {
     return weekday(cursor);
 }
 
-Result<Ordinal> ordinal(Cursor& cursor) noexcept { return one_of(cursor, ordinal_words); }
+Result<Ordinal> ordinal(Cursor& cursor) noexcept { return one_of<ordinal_words>(cursor); }
 
-Result<Month> month(Cursor& cursor) noexcept { return one_of(cursor, month_forms); }
+Result<Month> month(Cursor& cursor) noexcept { return one_of<month_forms>(cursor); }
 
 Result<OrdinalWeekdayOfMonth> ordinal_weekday_of_month(Cursor& cursor) noexcept {
     const auto n = ordinal(cursor);
@@ -98,6 +98,23 @@ Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match(
     if (const auto r = from_start(this_week_weekday)) return HumanDateExpr::this_week_weekday(*r);
     if (const auto r = from_start(next_week_weekday)) return HumanDateExpr::next_week_weekday(*r);
     return Failure{};
+}
+
+// What each phrase rule can begin with: relative_day a fixed-day word,
+// in_n_days a lead word, ordinal_weekday_of_month an ordinal, this_week_weekday
+// a determiner or (its optional part dropped) a weekday form, and
+// next_week_weekday a word meaning next.
+namespace {
+constexpr auto fixed_day_texts = detail::texts_of(fixed_day_words);
+constexpr auto ordinal_texts = detail::texts_of(ordinal_words);
+constexpr auto weekday_texts = detail::texts_of(weekday_forms);
+constexpr detail::PhraseStarts starts = detail::PhraseStarts::of(
+    {fixed_day_texts, lead_words, ordinal_texts, determiners, weekday_texts, next_words});
+}  // namespace
+
+const detail::PhraseStarts& HumanDateParserBrazillianPortugueseParser::phrase_starts()
+    const noexcept {
+    return starts;
 }
 
 }  // namespace tempiro::locales::pt_br

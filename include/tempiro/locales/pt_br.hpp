@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tempiro/detail/phrase_starts.hpp"
 #include "tempiro/match.hpp"
 
 namespace tempiro::locales::pt_br {
@@ -105,6 +106,10 @@ Result<Month> month(Cursor& cursor) noexcept;
 // The grammar object: no state, so one value serves every call.
 struct HumanDateParserBrazillianPortugueseParser {
     Result<HumanDateExpr> match(Cursor& cursor) const noexcept;
+
+    // Where a phrase may begin, derived from the tables above; the scan tries
+    // match only there.
+    const detail::PhraseStarts& phrase_starts() const noexcept;
 };
 
 }  // namespace tempiro::locales::pt_br

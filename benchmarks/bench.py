@@ -1,0 +1,163 @@
+"""Timing of tempiro's two entry points on any UTF-8 text.
+
+    python benchmarks/bench.py --corpus FILE [--rounds N]
+
+Everything is measured in one process, in interleaved rounds (each round runs
+every measurement once), and the median over the rounds is printed, so that a
+change of machine load touches all measurements alike. The references
+(text.encode, str.startswith, a failing int()) run in the same rounds: the
+ratios to them are what carries over from one machine to another.
+"""
+
+import argparse
+import datetime
+import gc
+import resource
+import statistics
+import sys
+import time
+import timeit
+import tracemalloc
+
+import tempiro
+
+LOCALE = "pt-BR"
+SLICE_SIZES = [("1 KiB", 1 << 10), ("64 KiB", 64 << 10), ("1 MiB", 1 << 20), ("8 MiB", 8 << 20)]
+
+
+def text_of_size(data: bytes, size: int) -> str:
+    """The first `size` bytes of the corpus (repeated when too short), cut back
+    to a character boundary."""
+    while len(data) < size:
+        data += data
+    return data[:size].decode("utf-8", errors="ignore")
+
+
+def timed_call(function, *args) -> int:
+    start = time.perf_counter_ns()
+    function(*args)
+    return time.perf_counter_ns() - start
+
+
+class Micro:
+    """ns per execution of a statement, the cost of an empty loop taken off."""
+
+    def __init__(self, statement: str, number: int, namespace: dict):
+        self.timer = timeit.Timer(statement, globals=namespace)
+        self.number = number
+
+    def __call__(self) -> float:
+        return self.timer.timeit(self.number) * 1e9 / self.number
+
+
+def peak_memory(data: bytes):
+    """Growth of the process's peak resident size over one extract_all on a
+    fresh str of the whole corpus (the interpreter's cached UTF-8 form of the
+    str, the call's copy and the result), and the peak of Python allocations
+    during the call."""
+    text = data.decode("utf-8")
+    gc.collect()
+    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    tracemalloc.start()
+    found = tempiro.extract_all(text, LOCALE)
+    _, python_peak = tracemalloc.get_traced_memory()
+    tracemalloc.stop()
+    after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    return (after - before) * 1024, python_peak, len(found)
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--corpus", required=True, help="any UTF-8 text file")
+    parser.add_argument("--rounds", type=int, default=15)
+    options = parser.parse_args()
+
+    with open(options.corpus, "rb") as f:
+        data = f.read()
+    # First, while the process's peak size is still that of the loaded corpus.
+    rss_growth, python_peak, found = peak_memory(data)
+
+    extract_all = tempiro.extract_all
+    text = data.decode("utf-8")
+    extract_all(text, LOCALE)  # caches the str's UTF-8 form
+    slices = [(label, text_of_size(data, size)) for label, size in SLICE_SIZES]
+    for _, piece in slices:
+        extract_all(piece, LOCALE)
+
+    namespace = {
+        "parse": tempiro.parse,
+        "expr": tempiro.parse("próxima sexta", LOCALE),
+        "now": datetime.date(2024, 5, 15),
+        "L": LOCALE,
+    }
+    micro = {
+        "empty loop": Micro("pass", 200_000, namespace),
+        '"amanhã".startswith("a")': Micro('"amanhã".startswith("a")', 200_000, namespace),
+        'parse("próxima sexta")': Micro('parse("próxima sexta", L)', 200_000, namespace),
+        'parse("amanhã")': Micro('parse("amanhã", L)', 200_000, namespace),
+        'parse("ontem") -> RuntimeError': Micro(
+            'try:\n    parse("ontem", L)\nexcept RuntimeError:\n    pass', 100_000, namespace),
+        'int("ontem") -> ValueError': Micro(
+            'try:\n    int("ontem")\nexcept ValueError:\n    pass', 100_000, namespace),
+        "relative_to(date)": Micro("expr.relative_to(now)", 200_000, namespace),
+    }
+
+    samples = {}
+
+    def record(name, value):
+        samples.setdefault(name, []).append(value)
+
+    for _ in range(options.rounds):
+        fresh = data.decode("utf-8")  # its UTF-8 form is not cached yet
+        record("extract_all, fresh str", timed_call(extract_all, fresh, LOCALE))
+        record("extract_all, same str", timed_call(extract_all, text, LOCALE))
+        fresh = data.decode("utf-8")
+        record('text.encode("utf-8")', timed_call(fresh.encode, "utf-8"))
+        del fresh
+        for label, piece in slices:
+            repeats = max(1, (1 << 20) // len(piece.encode("utf-8")))
+            start = time.perf_counter_ns()
+            for _ in range(repeats):
+                extract_all(piece, LOCALE)
+            record(label, (time.perf_counter_ns() - start) / repeats)
+        for name, measure in micro.items():
+            record(name, measure())
+
+    median = {name: statistics.median(values) for name, values in samples.items()}
+    loop = median.pop("empty loop")
+    for name in micro:
+        if name != "empty loop":
+            median[name] -= loop
+
+    print(f"tempiro benchmark: {options.corpus}, {len(data):,} bytes, {found:,} phrases, "
+          f"{options.rounds} rounds, Python {sys.version.split()[0]}")
+    print()
+    encode = median['text.encode("utf-8")']
+    print(f"{'whole corpus':34} {'ms':>9} {'ns/byte':>8} {'x encode':>9}")
+    for name in ("extract_all, fresh str", "extract_all, same str", 'text.encode("utf-8")'):
+        t = median[name]
+        print(f"{name:34} {t / 1e6:9.3f} {t / len(data):8.3f} {t / encode:9.2f}")
+    print()
+    print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8}")
+    base = None
+    for label, piece in slices:
+        per_byte = median[label] / len(piece.encode("utf-8"))
+        base = base or per_byte
+        print(f"{label:34} {per_byte:9.3f} {per_byte / base:8.2f}")
+    print()
+    startswith = median['"amanhã".startswith("a")']
+    int_failure = median['int("ontem") -> ValueError']
+    print(f"{'calls (empty loop: %.1f ns taken off)' % loop:42} {'ns':>7} {'x startswith':>13} "
+          f"{'x int fail':>11}")
+    for name in micro:
+        if name == "empty loop":
+            continue
+        t = median[name]
+        print(f"{name:42} {t:7.1f} {t / startswith:13.2f} {t / int_failure:11.2f}")
+    print()
+    print(f"peak memory of extract_all on the whole corpus: resident size +{rss_growth / 2**20:.1f} MiB "
+          f"(input {len(data) / 2**20:.1f} MiB), Python allocations {python_peak / 2**20:.2f} MiB")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,95 @@
+// The places where the scan has to look: positions at which a phrase may begin
+// (PhraseStarts), and the rare bytes of broken UTF-8 where the scan's
+// character stepping could go another way than a byte-by-byte reading.
+//
+// Why the second kind: the scan steps over whole characters, taking the
+// length of each from its lead byte. In valid UTF-8 it therefore stops on
+// every byte that is not a continuation byte, and every phrase literal begins
+// with an ASCII byte, so jumping straight to a PhraseStarts position lands
+// where the stepping would have stopped too. In broken UTF-8 a lead byte can
+// claim a following ASCII byte as part of its character, and the stepping then
+// never stops there. Such a byte is a stop of its own; at it the scan steps
+// character by character again, so that it never tries a position that the
+// stepping skips.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "tempiro/detail/phrase_starts.hpp"
+
+namespace tempiro::detail {
+
+constexpr bool is_continuation(unsigned char byte) noexcept { return (byte & 0xC0) == 0x80; }
+
+// Whether byte `i` is not a continuation byte but lies within the length that
+// the lead byte one, two or three places before it announces. Never true in
+// valid UTF-8.
+constexpr bool may_be_stepped_over(std::string_view text, std::size_t i) noexcept {
+    const auto at = [&](std::size_t back) {
+        return back <= i ? static_cast<unsigned char>(text[i - back]) : 0u;
+    };
+    if (is_continuation(at(0))) return false;
+    return at(1) >= 0xC0 || at(2) >= 0xE0 || at(3) >= 0xF0;
+}
+
+// What one search wrote: `count` stops, and the place where it stopped
+// looking; every stop between its start and that place was written.
+struct StopBatch {
+    std::size_t count = 0;
+    std::size_t scanned_to = 0;
+};
+
+// Writes the stops from `from` on, in increasing order, into `out`: every
+// position that may begin a phrase or may be stepped over, and perhaps some
+// others. Looks 64 positions at a time and stops when fewer than 64 places
+// are left in `out` or at the end of the text.
+using StopSearch = StopBatch (*)(const PhraseStarts& starts, std::string_view text,
+                                 std::size_t from, std::span<std::size_t> out) noexcept;
+
+// The fastest search that the processor runs.
+StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::size_t from,
+                     std::span<std::size_t> out) noexcept;
+
+struct NamedStopSearch {
+    const char* name;
+    StopSearch search;
+};
+
+// Every search this processor can run, the portable one first and the one
+// that find_stops uses last; for checking them against each other.
+std::span<const NamedStopSearch> stop_searches() noexcept;
+
+// Walks the stops of one text from left to right, a batch at a time.
+class Stops {
+public:
+    Stops(const PhraseStarts& starts, std::string_view text, StopSearch search = find_stops) noexcept
+        : starts_(starts), text_(text), search_(search) {}
+
+    // The first stop at or after `from`, or text.size() when there is none.
+    std::size_t next(std::size_t from) noexcept {
+        for (;;) {
+            while (next_ < count_ && batch_[next_] < from) ++next_;
+            if (next_ < count_) return batch_[next_];
+            if (scanned_to_ >= text_.size()) return text_.size();
+            const StopBatch batch =
+                search_(starts_, text_, from > scanned_to_ ? from : scanned_to_, std::span(batch_));
+            count_ = batch.count;
+            next_ = 0;
+            scanned_to_ = batch.scanned_to;
+        }
+    }
+
+private:
+    const PhraseStarts& starts_;
+    std::string_view text_;
+    StopSearch search_;
+    std::size_t scanned_to_ = 0;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+    std::size_t batch_[256];
+};
+
+}  // namespace tempiro::detail

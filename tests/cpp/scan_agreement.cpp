@@ -1,0 +1,191 @@
+// The skipping scan against the plain one: on random texts, with every stop
+// search this processor can run, both must find the same phrases at the same
+// spans. The texts are built from pieces of the vocabulary (whole words, their
+// first bytes, words cut inside an accent), blanks, accented and four-byte
+// characters and, in a share of them, stray bytes that break UTF-8, so that
+// phrases, near misses and the stepping over broken characters all occur.
+//
+//     scan_agreement [texts] [seed]
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/parse.hpp"
+
+namespace {
+
+using tempiro::Match;
+using tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser;
+namespace vocabulary = tempiro::locales::pt_br::vocabulary;
+
+constexpr HumanDateParserBrazillianPortugueseParser grammar{};
+
+std::vector<std::string_view> all_words() {
+    std::vector<std::string_view> words;
+    const auto add = [&](const auto& table) {
+        for (const auto& entry : table) {
+            if constexpr (std::is_convertible_v<decltype(entry), std::string_view>) {
+                words.push_back(entry);
+            } else {
+                words.push_back(entry.text);
+            }
+        }
+    };
+    add(vocabulary::fixed_day_words);
+    add(vocabulary::lead_words);
+    add(vocabulary::number_words);
+    add(vocabulary::weekday_forms);
+    add(vocabulary::determiners);
+    add(vocabulary::next_words);
+    add(vocabulary::ordinal_words);
+    add(vocabulary::month_forms);
+    words.insert(words.end(), {vocabulary::day_unit, vocabulary::plural, vocabulary::connective});
+    return words;
+}
+
+const std::string_view fillers[] = {
+    " ", "  ", "\t", "\n", "-", ".", "x", "ã", "ç", "é", "\xC2\xA0", "€", "😀", "7", "12", "007",
+    "18446744073709551616", "a", "q", "s", "p", "\xC3", "\xE2\x82", "\xF0\x9F", "\x80", "\xBF",
+    "\xFF", "\xC0",
+};
+
+class TextMaker {
+public:
+    explicit TextMaker(unsigned seed) : random_(seed), words_(all_words()) {}
+
+    std::string make() {
+        std::string text;
+        const bool broken = pick(4) == 0;  // one text in four may hold broken UTF-8
+        const std::size_t pieces = pick(3) == 0 ? pick(400) : pick(24);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            switch (pick(8)) {
+                case 0: case 1: case 2: text += word(); break;
+                case 3: text += word().substr(0, 1 + pick(3)); break;  // a word's first bytes
+                case 4: {  // a word cut anywhere, inside an accent too
+                    const std::string_view w = word();
+                    text += w.substr(0, pick(w.size() + 1));
+                    break;
+                }
+                case 5: text += ' '; break;
+                default: {
+                    std::string_view filler;
+                    do filler = fillers[pick(std::size(fillers))];
+                    while (!broken && !valid_piece(filler));
+                    text += filler;
+                }
+            }
+        }
+        if (!broken) text = valid_prefix_repaired(text);
+        return text;
+    }
+
+private:
+    std::size_t pick(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
+    std::string_view word() { return words_[pick(words_.size())]; }
+
+    static bool valid_piece(std::string_view piece) {
+        const auto lead = static_cast<unsigned char>(piece[0]);
+        if (lead < 0x80) return true;
+        return tempiro::utf8_length(lead) == piece.size() && lead >= 0xC2 && lead < 0xF5;
+    }
+
+    // Cut words can leave half a character; in the texts meant to be valid,
+    // such a broken character becomes "?".
+    static std::string valid_prefix_repaired(const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            std::size_t length = tempiro::utf8_length(lead);
+            bool ok = lead < 0x80 || (lead >= 0xC2 && lead < 0xF5);
+            for (std::size_t k = 1; ok && k < length; ++k) {
+                ok = i + k < text.size() && tempiro::detail::is_continuation(
+                                                static_cast<unsigned char>(text[i + k]));
+            }
+            if (!ok) length = 1;
+            out += ok ? text.substr(i, length) : std::string("?");
+            i += length;
+        }
+        return out;
+    }
+
+    std::mt19937 random_;
+    std::vector<std::string_view> words_;
+};
+
+bool same(const std::vector<Match>& a, const std::vector<Match>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i].expr == b[i].expr) || a[i].begin != b[i].begin || a[i].end != b[i].end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Match> skipping(std::string_view text, tempiro::detail::StopSearch search) {
+    std::vector<Match> found;
+    const bool complete = tempiro::detail::scan_skipping(
+        text, grammar,
+        [&](const tempiro::HumanDateExpr& expr, std::size_t begin, std::size_t end) {
+            found.push_back(Match{expr, begin, end});
+        },
+        search);
+    if (!complete) found.clear();
+    return found;
+}
+
+void print_text(std::string_view text) {
+    for (const char c : text) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
+    std::fprintf(stderr, "\n");
+}
+
+// A search may mark more positions than needed, but never miss one that may
+// begin a phrase or may be stepped over.
+bool covers(std::string_view text, tempiro::detail::StopSearch search) {
+    const auto& starts = grammar.phrase_starts();
+    tempiro::detail::Stops stops(starts, text, search);
+    std::size_t stop = stops.next(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!starts.may_begin(text, i) && !tempiro::detail::may_be_stepped_over(text, i)) continue;
+        while (stop < i) stop = stops.next(stop + 1);
+        if (stop != i) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long texts = argc > 1 ? std::atol(argv[1]) : 200000;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20240515u;
+    TextMaker maker(seed);
+    const auto searches = tempiro::detail::stop_searches();
+    long phrases = 0;
+    for (long n = 0; n < texts; ++n) {
+        const std::string text = maker.make();
+        const std::vector<Match> plain = tempiro::extract_matches_plain(text, grammar);
+        phrases += static_cast<long>(plain.size());
+        for (const auto& [name, search] : searches) {
+            if (!same(skipping(text, search), plain) || !covers(text, search)) {
+                std::fprintf(stderr, "scan with the %s search disagrees with the plain scan on:\n", name);
+                print_text(text);
+                return 1;
+            }
+        }
+        if (!same(tempiro::extract_matches(text, grammar), plain)) {
+            std::fprintf(stderr, "extract_matches disagrees with the plain scan on:\n");
+            print_text(text);
+            return 1;
+        }
+    }
+    std::printf("scan agreement: %ld texts, %ld phrases, searches:", texts, phrases);
+    for (const auto& [name, search] : searches) std::printf(" %s", name);
+    std::printf("\n");
+    return 0;
+}
