@@ -53,6 +53,11 @@ def test_no_reference_or_memory_leak():
     before, blocks = counts(), sys.getallocatedblocks()
     for _ in range(3000):
         calls(text, locale, expr)
-    assert counts() == before
+    after = counts()
+    # None is shared by the whole interpreter, whose own caches take and drop
+    # a few references to it from run to run; a leak per call would show
+    # thousands.
+    assert after[:4] + after[5:] == before[:4] + before[5:]
+    assert abs(after[4] - before[4]) < 100
     # A leak of one object per call would show as thousands of blocks.
     assert sys.getallocatedblocks() - blocks < 500
