@@ -34,7 +34,9 @@ CXX="$cxx" "$py" -m pip install -q --no-cache-dir . \
     -C cmake.define.CMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
 
 module="$("$py" -c 'import importlib.util as u; print(u.find_spec("tempiro").origin)')"
-if ! nm -D --undefined-only "$module" | grep -q __asan_; then
+# grep reads all of nm's output: with -q it could stop early and, under
+# pipefail, nm's broken pipe would fail the test.
+if ! nm -D --undefined-only "$module" | grep __asan_ >/dev/null; then
     echo "sanitize: $module is not instrumented" >&2
     exit 1
 fi
