@@ -76,6 +76,16 @@ def test_conversion_errors(function, args, message):
     assert info.value.__cause__ is None
 
 
+def test_wrapped_error_keeps_the_context_it_was_raised_in():
+    try:
+        raise KeyError("outer")
+    except KeyError as outer:
+        with pytest.raises(TypeError) as info:
+            P(5, "pt-BR")
+        assert info.value.__context__ is outer
+    assert info.value.__cause__ is None and not info.value.__suppress_context__
+
+
 def test_nested_qualname_is_reported():
     class Inner:
         pass

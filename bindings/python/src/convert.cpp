@@ -54,7 +54,9 @@ void wrap_argument_error(const char* parameter) {
     if (!wrapped) return;
     Ref replacement = Ref::steal(PyObject_CallOneArg(PyExc_TypeError, wrapped.get()));
     if (!replacement) return;
-    PyException_SetCause(replacement.get(), cause.release());  // steals the cause
+    // Setting a cause also hides the context; with no cause to carry, the
+    // context (an exception the caller was handling) stays visible.
+    if (cause) PyException_SetCause(replacement.get(), cause.release());  // steals the cause
     PyErr_SetObject(PyExc_TypeError, replacement.get());
 }
 
