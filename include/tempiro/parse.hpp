@@ -96,28 +96,33 @@ bool scan_plain(std::string_view input, const G& grammar, Found&& found) {
 // once, and the scan moves over them the way the stepping would (see
 // detail/stops.hpp): straight to the next stop when that is a possible phrase
 // start, character by character up to a stop where broken UTF-8 could make
-// the stepping pass it by.
+// the stepping pass it by. `position` is always one that the stepping reaches;
+// `from` is where to look for the next stop.
 template <SkippingGrammar G, class Found>
 bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
                    StopSearch search = find_stops) {
     const PhraseStarts& starts = grammar.phrase_starts();
     Stops stops(starts, input, search);
     std::size_t position = 0;
+    std::size_t from = 0;
     std::size_t search_start = 0;
     for (;;) {
-        const std::size_t stop = stops.next(position);
+        const std::size_t stop = stops.next(from);
         if (stop == input.size()) return true;  // no phrase begins in the rest
+        // The search looks at fewer bytes than the exact test, and by
+        // nibble; where the exact test says no, the grammar would fail.
+        if (!starts.may_begin(input, stop)) {
+            from = stop + 1;
+            continue;
+        }
         if (may_be_stepped_over(input, stop)) {
             while (position < stop) position += step(input, position);
-            if (position != stop) continue;
-        } else {
-            position = stop;
-            // The vector search's nibble tables let through a few more
-            // positions than the exact ones; the grammar would fail there.
-            if (!starts.may_begin(input, position)) {
-                position += step(input, position);
+            if (position != stop) {
+                from = position;
                 continue;
             }
+        } else {
+            position = stop;
         }
         Cursor cursor = input.substr(position);
         if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
@@ -128,6 +133,7 @@ bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
         } else {
             position += step(input, position);
         }
+        from = position;
     }
 }
 

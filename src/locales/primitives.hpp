@@ -35,14 +35,22 @@ inline bool literal(Cursor& cursor, std::string_view text) noexcept {
     return true;
 }
 
+constexpr bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
+
+// The same characters as text, for the tables of where a phrase may begin.
+inline constexpr std::string_view blanks = " \t";
+
 inline bool space(Cursor& cursor) noexcept {
     std::size_t n = 0;
-    while (n < cursor.size() && (cursor[n] == ' ' || cursor[n] == '\t')) ++n;
+    while (n < cursor.size() && is_blank(cursor[n])) ++n;
     cursor.remove_prefix(n);
     return n > 0;
 }
 
 constexpr bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// The same characters as text, for the tables of where a phrase may begin.
+inline constexpr std::string_view digit_chars = "0123456789";
 
 // The run of ASCII digits at the cursor; empty when there is none.
 inline std::string_view digits(Cursor& cursor) noexcept {
@@ -58,40 +66,96 @@ constexpr std::string_view text_of(std::string_view word) noexcept { return word
 template <class T>
 constexpr std::string_view text_of(const Word<T>& word) noexcept { return word.text; }
 
-// For each first byte, the index range of a table that holds every entry
-// beginning with it. A literal whose first byte differs from the cursor's
-// cannot match, so a choice may pass over those entries without trying them.
-struct FirstByteRanges {
-    std::array<std::uint8_t, 256> begin{}, end{};
+// A table's literals as a trie: one node per distinct prefix, each marked with
+// the first entry in table order whose text ends there. The entries that match
+// at the cursor are exactly those whose text is a prefix of it, so they all
+// lie on the one path that the cursor's bytes spell out; reading that path
+// once finds the first of them in table order, where trying entry after entry
+// would compare the shared first bytes ("ter", "qui", "seg"...) again and again.
+struct TrieNode {
+    static constexpr std::uint16_t none = UINT16_MAX;
+
+    unsigned char byte = 0;
+    std::uint16_t child = 0;    // first child; 0 when none (the root is no one's child)
+    std::uint16_t sibling = 0;  // next child of the same parent; 0 when none
+    std::uint16_t entry = none;  // the first entry whose text ends here
+};
+
+template <std::size_t Capacity>
+struct Trie {
+    std::array<TrieNode, Capacity> nodes{};
+    std::size_t size = 1;  // the root, the empty prefix
+    // The root's children by byte: most choices fail on the first byte, and
+    // this way they do so after one lookup.
+    std::array<std::uint16_t, 256> first{};
+
+    // The child of `node` reached by `byte`; 0 when there is none.
+    constexpr std::size_t child(std::size_t node, unsigned char byte) const noexcept {
+        if (node == 0) return first[byte];
+        for (std::size_t c = nodes[node].child; c != 0; c = nodes[c].sibling) {
+            if (nodes[c].byte == byte) return c;
+        }
+        return 0;
+    }
 };
 
 template <class Entry, std::size_t N>
-constexpr FirstByteRanges first_byte_ranges(const Entry (&table)[N]) {
-    static_assert(N < 256, "indices are stored in a byte");
-    FirstByteRanges r;
-    for (std::size_t i = N; i-- > 0;) {
-        const auto first = static_cast<unsigned char>(text_of(table[i])[0]);
-        r.begin[first] = static_cast<std::uint8_t>(i);
-        if (r.end[first] == 0) r.end[first] = static_cast<std::uint8_t>(i + 1);
-    }
-    return r;
+constexpr std::size_t trie_capacity(const Entry (&table)[N]) noexcept {
+    std::size_t bytes = 1;
+    for (const auto& entry : table) bytes += text_of(entry).size();
+    return bytes;
 }
 
 template <const auto& table>
-inline constexpr FirstByteRanges ranges_of = first_byte_ranges(table);
+constexpr auto make_trie() {
+    static_assert(std::size(table) < TrieNode::none && trie_capacity(table) < TrieNode::none);
+    Trie<trie_capacity(table)> trie;
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        std::size_t node = 0;
+        for (const char c : text_of(table[i])) {
+            const auto byte = static_cast<unsigned char>(c);
+            std::size_t next = trie.child(node, byte);
+            if (next == 0) {
+                next = trie.size++;
+                trie.nodes[next].byte = byte;
+                trie.nodes[next].sibling = trie.nodes[node].child;
+                trie.nodes[node].child = static_cast<std::uint16_t>(next);
+            }
+            if (node == 0) trie.first[byte] = static_cast<std::uint16_t>(next);
+            node = next;
+        }
+        // An earlier entry of the same text keeps its place.
+        if (trie.nodes[node].entry == TrieNode::none) {
+            trie.nodes[node].entry = static_cast<std::uint16_t>(i);
+        }
+    }
+    return trie;
+}
+
+template <const auto& table>
+inline constexpr auto trie_of = make_trie<table>();
 
 // A choice of the table's literals, in table order: the index of the first
 // that matches (the cursor moved past it), or the table's size when none does
-// (the cursor where it began).
+// (the cursor where it began). Each byte at the cursor is looked at once, and
+// no further than the longest literal reaches.
 template <const auto& table>
 std::size_t choice(Cursor& cursor) noexcept {
-    if (cursor.empty()) return std::size(table);
-    const auto first = static_cast<unsigned char>(cursor.front());
-    for (std::size_t i = ranges_of<table>.begin[first]; i < ranges_of<table>.end[first]; ++i) {
-        const std::string_view text = text_of(table[i]);
-        if (static_cast<unsigned char>(text[0]) == first && literal(cursor, text)) return i;
+    constexpr auto& trie = trie_of<table>;
+    std::size_t best = trie.nodes[0].entry;
+    std::size_t best_length = 0;
+    std::size_t node = 0;
+    for (std::size_t i = 0; i < cursor.size(); ++i) {
+        node = trie.child(node, static_cast<unsigned char>(cursor[i]));
+        if (node == 0) break;
+        if (trie.nodes[node].entry < best) {
+            best = trie.nodes[node].entry;
+            best_length = i + 1;
+        }
     }
-    return std::size(table);
+    if (best == TrieNode::none) return std::size(table);
+    cursor.remove_prefix(best_length);
+    return best;
 }
 
 // A choice of literals with values.

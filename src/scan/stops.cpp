@@ -12,7 +12,7 @@ std::uint64_t scalar_block(const PhraseStarts& starts, std::string_view text,
     std::uint64_t mask = 0;
     const std::size_t end = text.size() - base < 64 ? text.size() : base + 64;
     for (std::size_t i = base; i < end; ++i) {
-        if (starts.may_begin(text, i) || may_be_stepped_over(text, i)) {
+        if (starts.may_begin(text, i)) {
             mask |= std::uint64_t{1} << (i - base);
         }
     }
@@ -52,9 +52,8 @@ const Searches& searches() noexcept {
 
 }  // namespace
 
-// The vector searches hand the few blocks they cannot load whole (the first
-// bytes of the text, which lack the three bytes before them, and the last)
-// to this one.
+// The vector searches hand the blocks they cannot load whole (the last ones,
+// which lack the bytes after them) to this one.
 std::uint64_t stops_at_edge(const PhraseStarts& starts, std::string_view text,
                             std::size_t base) noexcept {
     return scalar_block(starts, text, base);

@@ -4,8 +4,7 @@
 //
 // Each lane stands for one position p. A lane's three bytes p, p+1, p+2 are
 // looked up by nibble (pshufb) in the PhraseStarts tables and the bucket bits
-// ANDed; a lane whose bits survive may begin a phrase. The bytes p-1, p-2, p-3
-// tell whether a lead byte claims p (see may_be_stepped_over).
+// ANDed; a lane whose bits survive may begin a phrase.
 #include "stops_x86.hpp"
 
 #if TEMPIRO_SCAN_X86
@@ -15,12 +14,11 @@
 namespace tempiro::detail {
 namespace {
 
-// A block needs the three bytes before it and the two after its last lane.
-constexpr std::size_t before = 3;
+// A block needs the two bytes after its last lane.
 constexpr std::size_t after = PhraseStarts::depth - 1;
 
 bool loadable(std::string_view text, std::size_t base) noexcept {
-    return base >= before && text.size() - base >= 64 + after;
+    return text.size() - base >= 64 + after;
 }
 
 struct Tables128 {
@@ -44,15 +42,7 @@ __attribute__((target("ssse3"))) __m128i table128(const std::array<std::uint8_t,
         const __m128i hi = _mm_shuffle_epi8(t.high[k], _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
         bits = _mm_and_si128(bits, _mm_and_si128(lo, hi));
     }
-    // Lanes that a lead byte before them claims come out nonzero: the
-    // saturating subtraction leaves something only from a byte at least
-    // 0xC0 one place back, 0xE0 two places back or 0xF0 three places back.
-    const __m128i claimed = _mm_or_si128(_mm_or_si128(_mm_subs_epu8(load128(p - 1), _mm_set1_epi8(char(0xBF))),
-                                                      _mm_subs_epu8(load128(p - 2), _mm_set1_epi8(char(0xDF)))),
-                                         _mm_subs_epu8(load128(p - 3), _mm_set1_epi8(char(0xEF))));
-    const __m128i not_continuation = _mm_cmpgt_epi8(load128(p), _mm_set1_epi8(-65));  // signed: not 0x80..0xBF
-    const __m128i stop = _mm_or_si128(bits, _mm_and_si128(claimed, not_continuation));
-    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(stop, _mm_setzero_si128()))) & 0xFFFFu;
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128()))) & 0xFFFFu;
 }
 
 struct Tables256 {
@@ -77,13 +67,7 @@ __attribute__((target("avx2"))) __m256i table256(const std::array<std::uint8_t, 
             _mm256_shuffle_epi8(t.high[k], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
         bits = _mm256_and_si256(bits, _mm256_and_si256(lo, hi));
     }
-    const __m256i claimed = _mm256_or_si256(
-        _mm256_or_si256(_mm256_subs_epu8(load256(p - 1), _mm256_set1_epi8(char(0xBF))),
-                        _mm256_subs_epu8(load256(p - 2), _mm256_set1_epi8(char(0xDF)))),
-        _mm256_subs_epu8(load256(p - 3), _mm256_set1_epi8(char(0xEF))));
-    const __m256i not_continuation = _mm256_cmpgt_epi8(load256(p), _mm256_set1_epi8(-65));
-    const __m256i stop = _mm256_or_si256(bits, _mm256_and_si256(claimed, not_continuation));
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(stop, _mm256_setzero_si256())));
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bits, _mm256_setzero_si256())));
 }
 
 }  // namespace

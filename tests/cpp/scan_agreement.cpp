@@ -146,13 +146,14 @@ void print_text(std::string_view text) {
 }
 
 // A search may mark more positions than needed, but never miss one that may
-// begin a phrase or may be stepped over.
+// begin a phrase. (The positions that broken UTF-8 hides from the stepping
+// need no mark of their own: the scan tests for them at the stops.)
 bool covers(std::string_view text, tempiro::detail::StopSearch search) {
     const auto& starts = grammar.phrase_starts();
     tempiro::detail::Stops stops(starts, text, search);
     std::size_t stop = stops.next(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!starts.may_begin(text, i) && !tempiro::detail::may_be_stepped_over(text, i)) continue;
+        if (!starts.may_begin(text, i)) continue;
         while (stop < i) stop = stops.next(stop + 1);
         if (stop != i) return false;
     }

@@ -1,16 +1,19 @@
 // The places where the scan has to look: positions at which a phrase may begin
-// (PhraseStarts), and the rare bytes of broken UTF-8 where the scan's
-// character stepping could go another way than a byte-by-byte reading.
+// (PhraseStarts), and the test for the rare one of them that broken UTF-8 hides
+// from the scan's character stepping.
 //
-// Why the second kind: the scan steps over whole characters, taking the
-// length of each from its lead byte. In valid UTF-8 it therefore stops on
-// every byte that is not a continuation byte, and every phrase literal begins
-// with an ASCII byte, so jumping straight to a PhraseStarts position lands
-// where the stepping would have stopped too. In broken UTF-8 a lead byte can
-// claim a following ASCII byte as part of its character, and the stepping then
-// never stops there. Such a byte is a stop of its own; at it the scan steps
-// character by character again, so that it never tries a position that the
-// stepping skips.
+// The scan steps over whole characters, taking the length of each from its
+// lead byte. In valid UTF-8 it therefore stops on every byte that is not a
+// continuation byte, and every phrase literal begins with an ASCII byte, so
+// jumping straight to a PhraseStarts position lands where the stepping would
+// have stopped too. In broken UTF-8 a lead byte can claim a following ASCII
+// byte as part of its character, and the stepping then never stops there. A
+// step is at most four bytes, so it passes over a position only when a lead
+// byte at most three places before it claims it (may_be_stepped_over); any
+// other position is reached by stepping from any place before it. So only at
+// a stop that may be stepped over does the scan walk character by character,
+// to find out whether the stepping lands on it; the search need not look for
+// the claimed bytes themselves.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +46,9 @@ struct StopBatch {
 };
 
 // Writes the stops from `from` on, in increasing order, into `out`: every
-// position that may begin a phrase or may be stepped over, and perhaps some
-// others. Looks 64 positions at a time and stops when fewer than 64 places
-// are left in `out` or at the end of the text.
+// position that may begin a phrase, and perhaps some others. Looks 64
+// positions at a time and stops when fewer than 64 places are left in `out` or
+// at the end of the text.
 using StopSearch = StopBatch (*)(const PhraseStarts& starts, std::string_view text,
                                  std::size_t from, std::span<std::size_t> out) noexcept;
 
