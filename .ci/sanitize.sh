@@ -54,5 +54,29 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 export TEMPIRO_SANITIZED=1  # lets slow tests pick smaller sizes
 # From outside the work tree, so that `import tempiro` finds the instrumented build.
 cd "$work"
-"$py" -m pytest -q -p no:cacheprovider "$root/tests" "$@"
+# LeakSanitizer's own tracer now and then crashes while it stops the threads
+# at exit ("LeakSanitizer has encountered a fatal error"), after every test
+# has passed and before it has looked for leaks. That run proves nothing
+# either way, so it is run once more; a leak report, or any other failure,
+# is never retried.
+run_suite() {
+    local log="$work/pytest.$1.log" status=0
+    "$py" -m pytest -q -p no:cacheprovider "$root/tests" "${@:2}" 2>&1 | tee "$log" || status=$?
+    if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+        ! grep -qE "ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:" "$log"; then
+        return 75
+    fi
+    return "$status"
+}
+status=0
+run_suite 1 "$@" || status=$?
+if [ "$status" -eq 75 ]; then
+    echo "sanitize: LeakSanitizer's tracer crashed before checking for leaks; running again"
+    status=0
+    run_suite 2 "$@" || status=$?
+fi
+if [ "$status" -ne 0 ]; then
+    echo "sanitize: failed" >&2
+    exit 1
+fi
 echo "sanitize: clean"
