@@ -33,6 +33,15 @@ def text_of_size(data: bytes, size: int) -> str:
     return data[:size].decode("utf-8", errors="ignore")
 
 
+def pieces_of_size(data: bytes, size: int) -> list:
+    """The first MiB of the corpus (or `size` bytes, when larger) in pieces of
+    `size` bytes, each cut back to a character boundary. Up to 1 MiB every size
+    covers the same text, so that the figures differ in how large each call
+    is, not in how many phrases the text holds."""
+    whole = text_of_size(data, max(size, 1 << 20)).encode("utf-8")
+    return [whole[i:i + size].decode("utf-8", errors="ignore") for i in range(0, len(whole), size)]
+
+
 def timed_call(function, *args) -> int:
     start = time.perf_counter_ns()
     function(*args)
@@ -80,9 +89,10 @@ def main() -> None:
     extract_all = tempiro.extract_all
     text = data.decode("utf-8")
     extract_all(text, LOCALE)  # caches the str's UTF-8 form
-    slices = [(label, text_of_size(data, size)) for label, size in SLICE_SIZES]
-    for _, piece in slices:
-        extract_all(piece, LOCALE)
+    slices = [(label, pieces_of_size(data, size)) for label, size in SLICE_SIZES]
+    for _, pieces in slices:
+        for piece in pieces:
+            extract_all(piece, LOCALE)  # caches each str's UTF-8 form
 
     namespace = {
         "parse": tempiro.parse,
@@ -114,11 +124,14 @@ def main() -> None:
         fresh = data.decode("utf-8")
         record('text.encode("utf-8")', timed_call(fresh.encode, "utf-8"))
         del fresh
-        for label, piece in slices:
-            repeats = max(1, (1 << 20) // len(piece.encode("utf-8")))
+        for label, pieces in slices:
+            # Each small piece a few times in a row, so that a size is not
+            # charged for the caches that moving on to other text costs.
+            repeats = max(1, (64 << 10) // len(pieces[0].encode("utf-8")))
             start = time.perf_counter_ns()
-            for _ in range(repeats):
-                extract_all(piece, LOCALE)
+            for piece in pieces:
+                for _ in range(repeats):
+                    extract_all(piece, LOCALE)
             record(label, (time.perf_counter_ns() - start) / repeats)
         for name, measure in micro.items():
             record(name, measure())
@@ -140,8 +153,8 @@ def main() -> None:
     print()
     print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8}")
     base = None
-    for label, piece in slices:
-        per_byte = median[label] / len(piece.encode("utf-8"))
+    for label, pieces in slices:
+        per_byte = median[label] / sum(len(piece.encode("utf-8")) for piece in pieces)
         base = base or per_byte
         print(f"{label:34} {per_byte:9.3f} {per_byte / base:8.2f}")
     print()
