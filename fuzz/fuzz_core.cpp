@@ -227,16 +227,6 @@ std::vector<Match> plain_scan(std::string_view text) {
     }
 }
 
-bool same(const std::vector<Match>& x, const std::vector<Match>& y) {
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!(x[i].expr == y[i].expr) || x[i].begin != y[i].begin || x[i].end != y[i].end) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void check_scan(std::string_view text, CalendarDate now, bool valid) {
     const std::vector<Match> matches = tempiro::extract_matches(text, grammar);
     std::size_t previous_end = 0;
@@ -249,8 +239,8 @@ void check_scan(std::string_view text, CalendarDate now, bool valid) {
         check_evaluation(m.expr, now, text);
         previous_end = m.end;
     }
-    CHECK(same(matches, plain_scan(text)), text);
-    CHECK(same(matches, tempiro::extract_matches_plain(text, grammar)), text);
+    CHECK(matches == plain_scan(text), text);
+    CHECK(matches == tempiro::extract_matches_plain(text, grammar), text);
     // The skipping scan with each search for stops this processor can run
     // (portable and vector ones), not only the one chosen for it.
     for (const auto& named : tempiro::detail::stop_searches()) {
@@ -262,7 +252,7 @@ void check_scan(std::string_view text, CalendarDate now, bool valid) {
             },
             named.search);
         if (!complete) with_search.clear();
-        if (!same(matches, with_search)) fail(named.name, text);
+        if (matches != with_search) fail(named.name, text);
     }
 
     const std::vector<HumanDateExpr> exprs = tempiro::extract_all(text, grammar);

@@ -49,6 +49,8 @@ struct Match {
     HumanDateExpr expr;
     std::size_t begin = 0;
     std::size_t end = 0;
+
+    friend constexpr bool operator==(const Match&, const Match&) noexcept = default;
 };
 
 // A grammar that can tell, without matching, where a phrase may begin (see

@@ -118,16 +118,6 @@ private:
     std::vector<std::string_view> words_;
 };
 
-bool same(const std::vector<Match>& a, const std::vector<Match>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(a[i].expr == b[i].expr) || a[i].begin != b[i].begin || a[i].end != b[i].end) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<Match> skipping(std::string_view text, tempiro::detail::StopSearch search) {
     std::vector<Match> found;
     const bool complete = tempiro::detail::scan_skipping(
@@ -173,13 +163,13 @@ int main(int argc, char** argv) {
         const std::vector<Match> plain = tempiro::extract_matches_plain(text, grammar);
         phrases += static_cast<long>(plain.size());
         for (const auto& [name, search] : searches) {
-            if (!same(skipping(text, search), plain) || !covers(text, search)) {
+            if (skipping(text, search) != plain || !covers(text, search)) {
                 std::fprintf(stderr, "scan with the %s search disagrees with the plain scan on:\n", name);
                 print_text(text);
                 return 1;
             }
         }
-        if (!same(tempiro::extract_matches(text, grammar), plain)) {
+        if (tempiro::extract_matches(text, grammar) != plain) {
             std::fprintf(stderr, "extract_matches disagrees with the plain scan on:\n");
             print_text(text);
             return 1;
