@@ -37,7 +37,7 @@ constexpr Signature<2> extract_all_signature{"extract_all()", {"input", "locale_
 
 // Binding, both conversions and the locale, in that order, shared by both functions.
 struct Call {
-    std::string input;
+    Utf8Text input;
     const HumanDateParserBrazillianPortugueseParser* grammar = nullptr;
 };
 
@@ -45,11 +45,11 @@ std::optional<Call> prepare(const Signature<2>& signature, PyObject* const* args
                             Py_ssize_t nargs, PyObject* kwnames) {
     std::array<PyObject*, 2> values{};
     if (!bind_arguments(signature, args, nargs, kwnames, values)) return std::nullopt;
-    std::optional<std::string> input = utf8_argument(values[0], "input");
+    std::optional<Utf8Text> input = utf8_argument(values[0], "input");
     if (!input) return std::nullopt;
-    const std::optional<std::string> locale_name = utf8_argument(values[1], "locale_name");
+    const std::optional<Utf8Text> locale_name = utf8_argument(values[1], "locale_name");
     if (!locale_name) return std::nullopt;
-    const auto* grammar = get_locale(*locale_name);
+    const auto* grammar = get_locale(locale_name->view());
     if (grammar == nullptr) return std::nullopt;
     return Call{std::move(*input), grammar};
 }
@@ -58,7 +58,7 @@ PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
     try {
         const std::optional<Call> call = prepare(parse_signature, args, nargs, kwnames);
         if (!call) return nullptr;
-        const ParseResult result = tempiro::parse(call->input, *call->grammar);
+        const ParseResult result = tempiro::parse(call->input.view(), *call->grammar);
         if (const auto* expr = std::get_if<HumanDateExpr>(&result)) return wrap_expr(*expr);
         const std::string report = render_report(std::get<ParseFailure>(result));
         Ref text = Ref::steal(PyUnicode_DecodeUTF8(
@@ -74,7 +74,7 @@ PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
     try {
         const std::optional<Call> call = prepare(extract_all_signature, args, nargs, kwnames);
         if (!call) return nullptr;
-        const std::vector<HumanDateExpr> found = tempiro::extract_all(call->input, *call->grammar);
+        const std::vector<HumanDateExpr> found = tempiro::extract_all(call->input.view(), *call->grammar);
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
         if (!list) return nullptr;
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -143,10 +143,19 @@ PyObject* initialise() {
                         "tempiro may only be initialized once per interpreter process");
         return nullptr;
     }
+    // The process-wide values belong to the interpreter that makes them, and
+    // a sub-interpreter's go when it ends; made in one, they would poison the
+    // main interpreter's import. So only the main interpreter initialises.
+    if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
+        PyErr_SetString(PyExc_ImportError,
+                        "tempiro can only be imported in the main interpreter");
+        return nullptr;
+    }
     if (!intern_names() || !ready_expr_type()) return nullptr;
-    Ref module = Ref::steal(PyModule_Create2(&module_def, 1013));
+    Ref module = Ref::steal(PyModule_Create2(&module_def, PYTHON_API_VERSION));
     if (!module || !tempiro_module(module.get())) return nullptr;
-    the_module = Ref::borrow(module.get()).release();  // the process's own reference
+    Py_INCREF(module.get());  // the process's own reference, never released
+    the_module = module.get();
     return module.release();
 }
 
