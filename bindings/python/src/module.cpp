@@ -137,16 +137,40 @@ bool intern_names() {
     return name_all != nullptr && name_name != nullptr;
 }
 
+enum class Caller { main_interpreter, sub_interpreter, main_for_sub_interpreter };
+
+// The process-wide values belong to the interpreter that makes them, and a
+// sub-interpreter's go when it ends; made for one, they would also turn the
+// main interpreter's own import into the once-per-process error. So only the
+// main interpreter's own import initialises.
+Caller caller() {
+    if (PyInterpreterState_Get() != PyInterpreterState_Main()) return Caller::sub_interpreter;
+#if PY_VERSION_HEX >= 0x030D0000 && PY_VERSION_HEX < 0x030E0000
+    // 3.13 runs the initialisation for a sub-interpreter's import in the main
+    // interpreter, on a thread state made to run code on another
+    // interpreter's behalf. The number that marks such a thread state is
+    // fixed for 3.13 with the rest of its layout; its name is internal.
+    constexpr int on_behalf_of_another_interpreter = 5;
+    if (PyThreadState_Get()->_whence == on_behalf_of_another_interpreter) {
+        return Caller::main_for_sub_interpreter;
+    }
+#endif
+    return Caller::main_interpreter;
+}
+
+// Modules made for a sub-interpreter's import, never released: the
+// interpreter refuses them in the sub-interpreter, which must not free what
+// the main interpreter allocated.
+PyObject* made_for_sub_interpreter = nullptr;
+
 PyObject* initialise() {
     if (the_module != nullptr) {
         PyErr_SetString(PyExc_ImportError,
                         "tempiro may only be initialized once per interpreter process");
         return nullptr;
     }
-    // The process-wide values belong to the interpreter that makes them, and
-    // a sub-interpreter's go when it ends; made in one, they would poison the
-    // main interpreter's import. So only the main interpreter initialises.
-    if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
+    const Caller from = caller();
+    if (from == Caller::sub_interpreter) {
         PyErr_SetString(PyExc_ImportError,
                         "tempiro can only be imported in the main interpreter");
         return nullptr;
@@ -155,6 +179,18 @@ PyObject* initialise() {
     Ref module = Ref::steal(PyModule_Create2(&module_def, PYTHON_API_VERSION));
     if (!module || !tempiro_module(module.get())) return nullptr;
     Py_INCREF(module.get());  // the process's own reference, never released
+    if (from == Caller::main_for_sub_interpreter) {
+        // Failing here would hand the sub-interpreter an exception that the
+        // main interpreter allocated, and 3.13 then frees it in the
+        // sub-interpreter, which crashes. A module of the kind isolated
+        // sub-interpreters refuse makes the interpreter raise its own
+        // ImportError there instead, and a sub-interpreter that accepts
+        // such modules runs the initialisation again itself, which fails
+        // above. Either way the main interpreter's import stays to come.
+        Py_XDECREF(made_for_sub_interpreter);  // here in the main interpreter
+        made_for_sub_interpreter = module.get();
+        return module.release();
+    }
     the_module = module.get();
     return module.release();
 }
