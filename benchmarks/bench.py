@@ -7,6 +7,11 @@ every measurement once), and the median over the rounds is printed, so that a
 change of machine load touches all measurements alike. The references
 (text.encode, str.startswith, a failing int()) run in the same rounds: the
 ratios to them are what carries over from one machine to another.
+
+The whole corpus is read as a 2-byte str (one character beyond Latin-1 is
+added when it has none), each call on a fresh str object. "conversion alone"
+is a call with an unknown locale: both arguments converted, then the
+ValueError, and no scan.
 """
 
 import argparse
@@ -23,6 +28,19 @@ import tempiro
 
 LOCALE = "pt-BR"
 SLICE_SIZES = [("1 KiB", 1 << 10), ("64 KiB", 64 << 10), ("1 MiB", 1 << 20), ("8 MiB", 8 << 20)]
+
+
+def as_two_byte(data: bytes) -> bytes:
+    """The corpus, with one character beyond Latin-1 at its end when it has none."""
+    text = data.decode("utf-8")
+    return data if max(text, default="a") > "\xff" else data + "\u0100".encode("utf-8")
+
+
+def conversion_alone(text: str) -> None:
+    try:
+        tempiro.parse(text, "")
+    except ValueError:
+        pass
 
 
 def text_of_size(data: bytes, size: int) -> str:
@@ -61,9 +79,8 @@ class Micro:
 
 def peak_memory(data: bytes):
     """Growth of the process's peak resident size over one extract_all on a
-    fresh str of the whole corpus (the interpreter's cached UTF-8 form of the
-    str, the call's copy and the result), and the peak of Python allocations
-    during the call."""
+    fresh str of the whole corpus (the call's UTF-8 copy and the result), and
+    the peak of Python allocations during the call."""
     text = data.decode("utf-8")
     gc.collect()
     before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
@@ -82,17 +99,13 @@ def main() -> None:
     options = parser.parse_args()
 
     with open(options.corpus, "rb") as f:
-        data = f.read()
+        data = as_two_byte(f.read())
     # First, while the process's peak size is still that of the loaded corpus.
     rss_growth, python_peak, found = peak_memory(data)
 
     extract_all = tempiro.extract_all
     text = data.decode("utf-8")
-    extract_all(text, LOCALE)  # caches the str's UTF-8 form
     slices = [(label, pieces_of_size(data, size)) for label, size in SLICE_SIZES]
-    for _, pieces in slices:
-        for piece in pieces:
-            extract_all(piece, LOCALE)  # caches each str's UTF-8 form
 
     namespace = {
         "parse": tempiro.parse,
@@ -118,9 +131,11 @@ def main() -> None:
         samples.setdefault(name, []).append(value)
 
     for _ in range(options.rounds):
-        fresh = data.decode("utf-8")  # its UTF-8 form is not cached yet
+        fresh = data.decode("utf-8")
         record("extract_all, fresh str", timed_call(extract_all, fresh, LOCALE))
         record("extract_all, same str", timed_call(extract_all, text, LOCALE))
+        fresh = data.decode("utf-8")
+        record("conversion alone, fresh str", timed_call(conversion_alone, fresh))
         fresh = data.decode("utf-8")
         record('text.encode("utf-8")', timed_call(fresh.encode, "utf-8"))
         del fresh
@@ -128,11 +143,13 @@ def main() -> None:
             # Each small piece a few times in a row, so that a size is not
             # charged for the caches that moving on to other text costs.
             repeats = max(1, (64 << 10) // len(pieces[0].encode("utf-8")))
-            start = time.perf_counter_ns()
-            for piece in pieces:
-                for _ in range(repeats):
-                    extract_all(piece, LOCALE)
-            record(label, (time.perf_counter_ns() - start) / repeats)
+            for name, call, argument in ((label, extract_all, LOCALE),
+                                         (label + " encode", str.encode, "utf-8")):
+                start = time.perf_counter_ns()
+                for piece in pieces:
+                    for _ in range(repeats):
+                        call(piece, argument)
+                record(name, (time.perf_counter_ns() - start) / repeats)
         for name, measure in micro.items():
             record(name, measure())
 
@@ -147,16 +164,20 @@ def main() -> None:
     print()
     encode = median['text.encode("utf-8")']
     print(f"{'whole corpus':34} {'ms':>9} {'ns/byte':>8} {'x encode':>9}")
-    for name in ("extract_all, fresh str", "extract_all, same str", 'text.encode("utf-8")'):
+    for name in ("extract_all, fresh str", "extract_all, same str",
+                 "conversion alone, fresh str", 'text.encode("utf-8")'):
         t = median[name]
         print(f"{name:34} {t / 1e6:9.3f} {t / len(data):8.3f} {t / encode:9.2f}")
     print()
-    print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8}")
+    print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8} "
+          f"{'encode ns/B':>12} {'x encode':>9}")
     base = None
     for label, pieces in slices:
-        per_byte = median[label] / sum(len(piece.encode("utf-8")) for piece in pieces)
+        size = sum(len(piece.encode("utf-8")) for piece in pieces)
+        per_byte, encode_per_byte = median[label] / size, median[label + " encode"] / size
         base = base or per_byte
-        print(f"{label:34} {per_byte:9.3f} {per_byte / base:8.2f}")
+        print(f"{label:34} {per_byte:9.3f} {per_byte / base:8.2f} {encode_per_byte:12.3f} "
+              f"{per_byte / encode_per_byte:9.2f}")
     print()
     startswith = median['"amanhã".startswith("a")']
     int_failure = median['int("ontem") -> ValueError']
