@@ -60,10 +60,20 @@ def pieces_of_size(data: bytes, size: int) -> list:
     return [whole[i:i + size].decode("utf-8", errors="ignore") for i in range(0, len(whole), size)]
 
 
+# Page faults of the last timed_call: a fresh buffer costs one per page first
+# touched, and whether the allocator hands out fresh pages or reused ones
+# moves a whole-corpus figure by a third.
+last_faults = 0
+
+
 def timed_call(function, *args) -> int:
+    global last_faults
+    faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
     start = time.perf_counter_ns()
     function(*args)
-    return time.perf_counter_ns() - start
+    elapsed = time.perf_counter_ns() - start
+    last_faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt - faults
+    return elapsed
 
 
 class Micro:
@@ -125,20 +135,23 @@ def main() -> None:
         "relative_to(date)": Micro("expr.relative_to(now)", 200_000, namespace),
     }
 
+    whole_corpus = [  # name, function, on a fresh str, further arguments
+        ("extract_all, fresh str", extract_all, True, (LOCALE,)),
+        ("extract_all, same str", extract_all, False, (LOCALE,)),
+        ("conversion alone, fresh str", conversion_alone, True, ()),
+        ('text.encode("utf-8")', str.encode, True, ("utf-8",)),
+    ]
     samples = {}
 
     def record(name, value):
         samples.setdefault(name, []).append(value)
 
     for _ in range(options.rounds):
-        fresh = data.decode("utf-8")
-        record("extract_all, fresh str", timed_call(extract_all, fresh, LOCALE))
-        record("extract_all, same str", timed_call(extract_all, text, LOCALE))
-        fresh = data.decode("utf-8")
-        record("conversion alone, fresh str", timed_call(conversion_alone, fresh))
-        fresh = data.decode("utf-8")
-        record('text.encode("utf-8")', timed_call(fresh.encode, "utf-8"))
-        del fresh
+        for name, function, fresh, arguments in whole_corpus:
+            given = data.decode("utf-8") if fresh else text
+            record(name, timed_call(function, given, *arguments))
+            record(name + " faults", last_faults)
+            del given
         for label, pieces in slices:
             # Each small piece a few times in a row, so that a size is not
             # charged for the caches that moving on to other text costs.
@@ -163,11 +176,11 @@ def main() -> None:
           f"{options.rounds} rounds, Python {sys.version.split()[0]}")
     print()
     encode = median['text.encode("utf-8")']
-    print(f"{'whole corpus':34} {'ms':>9} {'ns/byte':>8} {'x encode':>9}")
-    for name in ("extract_all, fresh str", "extract_all, same str",
-                 "conversion alone, fresh str", 'text.encode("utf-8")'):
+    print(f"{'whole corpus':34} {'ms':>9} {'ns/byte':>8} {'x encode':>9} {'faults':>7}")
+    for name, *_ in whole_corpus:
         t = median[name]
-        print(f"{name:34} {t / 1e6:9.3f} {t / len(data):8.3f} {t / encode:9.2f}")
+        print(f"{name:34} {t / 1e6:9.3f} {t / len(data):8.3f} {t / encode:9.2f} "
+              f"{median[name + ' faults']:7.0f}")
     print()
     print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8} "
           f"{'encode ns/B':>12} {'x encode':>9}")
