@@ -10,8 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
-jobs="${FUZZ_JOBS:-$(nproc)}"
-if [ "$jobs" -gt 8 ]; then jobs=8; fi
+if [ -n "${FUZZ_JOBS:-}" ]; then
+    jobs="$FUZZ_JOBS"
+else
+    jobs=$(nproc)
+    if [ "$jobs" -gt 8 ]; then jobs=8; fi
+fi
 dir="${FUZZ_DIR:-build/fuzz}"
 mkdir -p "$dir/corpus" "$dir/artifacts"
 

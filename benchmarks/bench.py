@@ -7,6 +7,11 @@ every measurement once), and the median over the rounds is printed, so that a
 change of machine load touches all measurements alike. The references
 (text.encode, str.startswith, a failing int()) run in the same rounds: the
 ratios to them are what carries over from one machine to another.
+
+The whole corpus is read as a 2-byte str (one character beyond Latin-1 is
+added when it has none), each call on a fresh str object. "conversion alone"
+is a call with an unknown locale: both arguments converted, then the
+ValueError, and no scan.
 """
 
 import argparse
@@ -23,6 +28,19 @@ import tempiro
 
 LOCALE = "pt-BR"
 SLICE_SIZES = [("1 KiB", 1 << 10), ("64 KiB", 64 << 10), ("1 MiB", 1 << 20), ("8 MiB", 8 << 20)]
+
+
+def as_two_byte(data: bytes) -> bytes:
+    """The corpus, with one character beyond Latin-1 at its end when it has none."""
+    text = data.decode("utf-8")
+    return data if max(text, default="a") > "\xff" else data + "\u0100".encode("utf-8")
+
+
+def conversion_alone(text: str) -> None:
+    try:
+        tempiro.parse(text, "")
+    except ValueError:
+        pass
 
 
 def text_of_size(data: bytes, size: int) -> str:
@@ -42,10 +60,20 @@ def pieces_of_size(data: bytes, size: int) -> list:
     return [whole[i:i + size].decode("utf-8", errors="ignore") for i in range(0, len(whole), size)]
 
 
+# Page faults of the last timed_call: a fresh buffer costs one per page first
+# touched, and whether the allocator hands out fresh pages or reused ones
+# moves a whole-corpus figure by a third.
+last_faults = 0
+
+
 def timed_call(function, *args) -> int:
+    global last_faults
+    faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
     start = time.perf_counter_ns()
     function(*args)
-    return time.perf_counter_ns() - start
+    elapsed = time.perf_counter_ns() - start
+    last_faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt - faults
+    return elapsed
 
 
 class Micro:
@@ -61,9 +89,8 @@ class Micro:
 
 def peak_memory(data: bytes):
     """Growth of the process's peak resident size over one extract_all on a
-    fresh str of the whole corpus (the interpreter's cached UTF-8 form of the
-    str, the call's copy and the result), and the peak of Python allocations
-    during the call."""
+    fresh str of the whole corpus (the call's UTF-8 copy and the result), and
+    the peak of Python allocations during the call."""
     text = data.decode("utf-8")
     gc.collect()
     before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
@@ -82,17 +109,13 @@ def main() -> None:
     options = parser.parse_args()
 
     with open(options.corpus, "rb") as f:
-        data = f.read()
+        data = as_two_byte(f.read())
     # First, while the process's peak size is still that of the loaded corpus.
     rss_growth, python_peak, found = peak_memory(data)
 
     extract_all = tempiro.extract_all
     text = data.decode("utf-8")
-    extract_all(text, LOCALE)  # caches the str's UTF-8 form
     slices = [(label, pieces_of_size(data, size)) for label, size in SLICE_SIZES]
-    for _, pieces in slices:
-        for piece in pieces:
-            extract_all(piece, LOCALE)  # caches each str's UTF-8 form
 
     namespace = {
         "parse": tempiro.parse,
@@ -112,27 +135,34 @@ def main() -> None:
         "relative_to(date)": Micro("expr.relative_to(now)", 200_000, namespace),
     }
 
+    whole_corpus = [  # name, function, on a fresh str, further arguments
+        ("extract_all, fresh str", extract_all, True, (LOCALE,)),
+        ("extract_all, same str", extract_all, False, (LOCALE,)),
+        ("conversion alone, fresh str", conversion_alone, True, ()),
+        ('text.encode("utf-8")', str.encode, True, ("utf-8",)),
+    ]
     samples = {}
 
     def record(name, value):
         samples.setdefault(name, []).append(value)
 
     for _ in range(options.rounds):
-        fresh = data.decode("utf-8")  # its UTF-8 form is not cached yet
-        record("extract_all, fresh str", timed_call(extract_all, fresh, LOCALE))
-        record("extract_all, same str", timed_call(extract_all, text, LOCALE))
-        fresh = data.decode("utf-8")
-        record('text.encode("utf-8")', timed_call(fresh.encode, "utf-8"))
-        del fresh
+        for name, function, fresh, arguments in whole_corpus:
+            given = data.decode("utf-8") if fresh else text
+            record(name, timed_call(function, given, *arguments))
+            record(name + " faults", last_faults)
+            del given
         for label, pieces in slices:
             # Each small piece a few times in a row, so that a size is not
             # charged for the caches that moving on to other text costs.
             repeats = max(1, (64 << 10) // len(pieces[0].encode("utf-8")))
-            start = time.perf_counter_ns()
-            for piece in pieces:
-                for _ in range(repeats):
-                    extract_all(piece, LOCALE)
-            record(label, (time.perf_counter_ns() - start) / repeats)
+            for name, call, argument in ((label, extract_all, LOCALE),
+                                         (label + " encode", str.encode, "utf-8")):
+                start = time.perf_counter_ns()
+                for piece in pieces:
+                    for _ in range(repeats):
+                        call(piece, argument)
+                record(name, (time.perf_counter_ns() - start) / repeats)
         for name, measure in micro.items():
             record(name, measure())
 
@@ -146,17 +176,21 @@ def main() -> None:
           f"{options.rounds} rounds, Python {sys.version.split()[0]}")
     print()
     encode = median['text.encode("utf-8")']
-    print(f"{'whole corpus':34} {'ms':>9} {'ns/byte':>8} {'x encode':>9}")
-    for name in ("extract_all, fresh str", "extract_all, same str", 'text.encode("utf-8")'):
+    print(f"{'whole corpus':34} {'ms':>9} {'ns/byte':>8} {'x encode':>9} {'faults':>7}")
+    for name, *_ in whole_corpus:
         t = median[name]
-        print(f"{name:34} {t / 1e6:9.3f} {t / len(data):8.3f} {t / encode:9.2f}")
+        print(f"{name:34} {t / 1e6:9.3f} {t / len(data):8.3f} {t / encode:9.2f} "
+              f"{median[name + ' faults']:7.0f}")
     print()
-    print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8}")
+    print(f"{'extract_all on a slice (same str)':34} {'ns/byte':>9} {'x 1 KiB':>8} "
+          f"{'encode ns/B':>12} {'x encode':>9}")
     base = None
     for label, pieces in slices:
-        per_byte = median[label] / sum(len(piece.encode("utf-8")) for piece in pieces)
+        size = sum(len(piece.encode("utf-8")) for piece in pieces)
+        per_byte, encode_per_byte = median[label] / size, median[label + " encode"] / size
         base = base or per_byte
-        print(f"{label:34} {per_byte:9.3f} {per_byte / base:8.2f}")
+        print(f"{label:34} {per_byte:9.3f} {per_byte / base:8.2f} {encode_per_byte:12.3f} "
+              f"{per_byte / encode_per_byte:9.2f}")
     print()
     startswith = median['"amanhã".startswith("a")']
     int_failure = median['int("ontem") -> ValueError']

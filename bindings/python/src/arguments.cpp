@@ -1,6 +1,5 @@
 #include "arguments.hpp"
 
-#include <cstring>
 #include <string>
 
 namespace tempiro::python {
@@ -29,9 +28,9 @@ std::string quoted_list(const char* const* names, std::size_t n) {
 
 bool missing(const char* name, const char* const* parameters, std::size_t count,
              PyObject* const* values) {
-    const char* names[8];  // no callable here has more parameters
+    const char* names[max_parameters];
     std::size_t n = 0;
-    for (std::size_t i = 0; i < count && n < std::size(names); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (values[i] == nullptr) names[n++] = parameters[i];
     }
     if (n == 0) return true;
@@ -58,14 +57,11 @@ bool bind_arguments(const char* name, const char* const* parameters, std::size_t
     const Py_ssize_t keywords = kwnames == nullptr ? 0 : PyTuple_GET_SIZE(kwnames);
     for (Py_ssize_t k = 0; k < keywords; ++k) {
         PyObject* keyword = PyTuple_GET_ITEM(kwnames, k);  // borrowed
-        Py_ssize_t length = 0;
-        const char* text = PyUnicode_Check(keyword) ? PyUnicode_AsUTF8AndSize(keyword, &length)
-                                                    : nullptr;
-        if (text == nullptr) PyErr_Clear();  // unreadable: no parameter has that name
+        // Compared character by character: nothing is allocated or cached on
+        // the keyword, so there is no failure to hide.
         std::size_t match = count;
-        for (std::size_t i = 0; text != nullptr && i < count; ++i) {
-            if (std::strlen(parameters[i]) == static_cast<std::size_t>(length) &&
-                std::memcmp(parameters[i], text, static_cast<std::size_t>(length)) == 0) {
+        for (std::size_t i = 0; PyUnicode_Check(keyword) && i < count; ++i) {
+            if (PyUnicode_CompareWithASCIIString(keyword, parameters[i]) == 0) {
                 match = i;
                 break;
             }

@@ -8,9 +8,13 @@
 
 namespace tempiro::python {
 
+// The most parameters a callable may declare.
+inline constexpr std::size_t max_parameters = 8;
+
 // Parameters that may be given by position or keyword, all required.
 template <std::size_t N>
 struct Signature {
+    static_assert(N <= max_parameters, "raise max_parameters");
     const char* name;  // as used in messages, such as "parse()"
     std::array<const char*, N> parameters;
 };
@@ -18,6 +22,7 @@ struct Signature {
 // Fills `values` (borrowed references) in declaration order. On a problem sets
 // the TypeError of the first one met and returns false: too many positional
 // values, then each keyword in the caller's order, then missing values.
+// `count` is at most max_parameters; the Signature overload checks it.
 bool bind_arguments(const char* name, const char* const* parameters, std::size_t count,
                     PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
                     PyObject** values);

@@ -1,8 +1,20 @@
 #include "convert.hpp"
 
-#include <new>
+#include "utf8_encode.hpp"
+
+#include <cstring>
+#include <limits>
 
 namespace tempiro::python {
+namespace {
+
+bool ordinary_error() {
+    return PyErr_ExceptionMatches(PyExc_Exception) &&
+           !PyErr_ExceptionMatches(PyExc_MemoryError) &&
+           !PyErr_ExceptionMatches(PyExc_RecursionError);
+}
+
+}  // namespace
 
 void set_conversion_error(PyObject* object, const char* target) {
     const char* type_name = nullptr;
@@ -10,30 +22,75 @@ void set_conversion_error(PyObject* object, const char* target) {
         PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "__qualname__"));
     if (qualname && PyUnicode_Check(qualname.get())) type_name = PyUnicode_AsUTF8(qualname.get());
     if (type_name == nullptr) {
+        // Only an ordinary failure to read the name is replaced by the
+        // fallback; an interrupt, exit or exhausted resource goes on as it is.
+        if (PyErr_Occurred() && !ordinary_error()) return;
         PyErr_Clear();
         type_name = "<failed to extract type name>";
     }
     PyErr_Format(PyExc_TypeError, "'%s' object cannot be converted to '%s'", type_name, target);
 }
 
-std::optional<std::string> utf8_copy(PyObject* object) {
+namespace {
+
+// The error str.encode("utf-8") raises, made by the interpreter's own codec so
+// that its start, end, reason and text are exactly the ones callers know.
+void set_encode_error(PyObject* object) {
+    Ref encoded = Ref::steal(PyUnicode_AsUTF8String(object));
+    if (encoded) PyErr_SetString(PyExc_SystemError, "a str holding a surrogate was encoded");
+}
+
+template <class Unit>
+std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::size_t count) {
+    constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
+    if (count > std::numeric_limits<std::size_t>::max() / per_unit) {
+        PyErr_NoMemory();
+        return std::nullopt;
+    }
+    std::optional<Utf8Text> text = Utf8Text::allocate(count * per_unit);
+    if (!text) {
+        PyErr_NoMemory();
+        return std::nullopt;
+    }
+    const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units, count, text->data());
+    if (encoded.surrogate != utf8::no_surrogate) {
+        text.reset();  // before the codec makes its own copy
+        set_encode_error(object);
+        return std::nullopt;
+    }
+    text->shrink_to(static_cast<std::size_t>(encoded.end - text->data()));
+    return text;
+}
+
+}  // namespace
+
+std::optional<Utf8Text> utf8_copy(PyObject* object) {
     if (!PyUnicode_Check(object)) {
         set_conversion_error(object, "PyString");
         return std::nullopt;
     }
-    Py_ssize_t size = 0;
-    const char* data = PyUnicode_AsUTF8AndSize(object, &size);
-    if (data == nullptr) {
-        if (!PyErr_Occurred()) {
-            PyErr_SetString(PyExc_SystemError, "attempted to fetch exception but none was set");
+#if PY_VERSION_HEX < 0x030C0000
+    // Only strs made through the old wide-character interface are not ready.
+    if (PyUnicode_READY(object) < 0) return std::nullopt;
+#endif
+    const auto count = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
+    const void* data = PyUnicode_DATA(object);
+    if (PyUnicode_IS_ASCII(object)) {
+        std::optional<Utf8Text> text = Utf8Text::allocate(count);
+        if (!text) {
+            PyErr_NoMemory();
+            return std::nullopt;
         }
-        return std::nullopt;
+        if (count > 0) std::memcpy(text->data(), data, count);
+        return text;
     }
-    try {
-        return std::string(data, static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-        return std::nullopt;
+    switch (PyUnicode_KIND(object)) {
+        case PyUnicode_1BYTE_KIND:
+            return encode_units(object, static_cast<const Py_UCS1*>(data), count);
+        case PyUnicode_2BYTE_KIND:
+            return encode_units(object, static_cast<const Py_UCS2*>(data), count);
+        default:
+            return encode_units(object, static_cast<const Py_UCS4*>(data), count);
     }
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "ref.hpp"
+#include "utf8_text.hpp"
 
 #include <optional>
-#include <string>
 
 #include "tempiro/calendar.hpp"
 
@@ -14,9 +14,12 @@ namespace tempiro::python {
 // Sets TypeError "'{type}' object cannot be converted to '{target}'".
 void set_conversion_error(PyObject* object, const char* target);
 
-// The UTF-8 text of a `str` (or subclass), copied into storage the caller owns.
-// Sets an exception and returns nothing on failure.
-std::optional<std::string> utf8_copy(PyObject* object);
+// The UTF-8 text of a `str` (or subclass), encoded from its stored characters
+// into storage the caller owns. Nothing is attached to the str: no cached UTF-8
+// form, no method of a subclass called. A lone surrogate raises the
+// interpreter's own UnicodeEncodeError. Sets an exception and returns nothing
+// on failure.
+std::optional<Utf8Text> utf8_copy(PyObject* object);
 
 // The calendar date of a `datetime.date` (or subclass), read from its stored
 // fields. Sets an exception and returns nothing on failure.
@@ -31,8 +34,8 @@ PyObject* python_date(CalendarDate date);
 void wrap_argument_error(const char* parameter);
 
 // Both steps for a `str` argument.
-inline std::optional<std::string> utf8_argument(PyObject* object, const char* parameter) {
-    std::optional<std::string> text = utf8_copy(object);
+inline std::optional<Utf8Text> utf8_argument(PyObject* object, const char* parameter) {
+    std::optional<Utf8Text> text = utf8_copy(object);
     if (!text) wrap_argument_error(parameter);
     return text;
 }

@@ -37,7 +37,7 @@ constexpr Signature<2> extract_all_signature{"extract_all()", {"input", "locale_
 
 // Binding, both conversions and the locale, in that order, shared by both functions.
 struct Call {
-    std::string input;
+    Utf8Text input;
     const HumanDateParserBrazillianPortugueseParser* grammar = nullptr;
 };
 
@@ -45,11 +45,11 @@ std::optional<Call> prepare(const Signature<2>& signature, PyObject* const* args
                             Py_ssize_t nargs, PyObject* kwnames) {
     std::array<PyObject*, 2> values{};
     if (!bind_arguments(signature, args, nargs, kwnames, values)) return std::nullopt;
-    std::optional<std::string> input = utf8_argument(values[0], "input");
+    std::optional<Utf8Text> input = utf8_argument(values[0], "input");
     if (!input) return std::nullopt;
-    const std::optional<std::string> locale_name = utf8_argument(values[1], "locale_name");
+    const std::optional<Utf8Text> locale_name = utf8_argument(values[1], "locale_name");
     if (!locale_name) return std::nullopt;
-    const auto* grammar = get_locale(*locale_name);
+    const auto* grammar = get_locale(locale_name->view());
     if (grammar == nullptr) return std::nullopt;
     return Call{std::move(*input), grammar};
 }
@@ -58,7 +58,7 @@ PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
     try {
         const std::optional<Call> call = prepare(parse_signature, args, nargs, kwnames);
         if (!call) return nullptr;
-        const ParseResult result = tempiro::parse(call->input, *call->grammar);
+        const ParseResult result = tempiro::parse(call->input.view(), *call->grammar);
         if (const auto* expr = std::get_if<HumanDateExpr>(&result)) return wrap_expr(*expr);
         const std::string report = render_report(std::get<ParseFailure>(result));
         Ref text = Ref::steal(PyUnicode_DecodeUTF8(
@@ -74,7 +74,7 @@ PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
     try {
         const std::optional<Call> call = prepare(extract_all_signature, args, nargs, kwnames);
         if (!call) return nullptr;
-        const std::vector<HumanDateExpr> found = tempiro::extract_all(call->input, *call->grammar);
+        const std::vector<HumanDateExpr> found = tempiro::extract_all(call->input.view(), *call->grammar);
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
         if (!list) return nullptr;
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -137,16 +137,61 @@ bool intern_names() {
     return name_all != nullptr && name_name != nullptr;
 }
 
+enum class Caller { main_interpreter, sub_interpreter, main_for_sub_interpreter };
+
+// The process-wide values belong to the interpreter that makes them, and a
+// sub-interpreter's go when it ends; made for one, they would also turn the
+// main interpreter's own import into the once-per-process error. So only the
+// main interpreter's own import initialises.
+Caller caller() {
+    if (PyInterpreterState_Get() != PyInterpreterState_Main()) return Caller::sub_interpreter;
+#if PY_VERSION_HEX >= 0x030D0000 && PY_VERSION_HEX < 0x030E0000
+    // 3.13 runs the initialisation for a sub-interpreter's import in the main
+    // interpreter, on a thread state made to run code on another
+    // interpreter's behalf. The number that marks such a thread state is
+    // fixed for 3.13 with the rest of its layout; its name is internal.
+    constexpr int on_behalf_of_another_interpreter = 5;
+    if (PyThreadState_Get()->_whence == on_behalf_of_another_interpreter) {
+        return Caller::main_for_sub_interpreter;
+    }
+#endif
+    return Caller::main_interpreter;
+}
+
+// Modules made for a sub-interpreter's import, never released: the
+// interpreter refuses them in the sub-interpreter, which must not free what
+// the main interpreter allocated.
+PyObject* made_for_sub_interpreter = nullptr;
+
 PyObject* initialise() {
     if (the_module != nullptr) {
         PyErr_SetString(PyExc_ImportError,
                         "tempiro may only be initialized once per interpreter process");
         return nullptr;
     }
+    const Caller from = caller();
+    if (from == Caller::sub_interpreter) {
+        PyErr_SetString(PyExc_ImportError,
+                        "tempiro can only be imported in the main interpreter");
+        return nullptr;
+    }
     if (!intern_names() || !ready_expr_type()) return nullptr;
-    Ref module = Ref::steal(PyModule_Create2(&module_def, 1013));
+    Ref module = Ref::steal(PyModule_Create2(&module_def, PYTHON_API_VERSION));
     if (!module || !tempiro_module(module.get())) return nullptr;
-    the_module = Ref::borrow(module.get()).release();  // the process's own reference
+    Py_INCREF(module.get());  // the process's own reference, never released
+    if (from == Caller::main_for_sub_interpreter) {
+        // Failing here would hand the sub-interpreter an exception that the
+        // main interpreter allocated, and 3.13 then frees it in the
+        // sub-interpreter, which crashes. A module of the kind isolated
+        // sub-interpreters refuse makes the interpreter raise its own
+        // ImportError there instead, and a sub-interpreter that accepts
+        // such modules runs the initialisation again itself, which fails
+        // above. Either way the main interpreter's import stays to come.
+        Py_XDECREF(made_for_sub_interpreter);  // here in the main interpreter
+        made_for_sub_interpreter = module.get();
+        return module.release();
+    }
+    the_module = module.get();
     return module.release();
 }
 

@@ -1,0 +1,126 @@
+// Every block kind of the UTF-8 encoder against a plain one-unit-at-a-time
+// encoder, on random mixes of ASCII runs and wider characters, at every
+// alignment of input and output, into output buffers of exactly the reserved
+// size (so that a sanitizer sees any write beyond it).
+//
+//   c++ -std=c++20 -Ibindings/python/src tests/conversion/utf8_blocks.cpp && ./a.out
+#include "utf8_encode.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tempiro::python;
+
+template <class Unit>
+std::string reference(const std::vector<Unit>& units, std::size_t& surrogate) {
+    std::string out;
+    surrogate = utf8::no_surrogate;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            surrogate = i;
+            return out;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// ASCII runs of every length around block sizes, then one wider character.
+template <class Unit>
+std::vector<Unit> random_units(std::mt19937& random, bool surrogates) {
+    std::uniform_int_distribution<int> run(0, 40), pick(0, 9);
+    const std::uint32_t largest = sizeof(Unit) == 1 ? 0xFF : sizeof(Unit) == 2 ? 0xFFFF : 0x10FFFF;
+    std::vector<Unit> units;
+    const int pieces = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int k = 0; k < pieces; ++k) {
+        for (int n = run(random); n > 0; --n) units.push_back(static_cast<Unit>(0x20 + random() % 0x5F));
+        std::uint32_t c = 0;
+        switch (pick(random)) {
+            case 0: c = 0x7F; break;
+            case 1: c = 0x80; break;
+            case 2: c = 0xFF; break;
+            case 3: c = 0x100 + random() % 0x700; break;
+            case 4: c = 0x800 + random() % 0xD000; break;
+            case 5: c = surrogates ? 0xD800 + random() % 0x800 : 0xE3; break;
+            case 6: c = 0xE000 + random() % 0x2000; break;
+            case 7: c = 0x10000 + random() % 0x100000; break;
+            default: c = 0xE7; break;
+        }
+        if (c > largest) c = 0xE9;
+        units.push_back(static_cast<Unit>(c));
+    }
+    return units;
+}
+
+int failures = 0;
+
+template <template <class> class Block, class Unit>
+void check(const char* name, const std::vector<Unit>& units, std::size_t shift) {
+    std::size_t expected_surrogate = 0;
+    const std::string expected = reference(units, expected_surrogate);
+    // Input moved by `shift` units off its allocation's alignment.
+    std::vector<Unit> input(units.size() + shift);
+    std::copy(units.begin(), units.end(), input.begin() + static_cast<std::ptrdiff_t>(shift));
+    const std::size_t room = utf8::max_bytes<Unit> * units.size();
+    const auto out = std::make_unique<char[]>(room + shift);
+    char* start = out.get() + shift;
+    const utf8::Encoded got = utf8::encode<Block>(input.data() + shift, units.size(), start);
+    const bool same =
+        got.surrogate == expected_surrogate &&
+        (expected_surrogate != utf8::no_surrogate ||
+         std::string(start, static_cast<std::size_t>(got.end - start)) == expected);
+    if (!same && failures++ < 10) {
+        std::printf("%s, %zu-byte units, %zu units, shift %zu: wrong\n", name, sizeof(Unit),
+                    units.size(), shift);
+    }
+}
+
+template <class Unit>
+void check_all(std::mt19937& random, int rounds) {
+    for (int r = 0; r < rounds; ++r) {
+        const auto units = random_units<Unit>(random, sizeof(Unit) > 1 && r % 4 == 0);
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            check<ascii::Portable>("portable", units, shift);
+            check<ascii::Fast>("fast", units, shift);
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    std::mt19937 random(20261218);
+    check_all<std::uint8_t>(random, 20000);
+    check_all<std::uint16_t>(random, 20000);
+    check_all<std::uint32_t>(random, 5000);
+#if defined(TEMPIRO_ASCII_SSE2)
+    const char* fast = "SSE2";
+#elif defined(TEMPIRO_ASCII_NEON)
+    const char* fast = "NEON";
+#else
+    const char* fast = "portable";
+#endif
+    std::printf("utf8 blocks (fast: %s): %s\n", fast, failures == 0 ? "ok" : "FAILED");
+    return failures == 0 ? 0 : 1;
+}
