@@ -4,13 +4,11 @@ import datetime
 
 import pytest
 
-from conftest import (NOW, in_n_days, next_week, ordinal_of_month, parse, relative_day,
-                      this_week)
+from helpers import (DEC, FEB, FIFTH, FIRST, FOURTH, FRI, JAN, JUN, MAR, MAY, MON, NOW, SECOND, SUN,
+                     THU, TUE, WED, in_n_days, next_week, ordinal_of_month, parse, relative_day,
+                     this_week)
 
 D = datetime.date
-MON, TUE, WED, THU, FRI, SAT, SUN = range(7)
-JAN, FEB, MAR, APR, MAY, JUN, JUL, AUG, SEP, OCT, NOV, DEC = range(12)
-FIRST, SECOND, THIRD, FOURTH, FIFTH = range(5)
 
 # Reference: Wednesday 15 May 2024.
 CASES = [
