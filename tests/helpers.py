@@ -4,6 +4,8 @@ whole phrases every reader must read, and the failure report of a rejected
 input and its offset."""
 
 import datetime
+import importlib.util
+import pathlib
 
 import pytest
 
@@ -160,3 +162,12 @@ def failure_offset(text):
     offset = len(caret) - 1
     assert first == text and rest == "" and caret == " " * offset + "^"
     return offset
+
+
+def benchmark(name):
+    """The module benchmarks/<name>.py, whose checks some tests run with small sizes."""
+    path = pathlib.Path(__file__).resolve().parent.parent / "benchmarks" / f"{name}.py"
+    spec = importlib.util.spec_from_file_location(f"tempiro_{name}_benchmark", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
