@@ -51,11 +51,25 @@ def test_fifth_thursday_of_february_depends_on_the_year():
     assert expr.relative_to(D(2024, 12, 31)) == D(2024, 2, 29)
 
 
+# Days from the day said (a row, Monday first) to «esta» and the weekday of
+# the column (Monday first); «próxima» is seven days more.
+DAYS_AHEAD = [
+    # seg ter qua qui sex sáb dom
+    [0, 1, 2, 3, 4, 5, 6],  # said on a Monday
+    [6, 0, 1, 2, 3, 4, 5],
+    [5, 6, 0, 1, 2, 3, 4],
+    [4, 5, 6, 0, 1, 2, 3],
+    [3, 4, 5, 6, 0, 1, 2],
+    [2, 3, 4, 5, 6, 0, 1],
+    [1, 2, 3, 4, 5, 6, 0],  # said on a Sunday
+]
+
+
 @pytest.mark.parametrize("day", range(7))  # 13 May 2024 is a Monday
 @pytest.mark.parametrize("target", range(7))
 def test_days_ahead_table(day, target):
     now = D(2024, 5, 13 + day)
-    ahead = (target - day) % 7
+    ahead = DAYS_AHEAD[day][target]
     assert this_week(target).relative_to(now) == now + datetime.timedelta(days=ahead)
     assert next_week(target).relative_to(now) == now + datetime.timedelta(days=ahead + 7)
 
