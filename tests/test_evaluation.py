@@ -51,8 +51,8 @@ def test_fifth_thursday_of_february_depends_on_the_year():
     assert expr.relative_to(D(2024, 12, 31)) == D(2024, 2, 29)
 
 
-# Days from the day said (a row, Monday first) to «esta» and the weekday of
-# the column (Monday first); «próxima» is seven days more.
+# How many days ahead «esta» with the column's weekday is, said on the row's
+# weekday (both Monday first); «próxima» is seven days more.
 DAYS_AHEAD = [
     # seg ter qua qui sex sáb dom
     [0, 1, 2, 3, 4, 5, 6],  # said on a Monday
