@@ -109,8 +109,8 @@ constexpr auto number_texts = detail::texts_of(number_words);
 constexpr detail::ByteSet blank = detail::ByteSet::of(blanks);
 constexpr detail::ByteSet after_lead_word[] = {
     blank, blank | detail::ByteSet::of(digit_chars) | detail::ByteSet::first_bytes(number_texts)};
-constexpr detail::ByteSet before_weekday[] = {
-    blank, blank | detail::ByteSet::first_bytes(weekday_texts)};
+constexpr detail::ByteSet before_weekday[] = {blank,
+                                              blank | detail::ByteSet::first_bytes(weekday_texts)};
 
 // The top-level rule: a choice of the five phrase rules, in this order, each
 // from the start, with what it can begin with.

@@ -57,7 +57,9 @@ constexpr auto make_plan() {
         plan.first[i] = i == 0 || rules[i].rule != rules[i - 1].rule;
         if (plan.first[i]) {
             for (std::size_t j = 0; j < i; ++j) {
-                if (rules[j].rule == rules[i].rule) throw "the pairs of a rule are not side by side";
+                if (rules[j].rule == rules[i].rule) {
+                    throw "the pairs of a rule are not side by side";
+                }
             }
             plan.last_rule = i;
         }
