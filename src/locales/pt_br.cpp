@@ -113,7 +113,9 @@ constexpr detail::ByteSet before_weekday[] = {blank,
                                               blank | detail::ByteSet::first_bytes(weekday_texts)};
 
 // The top-level rule: a choice of the five phrase rules, in this order, each
-// from the start, with what it can begin with.
+// from the start. Each comes with a group of literals it can begin with;
+// this_week_weekday, which begins with a determiner or with the weekday
+// itself, comes twice.
 constexpr GatedRule<HumanDateExpr> top_level[] = {
     {phrase<relative_day, HumanDateExpr::relative_day>, {fixed_day_texts}},
     {phrase<in_n_days, HumanDateExpr::in_n_days>, {lead_words, after_lead_word}},
