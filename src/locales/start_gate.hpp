@@ -3,9 +3,11 @@
 // The choice is given as one list, in the order its alternatives are tried, of
 // rule-and-start-group pairs: a rule and one group of literals it can begin
 // with (and what must follow them). A rule that can begin in more than one way
-// takes one pair per way, the pairs side by side. The same list gives the
-// tables of where a phrase may begin (detail::PhraseStarts), so that the order
-// of the groups there and the order of the choice are one order.
+// takes one pair per way, the pairs side by side; together they must hold
+// every way it can begin, since it is passed over where none of them begins.
+// The same list gives the tables of where a phrase may begin
+// (detail::PhraseStarts), so that the order of the groups there and the order
+// of the choice are one order.
 //
 // The choice behaves as the plain choice of its rules: an alternative that
 // cannot begin here would fail, and only the last one's failure is kept, so
@@ -42,8 +44,8 @@ namespace detail_gate {
 // What the choice knows of each pair before it runs.
 template <std::size_t N>
 struct Plan {
-    bool first[N]{};                  // the rule's first pair: the rule runs there
-    std::uint64_t may_begin[N]{};     // the literals of all the rule's pairs
+    bool first[N]{};                   // the rule's first pair: the rule runs there
+    std::uint64_t may_begin[N]{};      // the literals of all the rule's pairs
     detail::ByteSet last_first_bytes;  // the first bytes of the last rule's literals
     std::size_t last_rule = 0;         // index of the last rule's first pair
 };
