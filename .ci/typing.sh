@@ -25,12 +25,7 @@ stub=bindings/python/tempiro.pyi
 ok=tests/typing/usage_ok.py
 bad=tests/typing/usage_bad.py
 
-"$py" - "$stub" "$ok" "$bad" <<'EOF'
-import ast, sys
-for path in sys.argv[1:]:
-    with open(path, encoding="utf-8") as f:
-        ast.parse(f.read(), path, feature_version=(3, 9))
-EOF
+"$py" "$repo/.ci/typing_syntax.py" "$stub" "$ok" "$bad"
 
 # Run from elsewhere so that nothing in the tree shadows the installed package.
 mypy=("$py" -m mypy --strict --no-error-summary --cache-dir "$work/cache")
@@ -48,31 +43,4 @@ if [ "$code" -ne 1 ]; then
     echo "typing: mypy should have rejected $bad (exit status $code, expected 1)" >&2
     exit 1
 fi
-"$py" - "$bad" "$work/bad.out" <<'EOF'
-import re, sys
-source, output = sys.argv[1], sys.argv[2]
-expected = set()
-with open(source, encoding="utf-8") as f:
-    for number, line in enumerate(f, 1):
-        m = re.search(r"#\s*error:\s*([\w-]+)\s*$", line)
-        if m:
-            expected.add((number, m.group(1)))
-got = set()
-with open(output, encoding="utf-8") as f:
-    text = f.read()
-for m in re.finditer(r"^[^\n]*?:(\d+): error: .*\[([\w-]+)\]$", text, re.M):
-    got.add((int(m.group(1)), m.group(2)))
-if not expected:
-    sys.exit(f"typing: {source} announces no error")
-if got != expected:
-    print(text, file=sys.stderr)
-    for number, code in sorted(expected - got):
-        print(f"typing: {source}:{number}: expected error [{code}] not reported", file=sys.stderr)
-    for number, code in sorted(got - expected):
-        print(f"typing: {source}:{number}: unexpected error [{code}]", file=sys.stderr)
-    sys.exit(1)
-if not re.search(r'Argument 1 to "parse" has incompatible type "bytes"; expected "str"', text):
-    print(text, file=sys.stderr)
-    sys.exit("typing: the error for bytes passed to parse() is not the expected one")
-print(f"typing: {source} is rejected with its {len(expected)} announced errors")
-EOF
+"$py" "$repo/.ci/typing_errors.py" "$bad" "$work/bad.out"

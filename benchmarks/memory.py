@@ -10,7 +10,7 @@
    right, and the peak memory is shown against the text's UTF-8 size.
 
 Exits non-zero when a check fails. tests/test_memory.py runs the same checks
-with small sizes.
+with small sizes, and tests/test_refcounts.py the same rounds.
 """
 
 import argparse
@@ -49,7 +49,8 @@ def error_paths(expr):
         lambda: tempiro.parse(TEXT, lang=LOCALE),
         lambda: tempiro.parse(TEXT, input=TEXT),
         lambda: tempiro.parse(),
-        lambda: tempiro.extract_all("\ud800", LOCALE),           # lone surrogate
+        lambda: tempiro.parse("\ud800", LOCALE),                 # lone surrogate
+        lambda: tempiro.extract_all("\ud800", LOCALE),
         lambda: expr.relative_to("2024-05-15"),
         lambda: expr.relative_to(),
         lambda: expr.relative_to(NOW, NOW),
@@ -76,6 +77,39 @@ def one_round(expr, fifth, failures):
         _raises(call)
 
 
+class Rounds:
+    """The rounds, each on the same objects, and the objects whose reference
+    counts must not change."""
+
+    def __init__(self):
+        self.expr = tempiro.parse(TEXT, LOCALE)
+        self.fifth = tempiro.parse("quinta sexta de fevereiro", LOCALE)
+        self.failures = error_paths(self.expr)
+        self.watched = {"input": TEXT, "locale_name": LOCALE, "now": NOW, "expr": self.expr,
+                        "class": type(self.expr), "None": None}
+        self.calls = 8 + len(self.failures)
+
+    def run(self, count):
+        for _ in range(count):
+            one_round(self.expr, self.fifth, self.failures)
+
+    def references(self):
+        gc.collect()
+        return {name: sys.getrefcount(obj) for name, obj in self.watched.items()}
+
+    def changed_references(self, before, after):
+        """The failed checks of the reference counts taken before and after."""
+        problems = []
+        for name in self.watched:
+            delta = after[name] - before[name]
+            # None is shared by the whole interpreter, whose caches take and
+            # drop a few references to it; a leak per call would show one per
+            # round.
+            if delta != 0 and not (name == "None" and abs(delta) < 100):
+                problems.append(f"references to {name} changed by {delta}")
+        return problems
+
+
 def rss_kib():
     with open("/proc/self/status") as status:
         for line in status:
@@ -87,38 +121,26 @@ def rss_kib():
 def loop(count, samples=10, out=print, check_rss=True):
     """The rounds, with RSS and tracemalloc sampled; returns the failed checks.
     RSS says nothing under AddressSanitizer, which holds freed memory back."""
-    expr = tempiro.parse(TEXT, LOCALE)
-    fifth = tempiro.parse("quinta sexta de fevereiro", LOCALE)
-    cls = type(expr)
-    failures = error_paths(expr)
-    watched = {"input": TEXT, "locale_name": LOCALE, "now": NOW, "expr": expr, "class": cls,
-               "None": None}
-    for _ in range(min(count, 1000)):  # the interpreter's caches fill up first
-        one_round(expr, fifth, failures)
+    rounds = Rounds()
+    rounds.run(min(count, 1000))  # the interpreter's caches fill up first
 
-    def references():
-        gc.collect()
-        return {name: sys.getrefcount(obj) for name, obj in watched.items()}
-
-    refs_before = references()
+    refs_before = rounds.references()
     tracemalloc.start()
     rss, traced = [rss_kib()], [tracemalloc.get_traced_memory()[0]]
     chunk = max(1, count // samples)
     start, done = time.perf_counter(), 0
     while done < count:
         n = min(chunk, count - done)
-        for _ in range(n):
-            one_round(expr, fifth, failures)
+        rounds.run(n)
         done += n
         gc.collect()
         rss.append(rss_kib())
         traced.append(tracemalloc.get_traced_memory()[0])
     elapsed = time.perf_counter() - start
     tracemalloc.stop()
-    refs_after = references()
+    refs_after = rounds.references()
 
-    calls = 8 + len(failures)
-    out(f"{count} rounds of {calls} calls in {elapsed:.1f} s")
+    out(f"{count} rounds of {rounds.calls} calls in {elapsed:.1f} s")
     out("RSS KiB:        " + " ".join(str(v) for v in rss))
     out("tracemalloc B:  " + " ".join(str(v) for v in traced))
     problems = []
@@ -131,13 +153,9 @@ def loop(count, samples=10, out=print, check_rss=True):
         problems.append(f"tracemalloc grew by {traced[-1] - traced[half]} B")
     if check_rss and rss[-1] - rss[half] > 4096:
         problems.append(f"RSS grew by {rss[-1] - rss[half]} KiB")
-    for name in watched:
-        delta = refs_after[name] - refs_before[name]
+    for name in rounds.watched:
         out(f"references to {name}: {refs_before[name]} -> {refs_after[name]}")
-        # None is shared by the whole interpreter, whose caches take and drop a
-        # few references to it; a leak per call would show `count` of them.
-        if delta != 0 and not (name == "None" and abs(delta) < 100):
-            problems.append(f"references to {name} changed by {delta}")
+    problems += rounds.changed_references(refs_before, refs_after)
     return problems
 
 

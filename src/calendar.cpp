@@ -3,6 +3,9 @@
 namespace tempiro {
 namespace {
 
+// days_from_civil and civil_from_days are Howard Hinnant's public-domain
+// algorithms, from "chrono-compatible Low-Level Date Algorithms".
+//
 // Days from 1970-01-01 to the given civil date, counting in 400-year eras of
 // 146097 days with the year starting on 1 March, so that the leap day falls at
 // the end of it. Everything stays in 64-bit integers.

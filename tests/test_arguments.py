@@ -5,7 +5,7 @@ import datetime
 import pytest
 
 import tempiro
-from conftest import parse
+from helpers import parse
 
 P, E = tempiro.parse, tempiro.extract_all
 EXPR = tempiro.parse("hoje", "pt-BR")

@@ -4,13 +4,11 @@ import datetime
 
 import pytest
 
-from conftest import (NOW, in_n_days, next_week, ordinal_of_month, parse, relative_day,
-                      this_week)
+from helpers import (DEC, FEB, FIFTH, FIRST, FOURTH, FRI, JAN, JUN, MAR, MAY, MON, NOW, SECOND, SUN,
+                     THU, TUE, WED, in_n_days, next_week, ordinal_of_month, parse, relative_day,
+                     this_week)
 
 D = datetime.date
-MON, TUE, WED, THU, FRI, SAT, SUN = range(7)
-JAN, FEB, MAR, APR, MAY, JUN, JUL, AUG, SEP, OCT, NOV, DEC = range(12)
-FIRST, SECOND, THIRD, FOURTH, FIFTH = range(5)
 
 # Reference: Wednesday 15 May 2024.
 CASES = [
@@ -53,11 +51,25 @@ def test_fifth_thursday_of_february_depends_on_the_year():
     assert expr.relative_to(D(2024, 12, 31)) == D(2024, 2, 29)
 
 
+# How many days ahead «esta» with the column's weekday is, said on the row's
+# weekday (both Monday first); «próxima» is seven days more.
+DAYS_AHEAD = [
+    # seg ter qua qui sex sáb dom
+    [0, 1, 2, 3, 4, 5, 6],  # said on a Monday
+    [6, 0, 1, 2, 3, 4, 5],
+    [5, 6, 0, 1, 2, 3, 4],
+    [4, 5, 6, 0, 1, 2, 3],
+    [3, 4, 5, 6, 0, 1, 2],
+    [2, 3, 4, 5, 6, 0, 1],
+    [1, 2, 3, 4, 5, 6, 0],  # said on a Sunday
+]
+
+
 @pytest.mark.parametrize("day", range(7))  # 13 May 2024 is a Monday
 @pytest.mark.parametrize("target", range(7))
 def test_days_ahead_table(day, target):
     now = D(2024, 5, 13 + day)
-    ahead = (target - day) % 7
+    ahead = DAYS_AHEAD[day][target]
     assert this_week(target).relative_to(now) == now + datetime.timedelta(days=ahead)
     assert next_week(target).relative_to(now) == now + datetime.timedelta(days=ahead + 7)
 

@@ -4,48 +4,10 @@ import unicodedata
 
 import pytest
 
-from conftest import (extract, failure_offset, in_n_days, next_week, ordinal_of_month, parse,
-                      relative_day, this_week)
-
-MON, TUE, WED, THU, FRI, SAT, SUN = range(7)
-JAN, FEB, MAR, APR, MAY, JUN, JUL, AUG, SEP, OCT, NOV, DEC = range(12)
-FIRST, SECOND, THIRD, FOURTH, FIFTH = range(5)
-
-# Every form of every vocabulary list, in the order tried, with its value.
-WEEKDAY_FORMS = [
-    (MON, ["segunda-feira", "segunda feira", "segunda", "seg.", "seg"]),
-    (TUE, ["terça-feira", "terca-feira", "terça feira", "terca feira", "terça", "terca", "ter.", "ter"]),
-    (WED, ["quarta-feira", "quarta feira", "quarta", "qua.", "qua"]),
-    (THU, ["quinta-feira", "quinta feira", "quinta", "qui.", "qui"]),
-    (FRI, ["sexta-feira", "sexta feira", "sexta", "sex.", "sex"]),
-    (SAT, ["sábado", "sabado", "sáb.", "sab.", "sáb", "sab"]),
-    (SUN, ["domingo", "dom.", "dom"]),
-]
-MONTH_FORMS = [
-    (JAN, ["janeiro", "jan.", "jan"]), (FEB, ["fevereiro", "fev.", "fev"]),
-    (MAR, ["março", "marco", "mar.", "mar"]), (APR, ["abril", "abr.", "abr"]),
-    (MAY, ["maio", "mai.", "mai"]), (JUN, ["junho", "jun.", "jun"]),
-    (JUL, ["julho", "jul.", "jul"]), (AUG, ["agosto", "ago.", "ago"]),
-    (SEP, ["setembro", "set.", "set"]), (OCT, ["outubro", "out.", "out"]),
-    (NOV, ["novembro", "nov.", "nov"]), (DEC, ["dezembro", "dez.", "dez"]),
-]
-ORDINAL_FORMS = [
-    (FIRST, ["primeira", "primeiro"]), (SECOND, ["segunda", "segundo"]),
-    (THIRD, ["terceira", "terceiro"]), (FOURTH, ["quarta", "quarto"]),
-    (FIFTH, ["quinta", "quinto"]),
-]
-NUMBER_WORDS = [
-    ("dezessete", 17), ("dezesseis", 16), ("dezenove", 19), ("quatorze", 14), ("catorze", 14),
-    ("dezoito", 18), ("quinze", 15), ("vinte", 20), ("treze", 13), ("quatro", 4), ("três", 3),
-    ("onze", 11), ("doze", 12), ("cinco", 5), ("sete", 7), ("seis", 6), ("oito", 8), ("nove", 9),
-    ("dois", 2), ("dez", 10), ("um", 1),
-]
-DETERMINERS = ["esta", "essa", "esse", "este"]
-NEXT_WORDS = ["próxima", "proxima", "próximo", "proximo", "próx.", "prox.", "próx", "prox"]
-
-
-def flat(groups):
-    return [(value, form) for value, forms in groups for form in forms]
+from helpers import (DETERMINERS, FEB, FIFTH, FIRST, FRI, JAN, MAY, MON, MONTH_FORMS, NEXT_WORDS,
+                     NUMBER_WORDS, ORDINAL_FORMS, SAT, SECOND, SUN, THIRD, THU, TUE, WEEKDAY_FORMS,
+                     WHOLE_PHRASES, extract, failure_offset, flat, in_n_days, next_week,
+                     ordinal_of_month, parse, relative_day, this_week)
 
 
 def test_forms_are_precomposed():
@@ -104,54 +66,6 @@ def test_kinds_are_told_apart():
         for j, b in enumerate(distinct):
             assert (a == b) is (i == j)
             assert (a != b) is (i != j)
-
-
-WHOLE_PHRASES = [
-    # text, expression
-    ("hoje", relative_day(0)),
-    ("amanhã", relative_day(1)),
-    ("depois de amanhã", relative_day(2)),
-    ("em 3 dias", in_n_days(3)),
-    ("daqui 3 dias", in_n_days(3)),
-    ("em 1 dia", in_n_days(1)),
-    ("em um dia", in_n_days(1)),
-    ("em 1 dias", in_n_days(1)),
-    ("em 3 dia", in_n_days(3)),
-    ("em 0 dias", in_n_days(0)),
-    ("em 007 dias", in_n_days(7)),
-    ("em 00000000000000000000000000042 dias", in_n_days(42)),
-    ("em 18446744073709551615 dias", in_n_days(18446744073709551615)),
-    ("em  3 \tdias", in_n_days(3)),
-    ("sexta", this_week(FRI)),
-    ("este sábado", this_week(SAT)),
-    ("este sabado", this_week(SAT)),
-    ("este sáb.", this_week(SAT)),
-    ("este sab", this_week(SAT)),
-    ("esta   sexta", this_week(FRI)),
-    ("terca feira", this_week(TUE)),
-    ("próxima sexta", next_week(FRI)),
-    ("proxima sexta-feira", next_week(FRI)),
-    ("próximo sábado", next_week(SAT)),
-    ("proximo domingo", next_week(SUN)),
-    ("próx. seg", next_week(MON)),
-    ("prox. ter.", next_week(TUE)),
-    ("próx qua", next_week(WED)),
-    ("prox qui", next_week(THU)),
-    ("primeira segunda de janeiro", ordinal_of_month(FIRST, MON, JAN)),
-    ("primeiro segunda de janeiro", ordinal_of_month(FIRST, MON, JAN)),
-    ("primeiro domingo de maio", ordinal_of_month(FIRST, SUN, MAY)),
-    ("primeira sexta de mai.", ordinal_of_month(FIRST, FRI, MAY)),
-    ("segunda quarta-feira de fev.", ordinal_of_month(SECOND, WED, FEB)),
-    ("terceiro sáb de mar", ordinal_of_month(THIRD, SAT, MAR)),
-    ("terceiro sábado de marco", ordinal_of_month(THIRD, SAT, MAR)),
-    ("quinto sábado de dez", ordinal_of_month(FIFTH, SAT, DEC)),
-    ("quinta sexta de dez.", ordinal_of_month(FIFTH, FRI, DEC)),
-    ("primeira seg. de jan.", ordinal_of_month(FIRST, MON, JAN)),
-    ("primeira  segunda\tde   janeiro", ordinal_of_month(FIRST, MON, JAN)),
-    ("segunda sexta de março", ordinal_of_month(SECOND, FRI, MAR)),
-    ("segunda segunda de maio", ordinal_of_month(SECOND, MON, MAY)),
-    ("quinta quinta-feira de junho", ordinal_of_month(FIFTH, THU, JUN)),
-]
 
 
 @pytest.mark.parametrize("text, expected", WHOLE_PHRASES)

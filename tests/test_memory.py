@@ -2,16 +2,13 @@
 entry point and error path keep memory and reference counts flat, and a scan
 of a text of a few MB finds every phrase."""
 
-import importlib.util
 import os
-import pathlib
 
 import pytest
 
-_path = pathlib.Path(__file__).resolve().parent.parent / "benchmarks" / "memory.py"
-_spec = importlib.util.spec_from_file_location("tempiro_memory_benchmark", _path)
-memory = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(memory)
+from helpers import benchmark
+
+memory = benchmark("memory")
 
 # Smaller still under the sanitizers, which make every call many times slower.
 SANITIZED = bool(os.environ.get("TEMPIRO_SANITIZED"))
@@ -40,5 +37,8 @@ def test_the_checks_see_a_leak(broken, monkeypatch):
         kept.append(expr if broken == "refs" else bytearray(64))
 
     monkeypatch.setattr(memory, "one_round", leaking)
-    problems = memory.loop(ROUNDS, out=lambda line: None)
+    # The smallest run that the checks' limits are set for: the leak's signal
+    # grows with the rounds and the limits do not, so what they catch here they
+    # catch in every longer run.
+    problems = memory.loop(1000, out=lambda line: None)
     assert any(("expr" in p) if broken == "refs" else ("tracemalloc" in p) for p in problems)

@@ -8,7 +8,7 @@ import weakref
 import pytest
 
 import tempiro
-from conftest import parse
+from helpers import parse
 
 
 def test_module_attributes():

@@ -2,7 +2,7 @@
 
 import pytest
 
-from conftest import failure_report
+from helpers import failure_report
 
 SINGLE_LINE = [
     # input, report

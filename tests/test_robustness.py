@@ -10,9 +10,8 @@ from hypothesis import HealthCheck, given, settings
 from hypothesis import strategies as st
 
 import tempiro
-from conftest import MONTH_NAMES, ORDINAL_NAMES, WEEKDAY_NAMES, extract, parse
-
-NEXT_WORDS = ["próxima", "proxima", "próximo", "proximo", "próx.", "prox.", "próx", "prox"]
+from helpers import (MONTH_NAMES, NEXT_WORDS, ORDINAL_NAMES, WEEKDAY_NAMES, extract, failure_offset,
+                     parse)
 
 # Words and whole phrases, so that generated text holds real matches, and the
 # characters that sit near their edges: blanks, tabs, line breaks, NUL,
@@ -45,23 +44,6 @@ phrase_like = st.tuples(st.sampled_from(FRAGMENTS),
                         st.sampled_from(["", *SEPARATORS, *ODD_CHARACTERS])).map("".join)
 
 PROPERTY = settings(max_examples=300, deadline=None, suppress_health_check=[HealthCheck.too_slow])
-
-
-def failure_offset(text):
-    """The byte offset of a rejected single-line text, checked against the
-    report's layout; None when the text parses."""
-    try:
-        parse(text)
-    except RuntimeError as error:
-        report = str(error)
-    else:
-        return None
-    assert report.endswith("\n")
-    first, caret, rest = report.split("\n")
-    assert first == text and rest == ""
-    offset = len(caret) - 1
-    assert caret == " " * offset + "^"
-    return offset
 
 
 def column(line, offset):

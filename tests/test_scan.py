@@ -4,11 +4,8 @@ from hypothesis import given, settings, strategies as st
 
 import pytest
 
-from conftest import (extract, in_n_days, next_week, ordinal_of_month, parse, relative_day,
-                      this_week)
-from test_grammar import WHOLE_PHRASES
-
-MON, TUE, WED, THU, FRI, SAT, SUN = range(7)
+from helpers import (FRI, MON, SAT, THU, TUE, WED, WHOLE_PHRASES, extract, in_n_days, next_week,
+                     ordinal_of_month, parse, relative_day, this_week)
 
 CASES = [
     ("", []),

@@ -3,6 +3,7 @@
 #include "tempiro/locales/pt_br.hpp"
 
 #include "primitives.hpp"
+#include "start_gate.hpp"
 
 namespace tempiro::locales::pt_br {
 namespace {
@@ -81,13 +82,26 @@ Result<OrdinalWeekdayOfMonth> ordinal_weekday_of_month(Cursor& cursor) noexcept 
     return OrdinalWeekdayOfMonth{*n, *day, *m};
 }
 
-// What each phrase rule can begin with: relative_day a fixed-day word;
+namespace {
+
+// A phrase rule with its payload made into the variant that the top-level rule gives.
+template <auto rule, auto variant>
+Result<HumanDateExpr> phrase(Cursor& cursor) noexcept {
+    const auto r = rule(cursor);
+    if (!r) return r.failure();
+    return variant(*r);
+}
+
+HumanDateExpr ordinal_weekday_of_month_variant(OrdinalWeekdayOfMonth p) noexcept {
+    return HumanDateExpr::ordinal_weekday_of_month(p.ordinal, p.weekday, p.month);
+}
+
+// What the phrase rules can begin with: relative_day a fixed-day word;
 // in_n_days a lead word, a blank or tab (the whitespace token), and another or
 // the first byte of a count; ordinal_weekday_of_month an ordinal;
 // this_week_weekday a determiner, a blank or tab and another or the first byte
 // of a weekday form, or (its optional part dropped) a weekday form; and
 // next_week_weekday a word meaning next, followed like a determiner.
-namespace {
 constexpr auto fixed_day_texts = detail::texts_of(fixed_day_words);
 constexpr auto ordinal_texts = detail::texts_of(ordinal_words);
 constexpr auto weekday_texts = detail::texts_of(weekday_forms);
@@ -95,70 +109,34 @@ constexpr auto number_texts = detail::texts_of(number_words);
 constexpr detail::ByteSet blank = detail::ByteSet::of(blanks);
 constexpr detail::ByteSet after_lead_word[] = {
     blank, blank | detail::ByteSet::of(digit_chars) | detail::ByteSet::first_bytes(number_texts)};
-constexpr detail::ByteSet before_weekday[] = {
-    blank, blank | detail::ByteSet::first_bytes(weekday_texts)};
-// The groups of literals below, in their order (indices of group_literals).
-enum StartGroup : std::size_t {
-    fixed_day_group,
-    lead_group,
-    ordinal_group,
-    determiner_group,
-    weekday_group,
-    next_group,
+constexpr detail::ByteSet before_weekday[] = {blank,
+                                              blank | detail::ByteSet::first_bytes(weekday_texts)};
+
+// The top-level rule: a choice of the five phrase rules, in this order, each
+// from the start. Each comes with a group of literals it can begin with;
+// this_week_weekday, which begins with a determiner or with the weekday
+// itself, comes twice.
+constexpr GatedRule<HumanDateExpr> top_level[] = {
+    {phrase<relative_day, HumanDateExpr::relative_day>, {fixed_day_texts}},
+    {phrase<in_n_days, HumanDateExpr::in_n_days>, {lead_words, after_lead_word}},
+    {phrase<ordinal_weekday_of_month, ordinal_weekday_of_month_variant>, {ordinal_texts}},
+    {phrase<this_week_weekday, HumanDateExpr::this_week_weekday>, {determiners, before_weekday}},
+    {phrase<this_week_weekday, HumanDateExpr::this_week_weekday>, {weekday_texts}},
+    {phrase<next_week_weekday, HumanDateExpr::next_week_weekday>, {next_words, before_weekday}},
 };
-constexpr detail::PhraseStarts starts = detail::PhraseStarts::of({
-    {fixed_day_texts},
-    {lead_words, after_lead_word},
-    {ordinal_texts},
-    {determiners, before_weekday},
-    {weekday_texts},
-    {next_words, before_weekday},
-});
-constexpr detail::ByteSet first_bytes_of_next_words = detail::ByteSet::first_bytes(next_words);
+
 }  // namespace
 
-// A choice of the five phrase rules, each from the start. When all fail, the
-// cursor stays where the last one, next_week_weekday, stopped.
+// When all five fail, the cursor stays where the last one, next_week_weekday,
+// stopped.
 Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match(
     Cursor& cursor) const noexcept {
-    const Cursor start = cursor;
-    // A rule that cannot begin here would fail; only the last one's failure
-    // is kept, so the others need not run. The last one, though, keeps its
-    // failure position, which depends on how far it reads: it is passed over
-    // only when not even its first byte is there, and so fails where it began.
-    const std::uint64_t literals = starts.literals_at(start, 0);
-    const auto may_begin = [&](StartGroup group) {
-        return (literals & starts.group_literals[group]) != 0;
-    };
-    const bool next_word_first_byte =
-        !start.empty() && first_bytes_of_next_words.has(static_cast<unsigned char>(start.front()));
-    const auto from_start = [&](bool may, auto rule) -> decltype(rule(cursor)) {
-        cursor = start;
-        if (!may) return Failure{};
-        return rule(cursor);
-    };
-    if (const auto r = from_start(may_begin(fixed_day_group), relative_day)) {
-        return HumanDateExpr::relative_day(*r);
-    }
-    if (const auto r = from_start(may_begin(lead_group), in_n_days)) {
-        return HumanDateExpr::in_n_days(*r);
-    }
-    if (const auto r = from_start(may_begin(ordinal_group), ordinal_weekday_of_month)) {
-        return HumanDateExpr::ordinal_weekday_of_month(r->ordinal, r->weekday, r->month);
-    }
-    const bool this_week_may_begin = may_begin(determiner_group) || may_begin(weekday_group);
-    if (const auto r = from_start(this_week_may_begin, this_week_weekday)) {
-        return HumanDateExpr::this_week_weekday(*r);
-    }
-    if (const auto r = from_start(next_word_first_byte, next_week_weekday)) {
-        return HumanDateExpr::next_week_weekday(*r);
-    }
-    return Failure{};
+    return gated_choice<top_level>(cursor);
 }
 
 const detail::PhraseStarts& HumanDateParserBrazillianPortugueseParser::phrase_starts()
     const noexcept {
-    return starts;
+    return gated_starts<top_level>;
 }
 
 }  // namespace tempiro::locales::pt_br

@@ -18,6 +18,7 @@ using enum Weekday;
 using enum Month;
 using enum Ordinal;
 
+// clang-format off
 inline constexpr Word<RelativeDay> fixed_day_words[] = {
     {"hoje", RelativeDay::Today},
     {"amanhã", RelativeDay::Tomorrow},
@@ -79,6 +80,7 @@ inline constexpr Word<Month> month_forms[] = {
 inline constexpr std::string_view day_unit = "dia";
 inline constexpr std::string_view plural = "s";
 inline constexpr std::string_view connective = "de";
+// clang-format on
 
 }  // namespace vocabulary
 

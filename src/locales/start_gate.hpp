@@ -1,0 +1,119 @@
+// A choice that passes over the alternatives that cannot begin at the cursor.
+//
+// The choice is given as one list, in the order its alternatives are tried, of
+// rule-and-start-group pairs: a rule and one group of literals it can begin
+// with (and what must follow them). A rule that can begin in more than one way
+// takes one pair per way, the pairs side by side; together they must hold
+// every way it can begin, since it is passed over where none of them begins.
+// The same list gives the tables of where a phrase may begin
+// (detail::PhraseStarts), so that the order of the groups there and the order
+// of the choice are one order.
+//
+// The choice behaves as the plain choice of its rules: an alternative that
+// cannot begin here would fail, and only the last one's failure is kept, so
+// the others need not run. The last one, though, keeps its failure position,
+// which depends on how far it reads: it is passed over only when not even the
+// first byte of one of its literals is there, and so fails where it began.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "tempiro/detail/phrase_starts.hpp"
+#include "tempiro/match.hpp"
+
+namespace tempiro::locales {
+
+template <class T>
+struct GatedRule {
+    Result<T> (*rule)(Cursor&) noexcept;
+    detail::StartWords starts;
+};
+
+// The tables of where a phrase may begin, from the list's groups in its order.
+template <const auto& rules>
+inline constexpr detail::PhraseStarts gated_starts =
+    []<std::size_t... I>(std::index_sequence<I...>) {
+        return detail::PhraseStarts::of({rules[I].starts...});
+    }(std::make_index_sequence<std::size(rules)>{});
+
+namespace detail_gate {
+
+// What the choice knows of each pair before it runs.
+template <std::size_t N>
+struct Plan {
+    bool first[N]{};                   // the rule's first pair: the rule runs there
+    std::uint64_t may_begin[N]{};      // the literals of all the rule's pairs
+    detail::ByteSet last_first_bytes;  // the first bytes of the last rule's literals
+    std::size_t last_rule = 0;         // index of the last rule's first pair
+};
+
+template <const auto& rules>
+constexpr auto make_plan() {
+    constexpr std::size_t n = std::size(rules);
+    constexpr const detail::PhraseStarts& starts = gated_starts<rules>;
+    Plan<n> plan;
+    for (std::size_t i = 0; i < n; ++i) {
+        plan.first[i] = i == 0 || rules[i].rule != rules[i - 1].rule;
+        if (plan.first[i]) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (rules[j].rule == rules[i].rule) {
+                    throw "the pairs of a rule are not side by side";
+                }
+            }
+            plan.last_rule = i;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            if (rules[j].rule == rules[i].rule) plan.may_begin[i] |= starts.group_literals[j];
+        }
+    }
+    for (std::size_t i = plan.last_rule; i < n; ++i) {
+        plan.last_first_bytes =
+            plan.last_first_bytes | detail::ByteSet::first_bytes(rules[i].starts.words);
+    }
+    return plan;
+}
+
+template <const auto& rules>
+inline constexpr auto plan_of = make_plan<rules>();
+
+}  // namespace detail_gate
+
+// The choice of the list's rules, each from the cursor's place. When all fail,
+// the cursor stays where the last one stopped, and the failure is a fresh one:
+// no cause an alternative gave leaves the choice.
+template <const auto& rules>
+auto gated_choice(Cursor& cursor) noexcept -> decltype(rules[0].rule(cursor)) {
+    constexpr auto& plan = detail_gate::plan_of<rules>;
+    const Cursor start = cursor;
+    const std::uint64_t literals = gated_starts<rules>.literals_at(start, 0);
+    decltype(rules[0].rule(cursor)) result = Failure{};
+    const auto attempt = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+        if constexpr (!plan.first[I]) {
+            return false;
+        } else {
+            cursor = start;
+            if constexpr (I == plan.last_rule) {
+                if (start.empty()) return false;
+                if (!plan.last_first_bytes.has(static_cast<unsigned char>(start.front()))) {
+                    return false;
+                }
+            } else {
+                if ((literals & plan.may_begin[I]) == 0) return false;
+            }
+            result = rules[I].rule(cursor);
+            return static_cast<bool>(result);
+        }
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (attempt(std::integral_constant<std::size_t, I>{}) || ...);
+    }(std::make_index_sequence<std::size(rules)>{});
+    if (result) return result;
+    return Failure{};
+}
+
+}  // namespace tempiro::locales
