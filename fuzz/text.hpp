@@ -4,6 +4,10 @@
 // policy of Python's "replace" error handler). NUL and every other code point
 // pass through; encoded surrogates (ED A0..BF ..) count as ill-formed, because a
 // `str` that holds one cannot be encoded at all.
+//
+// Written apart from the library's own check of well-formed UTF-8 on purpose:
+// the harness decides with it which texts are valid, and the failure report's
+// column rule, which depends on that same check, is compared against it.
 #pragma once
 
 #include <cstddef>
@@ -66,15 +70,6 @@ inline std::string valid_utf8(std::string_view bytes) {
         i += k;
     }
     return out;
-}
-
-// The step from byte `i` to the next character, as the lead byte announces
-// it; a stray continuation byte is a step of one, and the last character of
-// broken text may end early.
-inline std::size_t char_length(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return length < text.size() - i ? length : text.size() - i;
 }
 
 inline bool on_boundary(std::string_view text, std::size_t offset) {

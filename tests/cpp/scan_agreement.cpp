@@ -27,13 +27,7 @@ constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 std::vector<std::string_view> all_words() {
     std::vector<std::string_view> words;
     const auto add = [&](const auto& table) {
-        for (const auto& entry : table) {
-            if constexpr (std::is_convertible_v<decltype(entry), std::string_view>) {
-                words.push_back(entry);
-            } else {
-                words.push_back(entry.text);
-            }
-        }
+        for (const auto& entry : table) words.push_back(tempiro::text_of(entry));
     };
     add(vocabulary::fixed_day_words);
     add(vocabulary::lead_words);
@@ -90,26 +84,18 @@ private:
     std::string_view word() { return words_[pick(words_.size())]; }
 
     static bool valid_piece(std::string_view piece) {
-        const auto lead = static_cast<unsigned char>(piece[0]);
-        if (lead < 0x80) return true;
-        return tempiro::utf8_length(lead) == piece.size() && lead >= 0xC2 && lead < 0xF5;
+        const tempiro::Utf8Sequence first = tempiro::utf8_sequence(piece, 0);
+        return first.valid && first.length == piece.size();
     }
 
     // Cut words can leave half a character; in the texts meant to be valid,
-    // such a broken character becomes "?".
+    // each broken sequence becomes "?".
     static std::string valid_prefix_repaired(const std::string& text) {
         std::string out;
         for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            std::size_t length = tempiro::utf8_length(lead);
-            bool ok = lead < 0x80 || (lead >= 0xC2 && lead < 0xF5);
-            for (std::size_t k = 1; ok && k < length; ++k) {
-                ok = i + k < text.size() && tempiro::detail::is_continuation(
-                                                static_cast<unsigned char>(text[i + k]));
-            }
-            if (!ok) length = 1;
-            out += ok ? text.substr(i, length) : std::string("?");
-            i += length;
+            const tempiro::Utf8Sequence sequence = tempiro::utf8_sequence(text, i);
+            out += sequence.valid ? text.substr(i, sequence.length) : std::string("?");
+            i += sequence.length;
         }
         return out;
     }
@@ -117,18 +103,6 @@ private:
     std::mt19937 random_;
     std::vector<std::string_view> words_;
 };
-
-std::vector<Match> skipping(std::string_view text, tempiro::detail::StopSearch search) {
-    std::vector<Match> found;
-    const bool complete = tempiro::detail::scan_skipping(
-        text, grammar,
-        [&](const tempiro::HumanDateExpr& expr, std::size_t begin, std::size_t end) {
-            found.push_back(Match{expr, begin, end});
-        },
-        search);
-    if (!complete) found.clear();
-    return found;
-}
 
 void print_text(std::string_view text) {
     for (const char c : text) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
@@ -163,7 +137,7 @@ int main(int argc, char** argv) {
         const std::vector<Match> plain = tempiro::extract_matches_plain(text, grammar);
         phrases += static_cast<long>(plain.size());
         for (const auto& [name, search] : searches) {
-            if (skipping(text, search) != plain || !covers(text, search)) {
+            if (tempiro::detail::extract_matches_using(search, text, grammar) != plain || !covers(text, search)) {
                 std::fprintf(stderr, "scan with the %s search disagrees with the plain scan on:\n", name);
                 print_text(text);
                 return 1;

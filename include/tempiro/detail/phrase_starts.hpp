@@ -26,6 +26,8 @@
 #include <span>
 #include <string_view>
 
+#include "tempiro/cursor.hpp"
+
 namespace tempiro::detail {
 
 // A set of byte values.
@@ -181,10 +183,10 @@ constexpr PhraseStarts PhraseStarts::of(std::initializer_list<StartWords> groups
 }
 
 // The text strings of a table of words with values.
-template <class Word, std::size_t N>
-constexpr std::array<std::string_view, N> texts_of(const Word (&table)[N]) noexcept {
+template <class Entry, std::size_t N>
+constexpr std::array<std::string_view, N> texts_of(const Entry (&table)[N]) noexcept {
     std::array<std::string_view, N> texts{};
-    for (std::size_t i = 0; i < N; ++i) texts[i] = table[i].text;
+    for (std::size_t i = 0; i < N; ++i) texts[i] = text_of(table[i]);
     return texts;
 }
 
