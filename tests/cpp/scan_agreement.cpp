@@ -109,17 +109,26 @@ void print_text(std::string_view text) {
     std::fprintf(stderr, "\n");
 }
 
+// Every stop of a text, in order.
+std::vector<std::size_t> stops_of(std::string_view text, tempiro::detail::StopSearch search) {
+    tempiro::detail::Stops stops(grammar.phrase_starts(), text, search);
+    std::vector<std::size_t> all;
+    for (std::size_t stop = stops.next(0); stop < text.size(); stop = stops.next(stop + 1)) {
+        all.push_back(stop);
+    }
+    return all;
+}
+
 // A search may mark more positions than needed, but never miss one that may
 // begin a phrase. (The positions that broken UTF-8 hides from the stepping
 // need no mark of their own: the scan tests for them at the stops.)
-bool covers(std::string_view text, tempiro::detail::StopSearch search) {
+bool covers(std::string_view text, const std::vector<std::size_t>& stops) {
     const auto& starts = grammar.phrase_starts();
-    tempiro::detail::Stops stops(starts, text, search);
-    std::size_t stop = stops.next(0);
+    std::size_t next = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!starts.may_begin(text, i)) continue;
-        while (stop < i) stop = stops.next(stop + 1);
-        if (stop != i) return false;
+        while (next < stops.size() && stops[next] < i) ++next;
+        if (next == stops.size() || stops[next] != i) return false;
     }
     return true;
 }
@@ -136,9 +145,23 @@ int main(int argc, char** argv) {
         const std::string text = maker.make();
         const std::vector<Match> plain = tempiro::extract_matches_plain(text, grammar);
         phrases += static_cast<long>(plain.size());
+        // Every search applies the same coarse test, so all find the same
+        // stops: the portable search's, which come first.
+        const std::vector<std::size_t> stops = stops_of(text, searches.front().search);
+        if (!covers(text, stops)) {
+            std::fprintf(stderr, "the %s search misses a phrase start in:\n", searches.front().name);
+            print_text(text);
+            return 1;
+        }
         for (const auto& [name, search] : searches) {
-            if (tempiro::detail::extract_matches_using(search, text, grammar) != plain || !covers(text, search)) {
+            if (tempiro::detail::extract_matches_using(search, text, grammar) != plain) {
                 std::fprintf(stderr, "scan with the %s search disagrees with the plain scan on:\n", name);
+                print_text(text);
+                return 1;
+            }
+            if (stops_of(text, search) != stops) {
+                std::fprintf(stderr, "the %s search finds other stops than the %s one in:\n", name,
+                             searches.front().name);
                 print_text(text);
                 return 1;
             }
