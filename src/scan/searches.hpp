@@ -11,13 +11,14 @@
 
 // Which vector searches this build has. The x86 ones are compiled for their
 // instructions function by function and chosen at run time, which needs the
-// GNU target attributes and processor checks (GCC, Clang); NEON is the
-// baseline of 64-bit Arm and is chosen when compiling. Every other build,
-// MSVC's included, has the portable search alone, and so does one that asks
-// for it alone (TEMPIRO_SCAN_PORTABLE_ONLY).
+// GNU target attributes and processor checks: GCC and Clang, which define
+// __GNUC__ (MSVC and clang-cl do not); NEON is the baseline of 64-bit Arm
+// and is chosen when compiling. Every other build, MSVC's included, has the
+// portable search alone, and so does one that asks for it alone
+// (TEMPIRO_SCAN_PORTABLE_ONLY).
 #if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
 #define TEMPIRO_SCAN_X86 0
-#elif (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#elif defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TEMPIRO_SCAN_X86 1
 #else
 #define TEMPIRO_SCAN_X86 0
@@ -26,7 +27,7 @@
 // little-endian processor, which the NEON search's mask relies on.
 #if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
 #define TEMPIRO_SCAN_NEON 0
-#elif (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__) && defined(__ARM_NEON) && \
+#elif defined(__GNUC__) && defined(__aarch64__) && defined(__ARM_NEON) && \
     defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define TEMPIRO_SCAN_NEON 1
 #else
@@ -35,7 +36,7 @@
 
 // The block loop below is inlined into each search, so that a vector search's
 // block, compiled for its instructions, is inlined into it in turn.
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__GNUC__)
 #define TEMPIRO_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else
 #define TEMPIRO_ALWAYS_INLINE inline

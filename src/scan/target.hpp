@@ -1,7 +1,8 @@
 // Compiling a region of a file for an instruction set that the rest of the
 // build does not assume: every function defined between TEMPIRO_TARGET_BEGIN
-// and TEMPIRO_TARGET_END. Only GCC and Clang; other compilers build none of
-// these files' searches (see searches.hpp).
+// and TEMPIRO_TARGET_END. Only GCC and Clang (Clang defines __GNUC__ as well,
+// so it is asked first); other compilers build none of the searches that
+// need this (see searches.hpp).
 #pragma once
 
 #define TEMPIRO_PRAGMA(text) _Pragma(#text)
