@@ -71,11 +71,12 @@ int main(int argc, char** argv) {
     std::printf("%zu bytes, best of %d\n", text.size(), rounds);
     std::printf("%-8s %12s %10s %16s %10s\n", "search", "search ns/B", "stops", "extract_all ns/B",
                 "phrases");
-    for (const auto& [name, search] : tempiro::detail::stop_searches()) {
+    for (const tempiro::detail::NamedStopSearch& named : tempiro::detail::stop_searches()) {
+        const tempiro::detail::StopSearch search = named.search;
         std::size_t stops = 0, found = 0;
         const double alone = best_ns_per_byte(text, rounds, [&] { return all_stops(text, search); }, stops);
         const double scan = best_ns_per_byte(text, rounds, [&] { return phrases(text, search); }, found);
-        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", name, alone, stops, scan, found);
+        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", named.name, alone, stops, scan, found);
     }
     return 0;
 }
