@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
@@ -22,18 +23,14 @@ namespace {
 
 constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
 
-// The best time of `rounds` runs of `run`, in ns per byte of `text`; `run`
-// returns a count that is printed, so that no run can be optimised away.
+// The time of one run of `run`, in ns per byte of `text`; `run` returns a
+// count that is printed, so that no run can be optimised away.
 template <class Run>
-double best_ns_per_byte(std::string_view text, int rounds, Run run, std::size_t& count) {
-    double best = std::numeric_limits<double>::infinity();
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        count = run();
-        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count() / static_cast<double>(text.size()));
-    }
-    return best;
+double ns_per_byte(std::string_view text, Run run, std::size_t& count) {
+    const auto start = std::chrono::steady_clock::now();
+    count = run();
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / static_cast<double>(text.size());
 }
 
 // Every stop of the text, batch after batch.
@@ -71,12 +68,27 @@ int main(int argc, char** argv) {
     std::printf("%zu bytes, best of %d\n", text.size(), rounds);
     std::printf("%-8s %12s %10s %16s %10s\n", "search", "search ns/B", "stops", "extract_all ns/B",
                 "phrases");
-    for (const tempiro::detail::NamedStopSearch& named : tempiro::detail::stop_searches()) {
-        const tempiro::detail::StopSearch search = named.search;
-        std::size_t stops = 0, found = 0;
-        const double alone = best_ns_per_byte(text, rounds, [&] { return all_stops(text, search); }, stops);
-        const double scan = best_ns_per_byte(text, rounds, [&] { return phrases(text, search); }, found);
-        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", named.name, alone, stops, scan, found);
+    // Interleaved rounds, each running every measurement once, so that a
+    // change of machine load touches all of them alike.
+    const auto searches = tempiro::detail::stop_searches();
+    struct Figures {
+        double alone = std::numeric_limits<double>::infinity();
+        double scan = std::numeric_limits<double>::infinity();
+        std::size_t stops = 0;
+        std::size_t found = 0;
+    };
+    std::vector<Figures> figures(searches.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < searches.size(); ++i) {
+            const tempiro::detail::StopSearch search = searches[i].search;
+            Figures& f = figures[i];
+            f.alone = std::min(f.alone, ns_per_byte(text, [&] { return all_stops(text, search); }, f.stops));
+            f.scan = std::min(f.scan, ns_per_byte(text, [&] { return phrases(text, search); }, f.found));
+        }
+    }
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const Figures& f = figures[i];
+        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", searches[i].name, f.alone, f.stops, f.scan, f.found);
     }
     return 0;
 }

@@ -52,17 +52,19 @@ std::uint64_t stops_at_edge(const PhraseStarts& starts, std::string_view text,
                             std::size_t base) noexcept;
 
 // Writes the positions of a block's bits to `out` (which has room for 64);
-// returns how many. Four at a time whatever their number, so that the usual
-// block, with one or two stops, costs no mispredicted branch and little
-// writing past them.
+// returns how many. Four at a time whatever their number, the first four
+// always, so that the usual block, with none to four stops, costs no branch
+// on their number and little writing past them.
 inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t* out) noexcept {
     const auto count = static_cast<std::size_t>(std::popcount(mask));
-    for (std::size_t n = 0; n < count; n += 4) {
+    std::size_t n = 0;
+    do {
         for (std::size_t k = 0; k < 4; ++k) {
             out[n + k] = base + static_cast<std::size_t>(std::countr_zero(mask | (std::uint64_t{1} << 63)));
             mask &= mask - 1;
         }
-    }
+        n += 4;
+    } while (n < count);
     return count;
 }
 
