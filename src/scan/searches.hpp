@@ -51,12 +51,24 @@ namespace tempiro::detail {
 std::uint64_t stops_at_edge(const PhraseStarts& starts, std::string_view text,
                             std::size_t base) noexcept;
 
+// The number of bits set, all bits at once rather than by std::popcount,
+// which without the POPCNT instruction (the portable search, the SSSE3 one)
+// is a library call in the middle of the block loop.
+constexpr std::size_t count_bits(std::uint64_t x) noexcept {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+static_assert(count_bits(0) == 0 && count_bits(~0ull) == 64 && count_bits(0x8000000000000001ull) == 2);
+
 // Writes the positions of a block's bits to `out` (which has room for 64);
 // returns how many. Four at a time whatever their number, the first four
 // always, so that the usual block, with none to four stops, costs no branch
 // on their number and little writing past them.
 inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t* out) noexcept {
-    const auto count = static_cast<std::size_t>(std::popcount(mask));
+    const std::size_t count = count_bits(mask);
     std::size_t n = 0;
     do {
         for (std::size_t k = 0; k < 4; ++k) {
