@@ -29,7 +29,8 @@ template <class Run>
 double ns_per_byte(std::string_view text, Run run, std::size_t& count) {
     const auto start = std::chrono::steady_clock::now();
     count = run();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
     return elapsed.count() / static_cast<double>(text.size());
 }
 
@@ -38,7 +39,8 @@ std::size_t all_stops(std::string_view text, tempiro::detail::StopSearch search)
     std::size_t out[256];
     std::size_t stops = 0;
     for (std::size_t from = 0; from < text.size();) {
-        const tempiro::detail::StopBatch batch = search(grammar.phrase_starts(), text, from, std::span(out));
+        const tempiro::detail::StopBatch batch =
+            search(grammar.phrase_starts(), text, from, std::span(out));
         stops += batch.count;
         from = batch.scanned_to;
     }
@@ -82,13 +84,16 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < searches.size(); ++i) {
             const tempiro::detail::StopSearch search = searches[i].search;
             Figures& f = figures[i];
-            f.alone = std::min(f.alone, ns_per_byte(text, [&] { return all_stops(text, search); }, f.stops));
-            f.scan = std::min(f.scan, ns_per_byte(text, [&] { return phrases(text, search); }, f.found));
+            const auto stops = [&] { return all_stops(text, search); };
+            const auto scan = [&] { return phrases(text, search); };
+            f.alone = std::min(f.alone, ns_per_byte(text, stops, f.stops));
+            f.scan = std::min(f.scan, ns_per_byte(text, scan, f.found));
         }
     }
     for (std::size_t i = 0; i < searches.size(); ++i) {
         const Figures& f = figures[i];
-        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", searches[i].name, f.alone, f.stops, f.scan, f.found);
+        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", searches[i].name, f.alone, f.stops, f.scan,
+                    f.found);
     }
     return 0;
 }

@@ -223,7 +223,9 @@ void check_scan(std::string_view text, CalendarDate now, bool valid) {
     // The skipping scan with each search for stops this processor can run
     // (portable and vector ones), not only the one chosen for it.
     for (const auto& [name, search] : tempiro::detail::stop_searches()) {
-        if (tempiro::detail::extract_matches_using(search, text, grammar) != matches) fail(name, text);
+        if (tempiro::detail::extract_matches_using(search, text, grammar) != matches) {
+            fail(name, text);
+        }
     }
 
     const std::vector<HumanDateExpr> exprs = tempiro::extract_all(text, grammar);

@@ -121,13 +121,17 @@ inline constexpr auto as_match = [](const HumanDateExpr& expr, std::size_t begin
     return Match{expr, begin, end};
 };
 
-inline constexpr auto as_expr = [](const HumanDateExpr& expr, std::size_t, std::size_t) { return expr; };
+inline constexpr auto as_expr = [](const HumanDateExpr& expr, std::size_t, std::size_t) {
+    return expr;
+};
 
 // extract_matches with a given search for stops, for checking each search
 // this processor has against the others.
 template <SkippingGrammar G>
-std::vector<Match> extract_matches_using(StopSearch search, std::string_view input, const G& grammar) {
-    return collect(as_match, [&](auto found) { return scan_skipping(input, grammar, found, search); });
+std::vector<Match> extract_matches_using(StopSearch search, std::string_view input,
+                                         const G& grammar) {
+    return collect(as_match,
+                   [&](auto found) { return scan_skipping(input, grammar, found, search); });
 }
 
 }  // namespace detail
@@ -138,7 +142,8 @@ std::vector<Match> extract_matches_using(StopSearch search, std::string_view inp
 // forever, so the scan then gives up with nothing.
 template <Grammar G>
 std::vector<Match> extract_matches(std::string_view input, const G& grammar) {
-    return detail::collect(detail::as_match, [&](auto found) { return detail::scan(input, grammar, found); });
+    return detail::collect(detail::as_match,
+                           [&](auto found) { return detail::scan(input, grammar, found); });
 }
 
 // The same, trying the grammar at every position: the definition itself, kept
@@ -152,7 +157,8 @@ std::vector<Match> extract_matches_plain(std::string_view input, const G& gramma
 // Every phrase of the text, in order; an empty list when there is none.
 template <Grammar G>
 std::vector<HumanDateExpr> extract_all(std::string_view input, const G& grammar) {
-    return detail::collect(detail::as_expr, [&](auto found) { return detail::scan(input, grammar, found); });
+    return detail::collect(detail::as_expr,
+                           [&](auto found) { return detail::scan(input, grammar, found); });
 }
 
 }  // namespace tempiro

@@ -61,7 +61,8 @@ constexpr std::size_t count_bits(std::uint64_t x) noexcept {
     return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
-static_assert(count_bits(0) == 0 && count_bits(~0ull) == 64 && count_bits(0x8000000000000001ull) == 2);
+static_assert(count_bits(0) == 0 && count_bits(~0ull) == 64);
+static_assert(count_bits(0x8000000000000001ull) == 2);
 
 // Writes the positions of a block's bits to `out` (which has room for 64);
 // returns how many. Four at a time whatever their number, the first four
@@ -72,7 +73,8 @@ inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t
     std::size_t n = 0;
     do {
         for (std::size_t k = 0; k < 4; ++k) {
-            out[n + k] = base + static_cast<std::size_t>(std::countr_zero(mask | (std::uint64_t{1} << 63)));
+            const int lowest = std::countr_zero(mask | (std::uint64_t{1} << 63));
+            out[n + k] = base + static_cast<std::size_t>(lowest);
             mask &= mask - 1;
         }
         n += 4;
@@ -85,8 +87,9 @@ inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t
 // stops_at_edge after that, until the text ends or `out` has no room for a
 // whole block.
 template <std::size_t block_bytes, class Block>
-TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text, std::size_t from,
-                        std::span<std::size_t> out, Block block) noexcept {
+TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
+                                              std::size_t from, std::span<std::size_t> out,
+                                              Block block) noexcept {
     std::size_t count = 0;
     std::size_t base = from;
     for (; base < text.size() && out.size() - count >= 64; base += 64) {

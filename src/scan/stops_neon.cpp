@@ -16,8 +16,12 @@ struct Neon {
     using Bytes = uint8x16_t;
     static constexpr std::size_t lanes = 16;
 
-    static Bytes load(const char* p) noexcept { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
-    static Bytes table(const std::array<std::uint8_t, 16>& t) noexcept { return vld1q_u8(t.data()); }
+    static Bytes load(const char* p) noexcept {
+        return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
+    }
+    static Bytes table(const std::array<std::uint8_t, 16>& t) noexcept {
+        return vld1q_u8(t.data());
+    }
     static Bytes splat(std::uint8_t byte) noexcept { return vdupq_n_u8(byte); }
     static Bytes bitwise_and(Bytes a, Bytes b) noexcept { return vandq_u8(a, b); }
     static Bytes shift_right_4(Bytes a) noexcept { return vshrq_n_u8(a, 4); }
@@ -26,7 +30,8 @@ struct Neon {
     // No movemask: each lane keeps the bit of its place within eight lanes,
     // and three rounds of pairwise adds gather the 64 lanes into 64 bits.
     static std::uint64_t mask(const Bytes (&v)[4]) noexcept {
-        static constexpr std::uint8_t place[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+        static constexpr std::uint8_t place[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                   1, 2, 4, 8, 16, 32, 64, 128};
         const Bytes weights = vld1q_u8(place);
         const Bytes first = vpaddq_u8(vandq_u8(v[0], weights), vandq_u8(v[1], weights));
         const Bytes second = vpaddq_u8(vandq_u8(v[2], weights), vandq_u8(v[3], weights));

@@ -49,7 +49,8 @@ StopBatch find_stops_portable(const PhraseStarts& starts, std::string_view text,
                               std::span<std::size_t> out) noexcept {
     constexpr std::size_t words = 64 / PhraseStarts::word_positions;
     const auto& by_byte = starts.by_word_byte;
-    return search_blocks<64 + PhraseStarts::depth - 1>(starts, text, from, out, [&](std::size_t base) {
+    constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
+    return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
         std::uint64_t mask = 0;
         for (std::size_t w = 0; w < words; ++w) {
             const char* p = text.data() + base + w * PhraseStarts::word_positions;

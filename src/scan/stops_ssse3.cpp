@@ -19,14 +19,20 @@ struct Ssse3 {
     using Bytes = __m128i;
     static constexpr std::size_t lanes = 16;
 
-    static Bytes load(const char* p) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static Bytes load(const char* p) noexcept {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
     static Bytes table(const std::array<std::uint8_t, 16>& t) noexcept {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
     }
-    static Bytes splat(std::uint8_t byte) noexcept { return _mm_set1_epi8(static_cast<char>(byte)); }
+    static Bytes splat(std::uint8_t byte) noexcept {
+        return _mm_set1_epi8(static_cast<char>(byte));
+    }
     static Bytes bitwise_and(Bytes a, Bytes b) noexcept { return _mm_and_si128(a, b); }
     static Bytes shift_right_4(Bytes a) noexcept { return _mm_srli_epi16(a, 4); }
-    static Bytes lookup(Bytes table, Bytes indices) noexcept { return _mm_shuffle_epi8(table, indices); }
+    static Bytes lookup(Bytes table, Bytes indices) noexcept {
+        return _mm_shuffle_epi8(table, indices);
+    }
     static Bytes equal(Bytes a, Bytes b) noexcept { return _mm_cmpeq_epi8(a, b); }
     static std::uint64_t mask(const Bytes (&v)[4]) noexcept {
         std::uint64_t bits = 0;

@@ -59,7 +59,8 @@ StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::siz
     const Tables<V> t(starts);
     const auto none = V::splat(0);
     // A block reads the two bytes after its last lane.
-    return search_blocks<64 + PhraseStarts::depth - 1>(starts, text, from, out, [&](std::size_t base) {
+    constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
+    return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
         typename V::Bytes empty[registers];
         for (std::size_t r = 0; r < registers; ++r) {
             empty[r] = V::equal(buckets(t, text.data() + base + r * V::lanes), none);

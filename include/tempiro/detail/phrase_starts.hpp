@@ -143,10 +143,12 @@ private:
     class Buckets;
 
     static constexpr void check(std::initializer_list<StartWords> groups) noexcept;
-    constexpr void add_literal(std::string_view word, std::span<const ByteSet> then, Literals literal,
-                               std::uint8_t bucket, std::array<Literals, exact_depth>& free_literals,
+    constexpr void add_literal(std::string_view word, std::span<const ByteSet> then,
+                               Literals literal, std::uint8_t bucket,
+                               std::array<Literals, exact_depth>& free_literals,
                                std::array<std::uint8_t, depth>& free_buckets) noexcept;
-    constexpr void allow(std::size_t k, unsigned char byte, Literals literal, std::uint8_t bucket) noexcept;
+    constexpr void allow(std::size_t k, unsigned char byte, Literals literal,
+                         std::uint8_t bucket) noexcept;
     constexpr void add_free(const std::array<Literals, exact_depth>& free_literals,
                             const std::array<std::uint8_t, depth>& free_buckets) noexcept;
     constexpr void make_word_tables() noexcept;
@@ -161,7 +163,10 @@ public:
     constexpr std::uint8_t of(std::string_view word) noexcept {
         const Kind kind{static_cast<unsigned char>(word[0]), word.size() < depth};
         std::size_t b = 0;
-        while (b < met_ && !(kinds_[b].first == kind.first && kinds_[b].short_word == kind.short_word)) ++b;
+        const auto same = [&](const Kind& met) {
+            return met.first == kind.first && met.short_word == kind.short_word;
+        };
+        while (b < met_ && !same(kinds_[b])) ++b;
         if (b == met_) kinds_[met_++] = kind;
         return static_cast<std::uint8_t>(1u << (b % buckets));
     }
@@ -244,8 +249,9 @@ constexpr void PhraseStarts::allow(std::size_t k, unsigned char byte, Literals l
     }
 }
 
-constexpr void PhraseStarts::add_free(const std::array<Literals, exact_depth>& free_literals,
-                                      const std::array<std::uint8_t, depth>& free_buckets) noexcept {
+constexpr void PhraseStarts::add_free(
+    const std::array<Literals, exact_depth>& free_literals,
+    const std::array<std::uint8_t, depth>& free_buckets) noexcept {
     for (std::size_t k = 0; k < exact_depth; ++k) {
         for (auto& entry : by_byte[k]) entry |= free_literals[k];
     }
