@@ -204,28 +204,7 @@ void check_report(const ParseFailure& failure, std::string_view text, bool valid
     CHECK(appended == "x" + report, text);
 }
 
-// --- The scan restated: try every character position, leftmost first. ---
-
-std::vector<Match> plain_scan(std::string_view text) {
-    std::vector<Match> found;
-    std::size_t search = 0;
-    for (;;) {
-        std::size_t at = search;
-        for (;;) {
-            Cursor cursor = text.substr(at);
-            const auto result = grammar.match(cursor);
-            if (result) {
-                const std::size_t end = offset_of(text, cursor);
-                if (end == search) return {};
-                found.push_back(Match{*result, at, end});
-                search = end;
-                break;
-            }
-            if (at == text.size()) return found;
-            at += char_length(text, at);
-        }
-    }
-}
+// --- The scan: the skipping scan, with every search, against the definition. ---
 
 void check_scan(std::string_view text, CalendarDate now, bool valid) {
     const std::vector<Match> matches = tempiro::extract_matches(text, grammar);
@@ -239,20 +218,14 @@ void check_scan(std::string_view text, CalendarDate now, bool valid) {
         check_evaluation(m.expr, now, text);
         previous_end = m.end;
     }
-    CHECK(matches == plain_scan(text), text);
+    // The scan as defined, trying the grammar at every character position.
     CHECK(matches == tempiro::extract_matches_plain(text, grammar), text);
     // The skipping scan with each search for stops this processor can run
     // (portable and vector ones), not only the one chosen for it.
-    for (const auto& named : tempiro::detail::stop_searches()) {
-        std::vector<Match> with_search;
-        const bool complete = tempiro::detail::scan_skipping(
-            text, grammar,
-            [&](const HumanDateExpr& expr, std::size_t begin, std::size_t end) {
-                with_search.push_back(Match{expr, begin, end});
-            },
-            named.search);
-        if (!complete) with_search.clear();
-        if (matches != with_search) fail(named.name, text);
+    for (const auto& [name, search] : tempiro::detail::stop_searches()) {
+        if (tempiro::detail::extract_matches_using(search, text, grammar) != matches) {
+            fail(name, text);
+        }
     }
 
     const std::vector<HumanDateExpr> exprs = tempiro::extract_all(text, grammar);

@@ -21,13 +21,7 @@ namespace vocabulary = tempiro::locales::pt_br::vocabulary;
 template <class Table>
 std::vector<std::string> words_of(const Table& table) {
     std::vector<std::string> out;
-    for (const auto& entry : table) {
-        if constexpr (requires { entry.text; }) {
-            out.emplace_back(entry.text);
-        } else {
-            out.emplace_back(entry);
-        }
-    }
+    for (const auto& entry : table) out.emplace_back(tempiro::text_of(entry));
     return out;
 }
 

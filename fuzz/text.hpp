@@ -4,6 +4,10 @@
 // policy of Python's "replace" error handler). NUL and every other code point
 // pass through; encoded surrogates (ED A0..BF ..) count as ill-formed, because a
 // `str` that holds one cannot be encoded at all.
+//
+// Written apart from the library's own check of well-formed UTF-8 on purpose:
+// the harness decides with it which texts are valid, and the failure report's
+// column rule, which depends on that same check, is compared against it.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,20 @@
 namespace tempiro_fuzz {
 
 inline constexpr std::string_view replacement = "\xEF\xBF\xBD";
+
+// Whether a sequence of `length` bytes whose first two give the code point
+// bits `prefix` can still end in a scalar value of that length: not overlong,
+// not a surrogate, at most U+10FFFF. Told by the values it could reach, where
+// the library's own check narrows the range of the second byte.
+constexpr bool possible(std::size_t length, std::uint32_t prefix) {
+    const unsigned rest_bits = 6 * static_cast<unsigned>(length - 2);
+    const std::uint32_t low = prefix << rest_bits;
+    const std::uint32_t high = low + ((std::uint32_t{1} << rest_bits) - 1);
+    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    const std::uint32_t most = length == 2 ? 0x7FF : length == 3 ? 0xFFFF : 0x10FFFF;
+    const bool surrogates = length == 3 && low >= 0xD800 && high <= 0xDFFF;
+    return high >= least && low <= most && !surrogates;
+}
 
 inline std::string valid_utf8(std::string_view bytes) {
     std::string out;
@@ -26,37 +44,22 @@ inline std::string valid_utf8(std::string_view bytes) {
             ++i;
             continue;
         }
-        // Length of the sequence and the allowed range of its second byte;
-        // the narrowed ranges exclude overlong forms, surrogates and values
-        // above U+10FFFF.
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead == 0xE0) {
-            length = 3, low = 0xA0;
-        } else if (lead == 0xED) {
-            length = 3, high = 0x9F;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead == 0xF0) {
-            length = 4, low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            length = 4;
-        } else if (lead == 0xF4) {
-            length = 4, high = 0x8F;
-        }
+        const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
         if (length == 0) {
             out += replacement;
             ++i;
             continue;
         }
+        std::uint32_t code = lead & (0xFFu >> (length + 1));
         std::size_t k = 1;
         for (; k < length && i + k < bytes.size(); ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char lo = k == 1 ? low : 0x80;
-            const unsigned char hi = k == 1 ? high : 0xBF;
-            if (next < lo || next > hi) break;
+            if ((next & 0xC0) != 0x80) break;
+            code = (code << 6) | (next & 0x3Fu);
+            if (k == 1 && !possible(length, code)) break;
         }
         if (k == length) {
             out.append(bytes.substr(i, length));
@@ -66,15 +69,6 @@ inline std::string valid_utf8(std::string_view bytes) {
         i += k;
     }
     return out;
-}
-
-// The step from byte `i` to the next character, as the lead byte announces
-// it; a stray continuation byte is a step of one, and the last character of
-// broken text may end early.
-inline std::size_t char_length(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return length < text.size() - i ? length : text.size() - i;
 }
 
 inline bool on_boundary(std::string_view text, std::size_t offset) {

@@ -3,43 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tempiro/utf8.hpp"
+
 namespace tempiro {
 namespace {
 
-// Number of characters in `text` if it is valid UTF-8 (shortest forms, no
-// surrogates, nothing above U+10FFFF), or -1 otherwise.
+// Number of characters in `text` if it is well-formed UTF-8, or -1 otherwise.
 std::int64_t utf8_characters(std::string_view text) noexcept {
     std::int64_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        std::uint32_t code;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead < 0xE0) {
-            length = 2;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead < 0xF0) {
-            length = 3;
-            code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead < 0xF5) {
-            length = 4;
-            code = lead & 0x07u;
-        } else {
-            return -1;
-        }
-        if (text.size() - i < length) return -1;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) return -1;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-        i += length;
-        ++count;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const Utf8Sequence sequence = utf8_sequence(text, i);
+        if (!sequence.valid) return -1;
+        i += sequence.length;
     }
     return count;
 }

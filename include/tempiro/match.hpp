@@ -1,54 +1,13 @@
-// What a grammar works on and gives back: the cursor, a rule's result and its failure.
+// Matches: a grammar's match operation, and a phrase that the scan found.
 #pragma once
 
 #include <concepts>
-#include <cstdint>
-#include <string_view>
+#include <cstddef>
 
+#include "tempiro/cursor.hpp"
 #include "tempiro/expr.hpp"
 
 namespace tempiro {
-
-// The unread rest of the input: a view into the caller's UTF-8 text, never a
-// copy. Rules take it by reference and move it forward over what they read.
-using Cursor = std::string_view;
-
-// The failure of a rule. Every failure is recoverable: an enclosing choice goes
-// on with its next alternative. No rule adds a context label, so none is kept;
-// the only cause a failure can carry is the overflow of a digit run, and the
-// top-level rule never lets it out. Making or dropping one allocates nothing.
-struct Failure {
-    enum class Cause : std::uint8_t { None, IntegerOverflow };
-
-    Cause cause = Cause::None;
-
-    friend constexpr bool operator==(Failure, Failure) noexcept = default;
-};
-
-// A vocabulary entry: an exact UTF-8 literal and the value it stands for.
-template <class T>
-struct Word {
-    std::string_view text;
-    T value;
-};
-
-// Either a payload or a failure.
-template <class T>
-class Result {
-public:
-    constexpr Result(T value) noexcept : value_(value), ok_(true) {}
-    constexpr Result(Failure failure) noexcept : failure_(failure) {}
-
-    constexpr explicit operator bool() const noexcept { return ok_; }
-    constexpr const T& operator*() const noexcept { return value_; }
-    constexpr const T* operator->() const noexcept { return &value_; }
-    constexpr Failure failure() const noexcept { return failure_; }
-
-private:
-    T value_{};
-    Failure failure_{};
-    bool ok_ = false;
-};
 
 // A locale's grammar: one match operation that reads a phrase at the cursor.
 // On success the cursor stands after the phrase; on failure it stands where the
@@ -56,6 +15,15 @@ private:
 template <class G>
 concept Grammar = requires(const G& grammar, Cursor& cursor) {
     { grammar.match(cursor) } -> std::same_as<Result<HumanDateExpr>>;
+};
+
+// A phrase found by the scan, with its byte span [begin, end) in the text.
+struct Match {
+    HumanDateExpr expr;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    friend constexpr bool operator==(const Match&, const Match&) noexcept = default;
 };
 
 }  // namespace tempiro

@@ -61,11 +61,6 @@ inline std::string_view digits(Cursor& cursor) noexcept {
     return run;
 }
 
-// The text of a table entry, with or without a value.
-constexpr std::string_view text_of(std::string_view word) noexcept { return word; }
-template <class T>
-constexpr std::string_view text_of(const Word<T>& word) noexcept { return word.text; }
-
 // A table's literals as a trie: one node per distinct prefix, each marked with
 // the first entry in table order whose text ends there. The entries that match
 // at the cursor are exactly those whose text is a prefix of it, so they all

@@ -27,13 +27,7 @@ constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 std::vector<std::string_view> all_words() {
     std::vector<std::string_view> words;
     const auto add = [&](const auto& table) {
-        for (const auto& entry : table) {
-            if constexpr (std::is_convertible_v<decltype(entry), std::string_view>) {
-                words.push_back(entry);
-            } else {
-                words.push_back(entry.text);
-            }
-        }
+        for (const auto& entry : table) words.push_back(tempiro::text_of(entry));
     };
     add(vocabulary::fixed_day_words);
     add(vocabulary::lead_words);
@@ -90,26 +84,18 @@ private:
     std::string_view word() { return words_[pick(words_.size())]; }
 
     static bool valid_piece(std::string_view piece) {
-        const auto lead = static_cast<unsigned char>(piece[0]);
-        if (lead < 0x80) return true;
-        return tempiro::utf8_length(lead) == piece.size() && lead >= 0xC2 && lead < 0xF5;
+        const tempiro::Utf8Sequence first = tempiro::utf8_sequence(piece, 0);
+        return first.valid && first.length == piece.size();
     }
 
     // Cut words can leave half a character; in the texts meant to be valid,
-    // such a broken character becomes "?".
+    // each broken sequence becomes "?".
     static std::string valid_prefix_repaired(const std::string& text) {
         std::string out;
         for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            std::size_t length = tempiro::utf8_length(lead);
-            bool ok = lead < 0x80 || (lead >= 0xC2 && lead < 0xF5);
-            for (std::size_t k = 1; ok && k < length; ++k) {
-                ok = i + k < text.size() && tempiro::detail::is_continuation(
-                                                static_cast<unsigned char>(text[i + k]));
-            }
-            if (!ok) length = 1;
-            out += ok ? text.substr(i, length) : std::string("?");
-            i += length;
+            const tempiro::Utf8Sequence sequence = tempiro::utf8_sequence(text, i);
+            out += sequence.valid ? text.substr(i, sequence.length) : std::string("?");
+            i += sequence.length;
         }
         return out;
     }
@@ -118,34 +104,31 @@ private:
     std::vector<std::string_view> words_;
 };
 
-std::vector<Match> skipping(std::string_view text, tempiro::detail::StopSearch search) {
-    std::vector<Match> found;
-    const bool complete = tempiro::detail::scan_skipping(
-        text, grammar,
-        [&](const tempiro::HumanDateExpr& expr, std::size_t begin, std::size_t end) {
-            found.push_back(Match{expr, begin, end});
-        },
-        search);
-    if (!complete) found.clear();
-    return found;
-}
-
 void print_text(std::string_view text) {
     for (const char c : text) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
     std::fprintf(stderr, "\n");
 }
 
+// Every stop of a text, in order.
+std::vector<std::size_t> stops_of(std::string_view text, tempiro::detail::StopSearch search) {
+    tempiro::detail::Stops stops(grammar.phrase_starts(), text, search);
+    std::vector<std::size_t> all;
+    for (std::size_t stop = stops.next(0); stop < text.size(); stop = stops.next(stop + 1)) {
+        all.push_back(stop);
+    }
+    return all;
+}
+
 // A search may mark more positions than needed, but never miss one that may
 // begin a phrase. (The positions that broken UTF-8 hides from the stepping
 // need no mark of their own: the scan tests for them at the stops.)
-bool covers(std::string_view text, tempiro::detail::StopSearch search) {
+bool covers(std::string_view text, const std::vector<std::size_t>& stops) {
     const auto& starts = grammar.phrase_starts();
-    tempiro::detail::Stops stops(starts, text, search);
-    std::size_t stop = stops.next(0);
+    std::size_t next = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!starts.may_begin(text, i)) continue;
-        while (stop < i) stop = stops.next(stop + 1);
-        if (stop != i) return false;
+        while (next < stops.size() && stops[next] < i) ++next;
+        if (next == stops.size() || stops[next] != i) return false;
     }
     return true;
 }
@@ -162,9 +145,23 @@ int main(int argc, char** argv) {
         const std::string text = maker.make();
         const std::vector<Match> plain = tempiro::extract_matches_plain(text, grammar);
         phrases += static_cast<long>(plain.size());
+        // Every search applies the same coarse test, so all find the same
+        // stops: the portable search's, which come first.
+        const std::vector<std::size_t> stops = stops_of(text, searches.front().search);
+        if (!covers(text, stops)) {
+            std::fprintf(stderr, "the %s search misses a phrase start in:\n", searches.front().name);
+            print_text(text);
+            return 1;
+        }
         for (const auto& [name, search] : searches) {
-            if (skipping(text, search) != plain || !covers(text, search)) {
+            if (tempiro::detail::extract_matches_using(search, text, grammar) != plain) {
                 std::fprintf(stderr, "scan with the %s search disagrees with the plain scan on:\n", name);
+                print_text(text);
+                return 1;
+            }
+            if (stops_of(text, search) != stops) {
+                std::fprintf(stderr, "the %s search finds other stops than the %s one in:\n", name,
+                             searches.front().name);
                 print_text(text);
                 return 1;
             }

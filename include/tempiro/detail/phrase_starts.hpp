@@ -3,20 +3,23 @@
 // tables built at compile time from the grammar's own vocabulary, so that they
 // cannot drift from it.
 //
-// Two tests, a coarse one for the vector search and an exact one for the few
-// positions that pass it:
+// Two tests, a coarse one for the searches for stops and an exact one for the
+// few positions that pass it:
 //
-// - The vector search looks at three bytes: a position passes if they are the
+// - The coarse test looks at three bytes: a position passes if they are the
 //   first three bytes of one of the literals, or of a literal and what must
 //   follow it. The literals are grouped into eight buckets, mostly by their
 //   first byte; each table entry holds one bit per bucket, and a position
 //   passes when some bucket's bit survives the AND over its three bytes, the
 //   bytes looked up by nibble. That can let through positions that no literal
 //   begins (two literals of one bucket mixed, or two nibbles of different
-//   bytes), never drop one that a literal begins.
-// - The exact test looks at six bytes, each literal with a bit of its own
-//   (while there are at most 64), so that words that only begin like a phrase
-//   ("estado", "em casa", "problema") go no further than the test.
+//   bytes), never drop one that a literal begins. The vector searches look the
+//   nibbles up sixteen or thirty-two positions at a time; the portable search
+//   reads the same bits from tables by whole byte, eight positions at a time,
+//   so that every search finds the same stops.
+// - The exact test looks at six bytes, each literal with a bit of its own, so
+//   that words that only begin like a phrase ("estado", "em casa", "problema")
+//   go no further than the test.
 #pragma once
 
 #include <array>
@@ -25,6 +28,8 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+
+#include "tempiro/cursor.hpp"
 
 namespace tempiro::detail {
 
@@ -48,9 +53,7 @@ struct ByteSet {
     template <class Words>
     static constexpr ByteSet first_bytes(const Words& words) noexcept {
         ByteSet set;
-        for (const auto& word : words) {
-            set.add(static_cast<unsigned char>(std::string_view(word)[0]));
-        }
+        for (const auto& word : words) set.add(static_cast<unsigned char>(text_of(word)[0]));
         return set;
     }
     friend constexpr ByteSet operator|(ByteSet a, const ByteSet& b) noexcept {
@@ -66,28 +69,59 @@ struct StartWords {
     std::span<const ByteSet> then{};
 };
 
-struct PhraseStarts {
-    static constexpr std::size_t depth = 3;        // bytes the vector search looks at
-    static constexpr std::size_t exact_depth = 6;  // bytes the exact test looks at
+// The limits of the tables, each stopping the compile with a message that
+// names it and says what to do. These are never defined and not constexpr:
+// PhraseStarts::of runs at compile time, and a call to one of them there is
+// the error.
+//
+// The exact test gives each literal a bit of a 64-bit word, so that a
+// literal that only begins like another is told apart from it; a 65th literal
+// would have to share a bit and weaken the test. Make Literals wider (an
+// array of words, ANDed word by word in literals_at) rather than lift the check.
+void more_than_64_start_literals_make_PhraseStarts_Literals_wider() noexcept;
+// group_literals has one entry per group; raise max_groups.
+void more_than_max_groups_groups_of_start_literals_raise_PhraseStarts_max_groups() noexcept;
+// The scan jumps straight to the positions that pass, and lands on a
+// character start only because every literal begins with an ASCII byte (see
+// detail/stops.hpp).
+void start_literal_empty_or_not_beginning_with_an_ASCII_byte() noexcept;
 
-    // The vector search's bucket bits, by nibble (pshufb lookups): a byte
+class PhraseStarts {
+public:
+    static constexpr std::size_t depth = 3;        // bytes the coarse test looks at
+    static constexpr std::size_t exact_depth = 6;  // bytes the exact test looks at
+    static constexpr std::size_t buckets = 8;      // bits of the coarse test
+    static constexpr std::size_t max_groups = 8;
+
+    // One bit per literal.
+    using Literals = std::uint64_t;
+    static constexpr std::size_t max_literals = 64;
+
+    // Eight positions and the bytes that the last of them looks at.
+    static constexpr std::size_t word_positions = 8;
+    static constexpr std::size_t word_bytes = word_positions + depth - 1;
+
+    // The coarse test's bucket bits, by nibble (vector byte lookups): a byte
     // passes a bucket at offset k when both of its nibbles do.
     std::array<std::array<std::uint8_t, 16>, depth> by_low_nibble{};
     std::array<std::array<std::uint8_t, 16>, depth> by_high_nibble{};
+    // The same bits for eight positions at once, by the value of byte j of
+    // the ten bytes they look at: byte L of by_word_byte[j][value] holds the
+    // buckets that position L lets pass when byte j has that value, all of
+    // them when position L does not look at byte j.
+    std::array<std::array<std::uint64_t, 256>, word_bytes> by_word_byte{};
     // The exact test's literal bits, by the byte value at offset k.
-    std::array<std::array<std::uint64_t, 256>, exact_depth> by_byte{};
-
-    // The literals, given as groups of tables.
-    static constexpr PhraseStarts of(std::initializer_list<StartWords> groups);
-
+    std::array<std::array<Literals, 256>, exact_depth> by_byte{};
     // The bits of each group's literals, in the order the groups were given.
-    static constexpr std::size_t max_groups = 8;
-    std::array<std::uint64_t, max_groups> group_literals{};
+    std::array<Literals, max_groups> group_literals{};
+
+    // The tables of the literals, given as groups of tables.
+    static constexpr PhraseStarts of(std::initializer_list<StartWords> groups);
 
     // The literals that may begin at byte `i` of `text`, as bits to test
     // against group_literals. Near the end, bytes past it are taken as free,
     // which keeps the answer on the safe side.
-    constexpr std::uint64_t literals_at(std::string_view text, std::size_t i) const noexcept {
+    constexpr Literals literals_at(std::string_view text, std::size_t i) const noexcept {
         const auto at = [&](std::size_t k) {
             return by_byte[k][static_cast<unsigned char>(text[i + k])];
         };
@@ -95,7 +129,7 @@ struct PhraseStarts {
             static_assert(exact_depth == 6);
             return at(0) & at(1) & at(2) & at(3) & at(4) & at(5);
         }
-        std::uint64_t bits = ~std::uint64_t{0};
+        Literals bits = ~Literals{0};
         for (std::size_t k = 0; k < exact_depth && i + k < text.size(); ++k) bits &= at(k);
         return bits;
     }
@@ -104,87 +138,151 @@ struct PhraseStarts {
     constexpr bool may_begin(std::string_view text, std::size_t i) const noexcept {
         return literals_at(text, i) != 0;
     }
+
+private:
+    class Buckets;
+
+    static constexpr void check(std::initializer_list<StartWords> groups) noexcept;
+    constexpr void add_literal(std::string_view word, std::span<const ByteSet> then,
+                               Literals literal, std::uint8_t bucket,
+                               std::array<Literals, exact_depth>& free_literals,
+                               std::array<std::uint8_t, depth>& free_buckets) noexcept;
+    constexpr void allow(std::size_t k, unsigned char byte, Literals literal,
+                         std::uint8_t bucket) noexcept;
+    constexpr void add_free(const std::array<Literals, exact_depth>& free_literals,
+                            const std::array<std::uint8_t, depth>& free_buckets) noexcept;
+    constexpr void make_word_tables() noexcept;
+};
+
+// A bucket holds the literals of one first byte, the short ones apart: what
+// may follow them is looser than the bytes of a longer literal and would
+// otherwise let through everything that begins like one of those. Past eight
+// such groups, groups share buckets in the order met.
+class PhraseStarts::Buckets {
+public:
+    constexpr std::uint8_t of(std::string_view word) noexcept {
+        const Kind kind{static_cast<unsigned char>(word[0]), word.size() < depth};
+        std::size_t b = 0;
+        const auto same = [&](const Kind& met) {
+            return met.first == kind.first && met.short_word == kind.short_word;
+        };
+        while (b < met_ && !same(kinds_[b])) ++b;
+        if (b == met_) kinds_[met_++] = kind;
+        return static_cast<std::uint8_t>(1u << (b % buckets));
+    }
+
+private:
+    struct Kind {
+        unsigned char first = 0;
+        bool short_word = false;
+    };
+    std::array<Kind, max_literals> kinds_{};
+    std::size_t met_ = 0;
 };
 
 constexpr PhraseStarts PhraseStarts::of(std::initializer_list<StartWords> groups) {
+    check(groups);
     PhraseStarts s;
-    // A bucket holds the literals of one first byte, the short ones apart:
-    // what may follow them is looser than the bytes of a longer literal and
-    // would otherwise let through everything that begins like one of those.
-    // Past eight such groups, groups share buckets in the order met.
-    struct Group {
-        unsigned char first;
-        bool short_word;
-    };
-    std::array<Group, 512> groups_met{};
-    std::size_t distinct = 0;
-    const auto bucket_of = [&](std::string_view word) {
-        const Group g{static_cast<unsigned char>(word[0]), word.size() < depth};
-        for (std::size_t b = 0; b < distinct; ++b) {
-            if (groups_met[b].first == g.first && groups_met[b].short_word == g.short_word) return b % 8;
-        }
-        groups_met[distinct] = g;
-        return distinct++ % 8;
-    };
+    Buckets buckets;
     // What lets anything through at offset k, entered once at the end.
-    std::array<std::uint64_t, exact_depth> free_literals{};
+    std::array<Literals, exact_depth> free_literals{};
     std::array<std::uint8_t, depth> free_buckets{};
-    if (groups.size() > max_groups) throw "too many groups of phrase literals";
     std::size_t literals = 0;
     std::size_t group_index = 0;
     for (const StartWords& group : groups) {
         for (const std::string_view word : group.words) {
-            // The scan jumps straight to the positions that pass; that it
-            // lands on a character start relies on every literal beginning
-            // with an ASCII byte (see detail/stops.hpp). A throw here stops
-            // the compile.
-            if (word.empty() || static_cast<unsigned char>(word[0]) >= 0x80) {
-                throw "a phrase literal is empty or begins with a non-ASCII byte";
-            }
-            const auto bucket = static_cast<std::uint8_t>(1u << bucket_of(word));
-            const std::uint64_t literal = std::uint64_t{1} << (literals++ % 64);
+            const Literals literal = Literals{1} << literals++;
             s.group_literals[group_index] |= literal;
-            const auto allow = [&](std::size_t k, unsigned char byte) {
-                s.by_byte[k][byte] |= literal;
-                if (k < depth) {
-                    s.by_low_nibble[k][byte & 0x0F] |= bucket;
-                    s.by_high_nibble[k][byte >> 4] |= bucket;
-                }
-            };
-            // At offset k the literal allows its own byte, what must follow
-            // it, or anything.
-            for (std::size_t k = 0; k < exact_depth; ++k) {
-                if (k < word.size()) {
-                    allow(k, static_cast<unsigned char>(word[k]));
-                } else if (k - word.size() < group.then.size()) {
-                    for (unsigned byte = 0; byte < 256; ++byte) {
-                        if (group.then[k - word.size()].has(static_cast<unsigned char>(byte))) {
-                            allow(k, static_cast<unsigned char>(byte));
-                        }
-                    }
-                } else {
-                    free_literals[k] |= literal;
-                    if (k < depth) free_buckets[k] |= bucket;
-                }
-            }
+            s.add_literal(word, group.then, literal, buckets.of(word), free_literals, free_buckets);
         }
         ++group_index;
     }
-    for (std::size_t k = 0; k < exact_depth; ++k) {
-        for (auto& entry : s.by_byte[k]) entry |= free_literals[k];
-    }
-    for (std::size_t k = 0; k < depth; ++k) {
-        for (auto& entry : s.by_low_nibble[k]) entry |= free_buckets[k];
-        for (auto& entry : s.by_high_nibble[k]) entry |= free_buckets[k];
-    }
+    s.add_free(free_literals, free_buckets);
+    s.make_word_tables();
     return s;
 }
 
-// The text strings of a table of words with values.
-template <class Word, std::size_t N>
-constexpr std::array<std::string_view, N> texts_of(const Word (&table)[N]) noexcept {
+constexpr void PhraseStarts::check(std::initializer_list<StartWords> groups) noexcept {
+    if (groups.size() > max_groups) {
+        more_than_max_groups_groups_of_start_literals_raise_PhraseStarts_max_groups();
+    }
+    std::size_t literals = 0;
+    for (const StartWords& group : groups) {
+        for (const std::string_view word : group.words) {
+            if (word.empty() || static_cast<unsigned char>(word[0]) >= 0x80) {
+                start_literal_empty_or_not_beginning_with_an_ASCII_byte();
+            }
+            ++literals;
+        }
+    }
+    if (literals > max_literals) more_than_64_start_literals_make_PhraseStarts_Literals_wider();
+}
+
+// At offset k a literal allows its own byte, what must follow it, or anything.
+constexpr void PhraseStarts::add_literal(std::string_view word, std::span<const ByteSet> then,
+                                         Literals literal, std::uint8_t bucket,
+                                         std::array<Literals, exact_depth>& free_literals,
+                                         std::array<std::uint8_t, depth>& free_buckets) noexcept {
+    for (std::size_t k = 0; k < exact_depth; ++k) {
+        if (k < word.size()) {
+            allow(k, static_cast<unsigned char>(word[k]), literal, bucket);
+        } else if (k - word.size() < then.size()) {
+            const ByteSet& next = then[k - word.size()];
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                if (next.has(static_cast<unsigned char>(byte))) {
+                    allow(k, static_cast<unsigned char>(byte), literal, bucket);
+                }
+            }
+        } else {
+            free_literals[k] |= literal;
+            if (k < depth) free_buckets[k] |= bucket;
+        }
+    }
+}
+
+constexpr void PhraseStarts::allow(std::size_t k, unsigned char byte, Literals literal,
+                                   std::uint8_t bucket) noexcept {
+    by_byte[k][byte] |= literal;
+    if (k < depth) {
+        by_low_nibble[k][byte & 0x0F] |= bucket;
+        by_high_nibble[k][byte >> 4] |= bucket;
+    }
+}
+
+constexpr void PhraseStarts::add_free(
+    const std::array<Literals, exact_depth>& free_literals,
+    const std::array<std::uint8_t, depth>& free_buckets) noexcept {
+    for (std::size_t k = 0; k < exact_depth; ++k) {
+        for (auto& entry : by_byte[k]) entry |= free_literals[k];
+    }
+    for (std::size_t k = 0; k < depth; ++k) {
+        for (auto& entry : by_low_nibble[k]) entry |= free_buckets[k];
+        for (auto& entry : by_high_nibble[k]) entry |= free_buckets[k];
+    }
+}
+
+constexpr void PhraseStarts::make_word_tables() noexcept {
+    for (std::size_t j = 0; j < word_bytes; ++j) {
+        for (unsigned value = 0; value < 256; ++value) {
+            std::uint64_t lanes = 0;
+            for (std::size_t lane = 0; lane < word_positions; ++lane) {
+                std::uint64_t bits = 0xFF;
+                if (lane <= j && j - lane < depth) {
+                    const std::size_t k = j - lane;
+                    bits = by_low_nibble[k][value & 0x0F] & by_high_nibble[k][value >> 4];
+                }
+                lanes |= bits << (8 * lane);
+            }
+            by_word_byte[j][value] = lanes;
+        }
+    }
+}
+
+// The text strings of a table of words with or without values.
+template <class Entry, std::size_t N>
+constexpr std::array<std::string_view, N> texts_of(const Entry (&table)[N]) noexcept {
     std::array<std::string_view, N> texts{};
-    for (std::size_t i = 0; i < N; ++i) texts[i] = table[i].text;
+    for (std::size_t i = 0; i < N; ++i) texts[i] = text_of(table[i]);
     return texts;
 }
 

@@ -22,10 +22,9 @@
 #include <string_view>
 
 #include "tempiro/detail/phrase_starts.hpp"
+#include "tempiro/utf8.hpp"
 
 namespace tempiro::detail {
-
-constexpr bool is_continuation(unsigned char byte) noexcept { return (byte & 0xC0) == 0x80; }
 
 // Whether byte `i` is not a continuation byte but lies within the length that
 // the lead byte one, two or three places before it announces. Never true in

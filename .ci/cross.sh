@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The core on processors other than this one, under user-mode emulation:
+# 64-bit Arm with its NEON search and with the portable search alone, and
+# s390x, which is big-endian, with the portable search. For each, cross-builds
+# the scan agreement check, the C++ example and the fuzz harness with a main
+# that replays the seed corpus once, and runs them under qemu.
+#
+#   CROSS_TEXTS   random texts for the scan agreement (default 4000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+texts="${CROSS_TEXTS:-4000}"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+tools=(aarch64-linux-gnu-g++ s390x-linux-gnu-g++ qemu-aarch64 qemu-s390x)
+missing=0
+for tool in "${tools[@]}"; do command -v "$tool" >/dev/null 2>&1 || missing=1; done
+if [ "$missing" -eq 1 ]; then
+    echo "cross: installing the cross compilers and qemu-user"
+    # Another process may be installing packages too: wait for the lock.
+    apt-get -o DPkg::Lock::Timeout=600 update >/dev/null
+    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
+        g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user >/dev/null
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tempiro-cross.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+
+# <name> <triplet> <processor> <qemu> <vector search ON|OFF>
+check() {
+    local name=$1 triplet=$2 processor=$3 qemu=$4 vector=$5
+    local build="$work/$name" log="$work/$name.log"
+    local cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor"
+        -DCMAKE_CXX_COMPILER="$triplet-g++" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+    if ! { cmake -S . -B "$build" "${generator[@]}" "${cross[@]}" -DTEMPIRO_PYTHON=OFF \
+            -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_VECTOR_SEARCH="$vector" &&
+        cmake --build "$build" -j "$jobs" --target scan_agreement fuzz_replay make_seeds &&
+        cmake -S examples/cpp -B "$build/example" "${generator[@]}" "${cross[@]}" \
+            -DTEMPIRO_SOURCE_DIR="$repo" -DTEMPIRO_VECTOR_SEARCH="$vector" &&
+        cmake --build "$build/example" -j "$jobs"; } >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "cross: $name: the build failed" >&2
+        return 1
+    fi
+    # The target's C library, where the cross compiler's package put it.
+    local run=("$qemu" -L "/usr/$triplet")
+    echo "cross: $name: $("${run[@]}" "$build/scan_agreement" "$texts")"
+    "${run[@]}" "$build/make_seeds" "$build/seeds" "$build/dict" >/dev/null
+    echo "cross: $name: $("${run[@]}" "$build/fuzz_replay" "$build/seeds")"
+    if ! "${run[@]}" "$build/example/dates" | diff -u examples/cpp/expected_output.txt -; then
+        echo "cross: $name: the example's output differs (above)" >&2
+        return 1
+    fi
+    echo "cross: $name: example output as expected"
+}
+
+check aarch64 aarch64-linux-gnu aarch64 qemu-aarch64 ON
+check aarch64-portable aarch64-linux-gnu aarch64 qemu-aarch64 OFF
+check s390x s390x-linux-gnu s390x qemu-s390x ON

@@ -1,0 +1,164 @@
+// The scan: every phrase of a longer text, leftmost first and never
+// overlapping, with the grammar tried only where a phrase may begin when the
+// grammar can tell where that is.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/detail/phrase_starts.hpp"
+#include "tempiro/detail/stops.hpp"
+#include "tempiro/match.hpp"
+#include "tempiro/utf8.hpp"
+
+namespace tempiro {
+
+// A grammar that can tell, without matching, where a phrase may begin (see
+// detail/phrase_starts.hpp); the scan then tries only those positions.
+template <class G>
+concept SkippingGrammar = Grammar<G> && requires(const G& grammar) {
+    { grammar.phrase_starts() } -> std::same_as<const detail::PhraseStarts&>;
+};
+
+namespace detail {
+
+// The scan as defined: the grammar at every character position, leftmost
+// first; a failure steps one whole character on, a match resumes after the
+// phrase. Each phrase goes to found(expr, begin, end). Returns false when a
+// phrase of no text was read where nothing was skipped: the scan would loop
+// forever, so it gives up and the result is the empty list.
+template <Grammar G, class Found>
+bool scan_plain(std::string_view input, const G& grammar, Found&& found) {
+    std::size_t position = 0;
+    for (;;) {
+        const std::size_t search_start = position;
+        for (;;) {
+            Cursor cursor = input.substr(position);
+            if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
+                const std::size_t end = input.size() - cursor.size();
+                if (end == search_start) return false;
+                found(*result, position, end);
+                position = end;
+                break;
+            }
+            if (position == input.size()) return true;
+            position += utf8_step(input, position);
+        }
+    }
+}
+
+// The same results, with the grammar tried only where a phrase may begin. The
+// positions in between are ones where the plain scan's grammar would fail at
+// once, and the scan moves over them the way the stepping would (see
+// detail/stops.hpp): straight to the next stop when that is a possible phrase
+// start, character by character up to a stop where broken UTF-8 could make
+// the stepping pass it by. `position` is always one that the stepping reaches;
+// `from` is where to look for the next stop.
+template <SkippingGrammar G, class Found>
+bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
+                   StopSearch search = find_stops) {
+    const PhraseStarts& starts = grammar.phrase_starts();
+    Stops stops(starts, input, search);
+    std::size_t position = 0;
+    std::size_t from = 0;
+    std::size_t search_start = 0;
+    for (;;) {
+        const std::size_t stop = stops.next(from);
+        if (stop == input.size()) return true;  // no phrase begins in the rest
+        // The search looks at fewer bytes than the exact test, and by
+        // nibble; where the exact test says no, the grammar would fail.
+        if (!starts.may_begin(input, stop)) {
+            from = stop + 1;
+            continue;
+        }
+        if (may_be_stepped_over(input, stop)) {
+            while (position < stop) position += utf8_step(input, position);
+            if (position != stop) {
+                from = position;
+                continue;
+            }
+        } else {
+            position = stop;
+        }
+        Cursor cursor = input.substr(position);
+        if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
+            const std::size_t end = input.size() - cursor.size();
+            if (end == search_start) return false;
+            found(*result, position, end);
+            position = search_start = end;
+        } else {
+            position += utf8_step(input, position);
+        }
+        from = position;
+    }
+}
+
+// The skipping scan when the grammar offers it, else the plain one.
+template <Grammar G, class Found>
+bool scan(std::string_view input, const G& grammar, Found&& found) {
+    if constexpr (SkippingGrammar<G>) {
+        return scan_skipping(input, grammar, found);
+    } else {
+        return scan_plain(input, grammar, found);
+    }
+}
+
+// What one of the scans above found, as a list of make(expr, begin, end): it
+// runs as scan(found). The empty list when the scan gave up.
+template <class Make, class Scan>
+auto collect(Make make, Scan scan) {
+    std::vector<decltype(make(HumanDateExpr{}, 0, 0))> items;
+    const bool complete = scan([&](const HumanDateExpr& expr, std::size_t begin, std::size_t end) {
+        items.push_back(make(expr, begin, end));
+    });
+    if (!complete) items.clear();
+    return items;
+}
+
+inline constexpr auto as_match = [](const HumanDateExpr& expr, std::size_t begin, std::size_t end) {
+    return Match{expr, begin, end};
+};
+
+inline constexpr auto as_expr = [](const HumanDateExpr& expr, std::size_t, std::size_t) {
+    return expr;
+};
+
+// extract_matches with a given search for stops, for checking each search
+// this processor has against the others.
+template <SkippingGrammar G>
+std::vector<Match> extract_matches_using(StopSearch search, std::string_view input,
+                                         const G& grammar) {
+    return collect(as_match,
+                   [&](auto found) { return scan_skipping(input, grammar, found, search); });
+}
+
+}  // namespace detail
+
+// Every phrase of the text, leftmost first and never overlapping, with spans.
+// At each character position the grammar is tried; a failure steps one whole
+// character on. A phrase of no text where nothing was skipped would loop
+// forever, so the scan then gives up with nothing.
+template <Grammar G>
+std::vector<Match> extract_matches(std::string_view input, const G& grammar) {
+    return detail::collect(detail::as_match,
+                           [&](auto found) { return detail::scan(input, grammar, found); });
+}
+
+// The same, trying the grammar at every position: the definition itself, kept
+// for checking the skipping scan against it.
+template <Grammar G>
+std::vector<Match> extract_matches_plain(std::string_view input, const G& grammar) {
+    return detail::collect(detail::as_match,
+                           [&](auto found) { return detail::scan_plain(input, grammar, found); });
+}
+
+// Every phrase of the text, in order; an empty list when there is none.
+template <Grammar G>
+std::vector<HumanDateExpr> extract_all(std::string_view input, const G& grammar) {
+    return detail::collect(detail::as_expr,
+                           [&](auto found) { return detail::scan(input, grammar, found); });
+}
+
+}  // namespace tempiro

@@ -1,0 +1,118 @@
+// The searches for stops, one per instruction set, and what they share.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "tempiro/detail/stops.hpp"
+
+// Which vector searches this build has. The x86 ones are compiled for their
+// instructions function by function and chosen at run time, which needs the
+// GNU target attributes and processor checks: GCC and Clang, which define
+// __GNUC__ (MSVC and clang-cl do not); NEON is the baseline of 64-bit Arm
+// and is chosen when compiling. Every other build, MSVC's included, has the
+// portable search alone, and so does one that asks for it alone
+// (TEMPIRO_SCAN_PORTABLE_ONLY).
+#if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#define TEMPIRO_SCAN_X86 0
+#elif defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TEMPIRO_SCAN_X86 1
+#else
+#define TEMPIRO_SCAN_X86 0
+#endif
+// Lane order of the vector registers matches memory order only on a
+// little-endian processor, which the NEON search's mask relies on.
+#if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#define TEMPIRO_SCAN_NEON 0
+#elif defined(__GNUC__) && defined(__aarch64__) && defined(__ARM_NEON) && \
+    defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define TEMPIRO_SCAN_NEON 1
+#else
+#define TEMPIRO_SCAN_NEON 0
+#endif
+
+// The block loop below is inlined into each search, so that a vector search's
+// block, compiled for its instructions, is inlined into it in turn.
+#if defined(__GNUC__)
+#define TEMPIRO_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define TEMPIRO_ALWAYS_INLINE inline
+#endif
+
+namespace tempiro::detail {
+
+// One block of 64 positions by the coarse test, bit j for position base + j,
+// byte by byte, the bytes past the end of the text taken as free; for the
+// blocks that the searches cannot load whole (the last ones, which lack the
+// bytes after them).
+std::uint64_t stops_at_edge(const PhraseStarts& starts, std::string_view text,
+                            std::size_t base) noexcept;
+
+// The number of bits set, all bits at once rather than by std::popcount,
+// which without the POPCNT instruction (the portable search, the SSSE3 one)
+// is a library call in the middle of the block loop.
+constexpr std::size_t count_bits(std::uint64_t x) noexcept {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+static_assert(count_bits(0) == 0 && count_bits(~0ull) == 64);
+static_assert(count_bits(0x8000000000000001ull) == 2);
+
+// Writes the positions of a block's bits to `out` (which has room for 64);
+// returns how many. Four at a time whatever their number, the first four
+// always, so that the usual block, with none to four stops, costs no branch
+// on their number and little writing past them.
+inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t* out) noexcept {
+    const std::size_t count = count_bits(mask);
+    std::size_t n = 0;
+    do {
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int lowest = std::countr_zero(mask | (std::uint64_t{1} << 63));
+            out[n + k] = base + static_cast<std::size_t>(lowest);
+            mask &= mask - 1;
+        }
+        n += 4;
+    } while (n < count);
+    return count;
+}
+
+// The loop every search runs: block after block of 64 positions, each found
+// by block(base) while `block_bytes` bytes from base on are in the text and by
+// stops_at_edge after that, until the text ends or `out` has no room for a
+// whole block.
+template <std::size_t block_bytes, class Block>
+TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
+                                              std::size_t from, std::span<std::size_t> out,
+                                              Block block) noexcept {
+    std::size_t count = 0;
+    std::size_t base = from;
+    for (; base < text.size() && out.size() - count >= 64; base += 64) {
+        const std::uint64_t mask =
+            text.size() - base >= block_bytes ? block(base) : stops_at_edge(starts, text, base);
+        count += write_stops(mask, base, out.data() + count);
+    }
+    return {count, base < text.size() ? base : text.size()};
+}
+
+StopBatch find_stops_portable(const PhraseStarts& starts, std::string_view text, std::size_t from,
+                              std::span<std::size_t> out) noexcept;
+
+// Callable only when the processor has the named instructions.
+#if TEMPIRO_SCAN_X86
+StopBatch find_stops_ssse3(const PhraseStarts& starts, std::string_view text, std::size_t from,
+                           std::span<std::size_t> out) noexcept;
+StopBatch find_stops_avx2(const PhraseStarts& starts, std::string_view text, std::size_t from,
+                          std::span<std::size_t> out) noexcept;
+#endif
+#if TEMPIRO_SCAN_NEON
+StopBatch find_stops_neon(const PhraseStarts& starts, std::string_view text, std::size_t from,
+                          std::span<std::size_t> out) noexcept;
+#endif
+
+}  // namespace tempiro::detail

@@ -1,0 +1,16 @@
+// Compiling a region of a file for an instruction set that the rest of the
+// build does not assume: every function defined between TEMPIRO_TARGET_BEGIN
+// and TEMPIRO_TARGET_END. Only GCC and Clang (Clang defines __GNUC__ as well,
+// so it is asked first); other compilers build none of the searches that
+// need this (see searches.hpp).
+#pragma once
+
+#define TEMPIRO_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define TEMPIRO_TARGET_BEGIN(isa) \
+    TEMPIRO_PRAGMA(clang attribute push(__attribute__((target(isa))), apply_to = function))
+#define TEMPIRO_TARGET_END TEMPIRO_PRAGMA(clang attribute pop)
+#elif defined(__GNUC__)
+#define TEMPIRO_TARGET_BEGIN(isa) TEMPIRO_PRAGMA(GCC push_options) TEMPIRO_PRAGMA(GCC target(isa))
+#define TEMPIRO_TARGET_END TEMPIRO_PRAGMA(GCC pop_options)
+#endif
