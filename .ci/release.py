@@ -1,7 +1,8 @@
 """Checks of the release's parts for .ci/release.sh, one subcommand each.
 
   matrix WORKFLOW          prints "platform archs" for each job of the wheels matrix
-  sdist SDIST REPO         the source release holds every file git tracks
+  sdist SDIST REPO         the source release holds every file git tracks, and
+                           the changelog's latest release is its version
   wheel WHEEL IDENTIFIER…  the wheel holds what matters, and its classifiers name
                            exactly the Python versions and systems built for
 
@@ -37,23 +38,31 @@ def sdist(path, repo):
     repo = pathlib.Path(repo)
     with tarfile.open(path) as archive:
         names = [m.name for m in archive.getmembers() if m.isfile()]
-    top = {n.split("/", 1)[0] for n in names}
-    if len(top) != 1:
-        fail([f"expected one top directory, found {sorted(top)}"], "sdist")
+        top = {n.split("/", 1)[0] for n in names}
+        if len(top) != 1:
+            fail([f"expected one top directory, found {sorted(top)}"], "sdist")
+        texts = {name: archive.extractfile(f"{root}/{name}").read().decode("utf-8")
+                 for root in top for name in ("PKG-INFO", "CHANGELOG.md")
+                 if f"{root}/{name}" in names}
+    version = email.parser.Parser().parsestr(texts.get("PKG-INFO", "")).get("Version", "")
+    changelog = re.search(r"^## (\S+)", texts.get("CHANGELOG.md", ""), re.M)
     held = {n.split("/", 1)[1] for n in names if "/" in n}
     listed = subprocess.run(["git", "ls-files", "-z"], cwd=repo, check=True,
                             capture_output=True).stdout.decode("utf-8").split("\0")
     # A file deleted but not yet committed is rightly left out.
     tracked = {f for f in listed if f and (repo / f).is_file()}
     problems = [f"missing tracked file {f}" for f in sorted(tracked - held)]
-    if "PKG-INFO" not in held:
-        problems.append("no PKG-INFO")
+    if not version:
+        problems.append("no version in PKG-INFO")
+    elif not changelog or changelog.group(1) != version:
+        latest = changelog.group(1) if changelog else "none"
+        problems.append(f"CHANGELOG.md's latest release is {latest}, the version is {version}")
     # Files that are neither tracked nor ignored ship too; a release from a
     # clean checkout has none, a local run may.
     for f in sorted(held - tracked - {"PKG-INFO"}):
         print(f"release: sdist: note: untracked file included: {f}", file=sys.stderr)
     fail(problems, "sdist")
-    print(f"release: sdist: {len(held)} files, every tracked file among them")
+    print(f"release: sdist: {len(held)} files, every tracked file among them; CHANGELOG.md has {version}")
 
 
 def wheel(path, identifiers):

@@ -3,16 +3,16 @@
 # the release tools into a throwaway venv, then checks that
 #   - cibuildwheel selects exactly the builds listed below on each platform,
 #     and the jobs of the release workflow together build all of them;
-#   - the source release holds every tracked file, and a wheel built from it
-#     alone in a fresh venv, once repaired, passes the test suite taken from
-#     the source release;
+#   - the source release holds every tracked file, its version is the latest
+#     release in CHANGELOG.md, and a wheel built from it alone in a fresh
+#     venv, once repaired, passes the test suite taken from the source release;
 #   - auditwheel gives that wheel a manylinux tag and repairs it;
 #   - the wheel holds the module, its stubs and the licence, and its
 #     classifiers name exactly the Python versions and systems built for;
 #   - twine accepts the source release and the wheel;
 #   - actionlint passes the workflows.
-# PYTHON names the interpreter for the build and the tests (default python3);
-# the tools need 3.11 or later.
+# PYTHON names the interpreter for the build and the tests, TOOLS_PYTHON the
+# one for the tools, which need 3.11 or later (both default to python3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -47,7 +47,7 @@ quiet() {  # <log name> <command...>: runs the command, shows its output only on
     fi
 }
 
-"$python" -m venv "$work/tools" &
+"${TOOLS_PYTHON:-python3}" -m venv "$work/tools" &
 "$python" -m venv "$work/venv" &
 wait
 tools="$work/tools/bin"
