@@ -1,5 +1,6 @@
 #include "utf8.hpp"
 
+#include <bit>
 #include <cstring>
 
 namespace tempiro::cli {
@@ -9,11 +10,35 @@ constexpr bool in(unsigned char byte, unsigned char low, unsigned char high) noe
     return byte >= low && byte <= high;
 }
 
-// Eight ASCII bytes at `p`: the common case, taken a word at a time.
-bool ascii8(const char* p) noexcept {
+// The high bits of the eight bytes at `p`: zero when all are ASCII.
+std::uint64_t non_ascii8(const char* p) noexcept {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080u) == 0;
+    return word & 0x8080808080808080u;
+}
+
+bool ascii8(const char* p) noexcept { return non_ascii8(p) == 0; }
+
+constexpr std::uint64_t bad_word = ~std::uint64_t{0};
+
+// Whether the eight bytes at `p` (little-endian) are ASCII and two-byte
+// sequences only, each lead C2 to DF followed by a continuation byte; the
+// lead of a pair may be the last byte of the word before (`pending` 0x80).
+// Gives bad_word when not, else whether the last byte is a pending lead.
+std::uint64_t pairs_of_two8(const char* p, std::uint64_t pending) noexcept {
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t high = word & highs;
+    const std::uint64_t bit6 = (word << 1) & highs;
+    const std::uint64_t bit5 = (word << 2) & highs;
+    const std::uint64_t lead = high & bit6;
+    const std::uint64_t continuation = high & ~bit6;
+    // C0 and C1 would be overlong: bits 4 to 1 of a lead must not all be 0.
+    const std::uint64_t low_bits = (((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7F7F7F7F7F7F7F7Fu) & highs);
+    if ((lead & bit5) != 0 || (lead & ~low_bits) != 0) return bad_word;
+    if (continuation != ((lead << 8) | pending)) return bad_word;
+    return lead >> 56;
 }
 
 }  // namespace
@@ -53,15 +78,29 @@ std::size_t valid_run(std::string_view text, std::size_t from) noexcept {
     const char* const begin = text.data() + from;
     const char* const end = text.data() + text.size();
     const char* p = begin;
+    std::uint64_t pending = 0;  // 0x80 when the word before ended with a two-byte lead
     while (p != end) {
-        if (end - p >= 8 && ascii8(p)) {
-            p += 8;
-            continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (end - p >= 8) {
+                const std::uint64_t next = pairs_of_two8(p, pending);
+                if (next != bad_word) {
+                    pending = next;
+                    p += 8;
+                    continue;
+                }
+            }
         }
-        const Char c = decode(p, end);
-        if (!c.valid) break;
-        p += c.length;
+        // Character by character, from the lead left pending, to the end of this word.
+        if (pending) --p, pending = 0;
+        const char* const stop = end - p >= 8 ? p + 8 : end;
+        while (p < stop) {
+            const Char c = decode(p, end);
+            if (!c.valid) return static_cast<std::size_t>(p - begin);
+            p += c.length;
+        }
     }
+    // A lead taken as pending at the very end has no continuation.
+    if (pending) --p;
     return static_cast<std::size_t>(p - begin);
 }
 
