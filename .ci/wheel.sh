@@ -86,7 +86,8 @@ dist_info = f"tempiro-{version}.dist-info"
 # Contents: the module, the stub beside it, the stub-only package, the metadata.
 files = sorted(p.relative_to(unpacked).as_posix() for p in unpacked.rglob("*") if p.is_file())
 expected = {"tempiro.pyi", "tempiro-stubs/__init__.pyi", f"{dist_info}/METADATA",
-            f"{dist_info}/WHEEL", f"{dist_info}/RECORD", f"{dist_info}/licenses/LICENSE"}
+            f"{dist_info}/WHEEL", f"{dist_info}/RECORD", f"{dist_info}/licenses/LICENSE",
+            f"tempiro-{version}.data/scripts/tempiro"}
 modules = [f for f in files if re.fullmatch(r"tempiro\.cpython-[^/]+\.so", f)]
 extra = sorted(set(files) - expected - set(modules))
 missing = sorted(expected - set(files))
