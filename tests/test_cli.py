@@ -185,6 +185,25 @@ def test_broken_utf8_hides_no_phrase(data, places):
     assert [(o["line"], o["column"]) for o in json_lines(result.stdout)] == places
 
 
+def test_broken_utf8_at_every_alignment(tmp_path):
+    # Well-formed text is checked many bytes at a time; a broken sequence, or
+    # a two-byte character, may fall on any byte of a block.
+    texts = []
+    for broken in [*BROKEN, b"\xc3\xa3"]:
+        for before in range(40):
+            lead = ("aé" * 40).encode()[:before]
+            texts.append(lead + broken + "hojeé".encode() * 5 + broken + b"amanh\xc3\xa3")
+    paths = [write(tmp_path, f"{i}.txt", raw) for i, raw in enumerate(texts)]
+    objects = json_lines(run("--json", *TODAY, *paths).stdout)
+    got = {}
+    for o in objects:
+        got.setdefault(o["path"], []).append((o["start"], o["column"]))
+    for path, raw in zip(paths, texts):
+        decoded = raw.decode("utf-8", "replace")
+        assert len(extract(decoded)) == len(got[str(path)]) == 6
+        assert all(expected_place(raw, start)[1] == column for start, column in got[str(path)])
+
+
 def test_count_and_quiet(tmp_path):
     a = write(tmp_path, "a.txt", "hoje e amanhã\nquando")
     b = write(tmp_path, "b.txt", "nada de datas")

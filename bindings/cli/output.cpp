@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "utf8.hpp"
 
@@ -123,14 +124,14 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
     out += "{\"path\": ";
     append_json_string(out, path);
-    out += ", \"line\": ";
-    append_number(out, found.line);
-    out += ", \"column\": ";
-    append_number(out, found.column);
-    out += ", \"start\": ";
-    append_number(out, found.start);
-    out += ", \"end\": ";
-    append_number(out, found.end);
+    const std::pair<std::string_view, std::uint64_t> numbers[] = {
+        {"line", found.line}, {"column", found.column}, {"start", found.start}, {"end", found.end}};
+    for (const auto& [key, value] : numbers) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        append_number(out, value);
+    }
     out += ", \"text\": ";
     append_json_string(out, found.text);
     out += ", \"expr\": ";

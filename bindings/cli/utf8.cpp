@@ -3,6 +3,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TEMPIRO_CLI_SSE2 1
+#endif
+
 namespace tempiro::cli {
 namespace {
 
@@ -40,6 +45,26 @@ std::uint64_t pairs_of_two8(const char* p, std::uint64_t pending) noexcept {
     if (continuation != ((lead << 8) | pending)) return bad_word;
     return lead >> 56;
 }
+
+#ifdef TEMPIRO_CLI_SSE2
+// The same test on sixteen bytes, with the bytes' bits gathered by movemask:
+// -1 when it fails, else 1 when the last byte is a pending lead and 0 when not.
+int pairs_of_two16(const char* p, bool pending) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+    if (high == 0) return pending ? -1 : 0;
+    // A 16-bit shift moves each byte's bit 6 (and 5) to its own bit 7.
+    const auto bit6 = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 1)));
+    const auto bit5 = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 2)));
+    const auto overlong = _mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))));
+    const std::uint32_t lead = high & bit6;
+    const std::uint32_t continuation = high & ~bit6;
+    if ((lead & bit5) != 0 || overlong != 0) return -1;
+    if (continuation != (((lead << 1) | (pending ? 1u : 0u)) & 0xFFFFu)) return -1;
+    return static_cast<int>(lead >> 15);
+}
+#endif
 
 }  // namespace
 
@@ -80,6 +105,15 @@ std::size_t valid_run(std::string_view text, std::size_t from) noexcept {
     const char* p = begin;
     std::uint64_t pending = 0;  // 0x80 when the word before ended with a two-byte lead
     while (p != end) {
+#ifdef TEMPIRO_CLI_SSE2
+        if (end - p >= 16) {
+            if (const int next = pairs_of_two16(p, pending != 0); next >= 0) {
+                pending = next ? 0x80 : 0;
+                p += 16;
+                continue;
+            }
+        }
+#endif
         if constexpr (std::endian::native == std::endian::little) {
             if (end - p >= 8) {
                 const std::uint64_t next = pairs_of_two8(p, pending);
