@@ -366,3 +366,12 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
     finally:
         os.close(leader)
         os.close(follower)
+
+
+@pytest.mark.parametrize("block", [1, 7, 100, 1 << 20])
+def test_streams_are_read_in_chunks_with_the_same_result(tmp_path, block):
+    data = split_stress_text(random.Random(5))
+    path = write(tmp_path, "s.txt", data)
+    from_file = run("--json", *TODAY, path).stdout.decode().replace(json.dumps(str(path)), '"-"')
+    result = run("--json", *TODAY, "--block-size", block, stdin=data)
+    assert result.stdout.decode() == from_file and result.returncode == 0

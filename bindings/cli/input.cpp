@@ -49,18 +49,6 @@ bool looks_binary(const std::string& path) {
     return std::memchr(probe, '\0', got) != nullptr;
 }
 
-Input read_stream(std::string path, std::FILE* stream) {
-    Input input;
-    input.path = std::move(path);
-    auto contents = std::make_shared<std::string>();
-    char chunk[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) contents->append(chunk, got);
-    if (std::ferror(stream)) input.error = input.path + ": " + reason(errno);
-    input.contents = std::move(contents);
-    return input;
-}
-
 Input error_input(const std::string& path, const std::string& why) {
     Input input;
     input.path = path;
@@ -93,7 +81,10 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
 #ifdef _WIN32
         _setmode(_fileno(stdin), _O_BINARY);
 #endif
-        inputs.push_back(read_stream(path, stdin));
+        Input input;
+        input.path = path;
+        input.stream = true;
+        inputs.push_back(std::move(input));
         return;
     }
     std::error_code error;
@@ -113,19 +104,16 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
         if (listed && looks_binary(path)) return;
         Input input;
         input.path = path;
-        input.regular = true;
         input.size = fs::file_size(path, error);
         if (error) input.error = path + ": " + error.message();
         inputs.push_back(std::move(input));
         return;
     }
     if (listed) return;  // sockets, devices and pipes met while recursing
-    File file(path);
-    if (!file.handle) {
-        inputs.push_back(error_input(path, reason(errno)));
-        return;
-    }
-    inputs.push_back(read_stream(path, file.handle));
+    Input input;
+    input.path = path;
+    input.stream = true;
+    inputs.push_back(std::move(input));
 }
 
 }  // namespace
@@ -141,8 +129,8 @@ std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& input = inputs[i];
-        const std::uint64_t size = input.contents ? input.contents->size() : input.size;
-        if (!input.error.empty() || size <= block_size) {
+        const std::uint64_t size = input.size;
+        if (!input.error.empty() || input.stream || size <= block_size) {
             // The whole input; a file that grew since it was listed is read to its end.
             pieces.push_back({i, 0, UINT64_MAX});
             continue;
@@ -175,12 +163,6 @@ PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<cha
     PieceText result;
     if (!input.error.empty()) {
         result.error = input.error;
-        return result;
-    }
-    if (input.contents) {
-        const auto [first, last] = own_lines(*input.contents, 0, piece.begin, piece.end);
-        result.text = std::string_view(*input.contents).substr(first, last - first);
-        result.offset = first;
         return result;
     }
     File file(input.path);
@@ -230,6 +212,50 @@ PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<cha
     result.text = data.substr(first, last - first);
     result.offset = from + first;
     return result;
+}
+
+Stream::Stream(const Input& input)
+    : file_(input.path == "-" ? stdin : std::fopen(input.path.c_str(), "rb")), owned_(input.path != "-") {
+    if (!file_) error_ = input.path + ": " + reason(errno);
+#ifdef _WIN32
+    if (!owned_) _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    path_ = input.path;
+}
+
+Stream::~Stream() {
+    if (owned_ && file_) std::fclose(file_);
+}
+
+bool Stream::next(std::size_t size, std::string_view& text) {
+    buffer_.erase(0, handed_);
+    handed_ = 0;
+    if (!file_ || (ended_ && buffer_.empty())) return false;
+    std::size_t searched = 0;
+    while (!ended_) {
+        const std::size_t had = buffer_.size();
+        const std::size_t want = std::max<std::size_t>(size, std::size_t{1} << 16);
+        buffer_.resize(had + want);
+        const std::size_t got = std::fread(buffer_.data() + had, 1, want, file_);
+        buffer_.resize(had + got);
+        if (got < want) {
+            if (std::ferror(file_)) {
+                error_ = path_ + ": " + reason(errno);
+                return false;
+            }
+            ended_ = true;
+        }
+        if (buffer_.size() >= size) {
+            if (buffer_.find('\n', searched) != std::string::npos) {
+                handed_ = buffer_.rfind('\n') + 1;
+                break;
+            }
+            searched = buffer_.size();
+        }
+    }
+    if (ended_ && handed_ == 0) handed_ = buffer_.size();
+    text = std::string_view(buffer_).substr(0, handed_);
+    return handed_ > 0;
 }
 
 }  // namespace tempiro::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,15 +10,15 @@
 
 namespace tempiro::cli {
 
-// One input in the order it is reported. A regular file is read by the
-// threads; standard input and other streams are read whole beforehand.
-// A name that could not be opened or listed carries its error instead.
+// One input in the order it is reported. A regular file is read in pieces
+// by the threads; standard input and other streams are read in turn, a few
+// lines at a time (see Stream). A name that could not be listed carries its
+// error instead.
 struct Input {
     std::string path;  // as shown: "-" for standard input
     std::string error;  // "PATH: reason", or empty
-    bool regular = false;
-    std::uint64_t size = 0;  // regular files: the size when planned
-    std::shared_ptr<const std::string> contents;  // streams, read beforehand
+    bool stream = false;
+    std::uint64_t size = 0;  // regular files: the size when listed
 };
 
 // The inputs for these names: "-" is standard input; a directory is an error
@@ -36,8 +37,7 @@ struct Piece {
 
 std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t block_size);
 
-// The text of a piece: a view into the input's contents, or read from the
-// file into `buffer`. `offset` receives the byte offset of its first byte.
+// The text of a piece of a regular file, read into `buffer`. `offset` receives the byte offset of its first byte.
 struct PieceText {
     std::string_view text;
     std::uint64_t offset = 0;
@@ -52,5 +52,29 @@ PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<cha
 // after a line feed.
 std::pair<std::size_t, std::size_t> own_lines(std::string_view data, std::uint64_t from,
                                               std::uint64_t begin, std::uint64_t end);
+
+// A stream read in chunks of whole lines, the last one ending where the
+// stream does.
+class Stream {
+public:
+    explicit Stream(const Input& input);
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // The next chunk: whole lines, about `size` bytes, the rest at the end; false at the end or on
+    // an error. The text lasts until the next call.
+    bool next(std::size_t size, std::string_view& text);
+    const std::string& error() const noexcept { return error_; }
+
+private:
+    std::FILE* file_;
+    bool owned_;
+    bool ended_ = false;
+    std::string buffer_;
+    std::size_t handed_ = 0;  // bytes of buffer_ handed out by the last call
+    std::string path_;
+    std::string error_;
+};
 
 }  // namespace tempiro::cli

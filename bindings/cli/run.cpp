@@ -51,7 +51,8 @@ public:
             }
             PieceResult result;
             const Input& input = inputs_[pieces_[k].input];
-            const PieceText piece = read_piece(input, pieces_[k], buffer, capacity);
+            // A stream is read by the printer, in its turn.
+            const PieceText piece = input.stream ? PieceText{} : read_piece(input, pieces_[k], buffer, capacity);
             result.error = piece.error;
             result.bytes = piece.text.size();
             PiecePlace place{piece.offset, 0};
@@ -125,6 +126,28 @@ void report(const std::string& message) {
     std::fprintf(stderr, "tempiro: %s\n", message.c_str());
 }
 
+// Scans a stream a chunk at a time, printing as it goes; returns the
+// number of phrases, or stops after the first one for `quiet`.
+std::uint64_t scan_stream(const Input& input, const ScanSettings& settings, std::size_t block_size,
+                          bool quiet, std::string& error) {
+    Stream stream(input);
+    PiecePlace place;
+    std::uint64_t count = 0;
+    std::string_view text;
+    std::string out;
+    while (stream.next(block_size, text)) {
+        out.clear();
+        count += scan_piece(text, place, input.path, settings, out);
+        write(out);
+        if (quiet && count > 0) break;
+        place.offset += text.size();
+        if (settings.output != Output::Count)
+            place.lines_before += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    error = stream.error();
+    return count;
+}
+
 }  // namespace
 
 int run(const Options& options, CalendarDate today) {
@@ -159,6 +182,7 @@ int run(const Options& options, CalendarDate today) {
             progress.start(input.path, input.size);
         }
         PieceResult result = shared.take(k);
+        if (input.stream) result.count = scan_stream(input, settings, options.block_size, options.quiet, result.error);
         write(result.out);
         count += result.count;
         found = found || result.count > 0;
