@@ -13,10 +13,12 @@ project = (repo / "pyproject.toml").read_text(encoding="utf-8")
 version = re.search(r'^version\s*=\s*"([^"]+)"', project, re.M).group(1)
 dist_info = f"tempiro-{version}.dist-info"
 
-# Contents: the module, the stub beside it, the stub-only package, the metadata.
+# Contents: the module, the stub beside it, the stub-only package, the
+# command-line program in the scripts folder, the metadata.
 files = sorted(p.relative_to(unpacked).as_posix() for p in unpacked.rglob("*") if p.is_file())
 expected = {"tempiro.pyi", "tempiro-stubs/__init__.pyi", f"{dist_info}/METADATA",
-            f"{dist_info}/WHEEL", f"{dist_info}/RECORD", f"{dist_info}/licenses/LICENSE"}
+            f"{dist_info}/WHEEL", f"{dist_info}/RECORD", f"{dist_info}/licenses/LICENSE",
+            f"tempiro-{version}.data/scripts/tempiro"}
 modules = [f for f in files if re.fullmatch(r"tempiro\.cpython-[^/]+\.so", f)]
 extra = sorted(set(files) - expected - set(modules))
 missing = sorted(expected - set(files))

@@ -1,0 +1,261 @@
+#include "input.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace tempiro::cli {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t binary_probe = 8192;
+
+std::string reason(int error) { return std::generic_category().message(error); }
+
+struct File {
+    std::FILE* handle = nullptr;
+    explicit File(const std::string& path) : handle(std::fopen(path.c_str(), "rb")) {}
+    ~File() {
+        if (handle) std::fclose(handle);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+};
+
+bool seek(std::FILE* file, std::uint64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+// A file found in a directory that holds a NUL byte in its first 8 KiB.
+bool looks_binary(const std::string& path) {
+    File file(path);
+    if (!file.handle) return false;  // reported when it is read
+    char probe[binary_probe];
+    const std::size_t got = std::fread(probe, 1, sizeof probe, file.handle);
+    return std::memchr(probe, '\0', got) != nullptr;
+}
+
+Input error_input(const std::string& path, const std::string& why) {
+    Input input;
+    input.path = path;
+    input.error = path + ": " + why;
+    return input;
+}
+
+void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bool listed);
+
+void add_directory(std::vector<Input>& inputs, const std::string& path) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    if (error) {
+        inputs.push_back(error_input(path, error.message()));
+        return;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& entry : entries) {
+        const fs::file_status link = fs::symlink_status(entry, error);
+        if (!error && fs::is_symlink(link) && fs::is_directory(fs::status(entry, error))) continue;
+        add(inputs, entry.string(), true, true);
+    }
+}
+
+// `listed`: found in a directory rather than named by the user.
+void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bool listed) {
+    if (path == "-") {
+#ifdef _WIN32
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+        Input input;
+        input.path = path;
+        input.stream = true;
+        inputs.push_back(std::move(input));
+        return;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) {
+        inputs.push_back(error_input(path, error.message()));
+        return;
+    }
+    if (fs::is_directory(status)) {
+        if (recursive)
+            add_directory(inputs, path);
+        else
+            inputs.push_back(error_input(path, "is a directory (use -r to read it)"));
+        return;
+    }
+    if (fs::is_regular_file(status)) {
+        if (listed && looks_binary(path)) return;
+        Input input;
+        input.path = path;
+        input.size = fs::file_size(path, error);
+        if (error) input.error = path + ": " + error.message();
+        inputs.push_back(std::move(input));
+        return;
+    }
+    if (listed) return;  // sockets, devices and pipes met while recursing
+    Input input;
+    input.path = path;
+    input.stream = true;
+    inputs.push_back(std::move(input));
+}
+
+}  // namespace
+
+std::vector<Input> list_inputs(const std::vector<std::string>& names, bool recursive) {
+    std::vector<Input> inputs;
+    for (const std::string& name : names) add(inputs, name, recursive, false);
+    if (names.empty()) add(inputs, "-", recursive, false);
+    return inputs;
+}
+
+std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t block_size) {
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Input& input = inputs[i];
+        const std::uint64_t size = input.size;
+        if (!input.error.empty() || input.stream || size <= block_size) {
+            // The whole input; a file that grew since it was listed is read to its end.
+            pieces.push_back({i, 0, UINT64_MAX});
+            continue;
+        }
+        for (std::uint64_t begin = 0; begin < size; begin += block_size)
+            pieces.push_back({i, begin, size - begin <= block_size ? UINT64_MAX : begin + block_size});
+    }
+    return pieces;
+}
+
+std::pair<std::size_t, std::size_t> own_lines(std::string_view data, std::uint64_t from,
+                                              std::uint64_t begin, std::uint64_t end) {
+    // A line begins at b when b is 0 or data[b - 1] is a line feed; the
+    // piece starts after the first feed at or after begin - 1.
+    std::size_t first = 0;
+    if (begin > 0) {
+        const std::size_t look = static_cast<std::size_t>(begin - 1 - from);
+        const std::size_t feed = data.find('\n', look);
+        if (feed == std::string_view::npos) return {data.size(), data.size()};
+        first = feed + 1;
+    }
+    if (end == UINT64_MAX || end - from >= data.size()) return {first, data.size()};
+    const std::size_t feed = data.find('\n', static_cast<std::size_t>(end - 1 - from));
+    const std::size_t last = feed == std::string_view::npos ? data.size() : feed + 1;
+    return {std::min(first, last), last};
+}
+
+PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<char[]>& buffer,
+                     std::size_t& capacity) {
+    PieceText result;
+    if (!input.error.empty()) {
+        result.error = input.error;
+        return result;
+    }
+    File file(input.path);
+    if (!file.handle) {
+        result.error = input.path + ": " + reason(errno);
+        return result;
+    }
+    // From one byte before the piece, to see whether a line begins at its
+    // start, up to the line feed that ends its last line.
+    const std::uint64_t from = piece.begin == 0 ? 0 : piece.begin - 1;
+    if (from != 0 && !seek(file.handle, from)) {
+        result.error = input.path + ": " + reason(errno);
+        return result;
+    }
+    std::size_t size = 0;
+    std::size_t want = piece.end == UINT64_MAX ? static_cast<std::size_t>(input.size - from) + 1
+                                               : static_cast<std::size_t>(piece.end - from);
+    std::size_t scanned = 0;
+    for (;;) {
+        if (size + want > capacity) {
+            const std::size_t grown = std::max(size + want, capacity + capacity / 2);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            if (size) std::memcpy(bigger.get(), buffer.get(), size);
+            buffer = std::move(bigger);
+            capacity = grown;
+        }
+        const std::size_t got = std::fread(buffer.get() + size, 1, want, file.handle);
+        size += got;
+        if (got < want) {
+            if (std::ferror(file.handle)) {
+                result.error = input.path + ": " + reason(errno);
+                return result;
+            }
+            break;  // the end of the file
+        }
+        // Past the nominal end, stop at the first line feed.
+        const std::uint64_t end_in_data = piece.end == UINT64_MAX ? UINT64_MAX : piece.end - from;
+        if (end_in_data <= size) {
+            const std::size_t look = std::max<std::size_t>(scanned, static_cast<std::size_t>(end_in_data - 1));
+            if (std::memchr(buffer.get() + look, '\n', size - look)) break;
+            scanned = size;
+        }
+        want = 1 << 16;
+    }
+    const std::string_view data(buffer.get(), size);
+    const auto [first, last] = own_lines(data, from, piece.begin, piece.end);
+    result.text = data.substr(first, last - first);
+    result.offset = from + first;
+    return result;
+}
+
+Stream::Stream(const Input& input)
+    : file_(input.path == "-" ? stdin : std::fopen(input.path.c_str(), "rb")), owned_(input.path != "-") {
+    if (!file_) error_ = input.path + ": " + reason(errno);
+#ifdef _WIN32
+    if (!owned_) _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    path_ = input.path;
+}
+
+Stream::~Stream() {
+    if (owned_ && file_) std::fclose(file_);
+}
+
+bool Stream::next(std::size_t size, std::string_view& text) {
+    buffer_.erase(0, handed_);
+    handed_ = 0;
+    if (!file_ || (ended_ && buffer_.empty())) return false;
+    std::size_t searched = 0;
+    while (!ended_) {
+        const std::size_t had = buffer_.size();
+        const std::size_t want = std::max<std::size_t>(size, std::size_t{1} << 16);
+        buffer_.resize(had + want);
+        const std::size_t got = std::fread(buffer_.data() + had, 1, want, file_);
+        buffer_.resize(had + got);
+        if (got < want) {
+            if (std::ferror(file_)) {
+                error_ = path_ + ": " + reason(errno);
+                return false;
+            }
+            ended_ = true;
+        }
+        if (buffer_.size() >= size) {
+            if (buffer_.find('\n', searched) != std::string::npos) {
+                handed_ = buffer_.rfind('\n') + 1;
+                break;
+            }
+            searched = buffer_.size();
+        }
+    }
+    if (ended_ && handed_ == 0) handed_ = buffer_.size();
+    text = std::string_view(buffer_).substr(0, handed_);
+    return handed_ > 0;
+}
+
+}  // namespace tempiro::cli

@@ -1,0 +1,166 @@
+#include "output.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "utf8.hpp"
+
+namespace tempiro::cli {
+namespace {
+
+constexpr std::string_view weekday_names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                              "Friday", "Saturday", "Sunday"};
+constexpr std::string_view month_names[] = {"January", "February", "March",     "April",
+                                            "May",     "June",     "July",      "August",
+                                            "September", "October", "November", "December"};
+constexpr std::string_view ordinal_names[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+constexpr std::string_view relative_day_names[] = {"Today", "Tomorrow", "DayAfterTomorrow"};
+
+void append_number(std::string& out, std::uint64_t value) {
+    char digits[20];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+template <class Enum, std::size_t N>
+std::string_view name_of(const std::string_view (&names)[N], Enum value) {
+    return names[static_cast<std::size_t>(value)];
+}
+
+void append_json_field(std::string& out, std::string_view key, std::string_view value) {
+    out += ", \"";
+    out += key;
+    out += "\": \"";
+    out += value;
+    out += '"';
+}
+
+void append_expr_json(std::string& out, const HumanDateExpr& expr) {
+    using Tag = HumanDateExpr::Tag;
+    out += "{\"kind\": ";
+    switch (expr.tag()) {
+        case Tag::RelativeDay:
+            out += "\"RelativeDay\"";
+            append_json_field(out, "day", name_of(relative_day_names, expr.relative_day_kind()));
+            break;
+        case Tag::InNDays:
+            out += "\"InNDays\", \"count\": ";
+            append_number(out, expr.count());
+            break;
+        case Tag::ThisWeekWeekday:
+        case Tag::NextWeekWeekday:
+            out += expr.tag() == Tag::ThisWeekWeekday ? "\"ThisWeekWeekday\"" : "\"NextWeekWeekday\"";
+            append_json_field(out, "weekday", name_of(weekday_names, expr.weekday()));
+            break;
+        case Tag::OrdinalWeekdayOfMonth:
+            out += "\"OrdinalWeekdayOfMonth\"";
+            append_json_field(out, "ordinal", name_of(ordinal_names, expr.ordinal()));
+            append_json_field(out, "weekday", name_of(weekday_names, expr.weekday()));
+            append_json_field(out, "month", name_of(month_names, expr.month()));
+            break;
+    }
+    out += '}';
+}
+
+}  // namespace
+
+std::string format_date(CalendarDate date) {
+    const std::int32_t year = date.year();
+    char text[24];
+    const char* const format = year >= 0 && year <= 9999 ? "%04ld-%02u-%02u" : "%+05ld-%02u-%02u";
+    std::snprintf(text, sizeof text, format, static_cast<long>(year), date.month(), date.day());
+    return text;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const Char c = decode(p, end);
+        if (!c.valid) {
+            out += "\xEF\xBF\xBD";
+        } else if (c.code_point == '"' || c.code_point == '\\') {
+            out += '\\';
+            out += *p;
+        } else if (c.code_point < 0x20) {
+            switch (c.code_point) {
+                case '\n': out += "\\n"; break;
+                case '\t': out += "\\t"; break;
+                case '\r': out += "\\r"; break;
+                default:
+                    out += "\\u00";
+                    out += hex[c.code_point >> 4];
+                    out += hex[c.code_point & 0xF];
+            }
+        } else {
+            out.append(p, c.length);
+        }
+        p += c.length;
+    }
+    out += '"';
+}
+
+void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
+    out += path;
+    out += ':';
+    append_number(out, found.line);
+    out += ':';
+    append_number(out, found.column);
+    out += ": ";
+    out += found.text;
+    out += ' ';
+    const Evaluation day = found.expr.relative_to(today);
+    switch (day.status) {
+        case Evaluation::Status::Date: out += format_date(day.date); break;
+        case Evaluation::Status::NoDate: out += "none"; break;
+        case Evaluation::Status::OutOfRange: out += "out-of-range"; break;
+    }
+    out += '\n';
+}
+
+void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
+    out += "{\"path\": ";
+    append_json_string(out, path);
+    const std::pair<std::string_view, std::uint64_t> numbers[] = {
+        {"line", found.line}, {"column", found.column}, {"start", found.start}, {"end", found.end}};
+    for (const auto& [key, value] : numbers) {
+        out += ", \"";
+        out += key;
+        out += "\": ";
+        append_number(out, value);
+    }
+    out += ", \"text\": ";
+    append_json_string(out, found.text);
+    out += ", \"expr\": ";
+    append_expr_json(out, found.expr);
+    const Evaluation day = found.expr.relative_to(today);
+    switch (day.status) {
+        case Evaluation::Status::Date:
+            out += ", \"date\": \"" + format_date(day.date) + "\", \"status\": \"date\"}\n";
+            break;
+        case Evaluation::Status::NoDate: out += ", \"date\": null, \"status\": \"no_date\"}\n"; break;
+        case Evaluation::Status::OutOfRange:
+            out += ", \"date\": null, \"status\": \"out_of_range\"}\n";
+            break;
+    }
+}
+
+void append_count(std::string& out, std::string_view path, std::uint64_t count, bool json) {
+    if (json) {
+        out += "{\"path\": ";
+        append_json_string(out, path);
+        out += ", \"count\": ";
+        append_number(out, count);
+        out += "}\n";
+    } else {
+        out += path;
+        out += ':';
+        append_number(out, count);
+        out += '\n';
+    }
+}
+
+}  // namespace tempiro::cli

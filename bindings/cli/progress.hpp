@@ -1,0 +1,28 @@
+// The progress line on standard error, for large inputs on a terminal only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tempiro::cli {
+
+class Progress {
+public:
+    // Shown for inputs larger than this, when standard error is a terminal.
+    static constexpr std::uint64_t threshold = std::uint64_t{64} << 20;
+
+    Progress();
+    void start(const std::string& path, std::uint64_t size);
+    void advance(std::uint64_t bytes);
+    void finish();  // clears the line
+
+private:
+    bool terminal_;
+    bool shown_ = false;
+    std::string path_;
+    std::uint64_t size_ = 0;
+    std::uint64_t done_ = 0;
+    int percent_ = -1;
+};
+
+}  // namespace tempiro::cli
