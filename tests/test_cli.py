@@ -13,7 +13,7 @@ import sysconfig
 
 import pytest
 
-from conftest import NOW, extract, parse
+from helpers import NOW, extract, parse
 
 PROGRAM = shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro")
 TODAY = ["--today", NOW.isoformat()]

@@ -12,7 +12,7 @@ import sysconfig
 
 import pytest
 
-from conftest import NOW
+from helpers import NOW
 
 EXAMPLE = pathlib.Path(__file__).resolve().parent.parent / "examples" / "python" / "many_files.py"
 
