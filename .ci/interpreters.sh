@@ -2,6 +2,8 @@
 # Every supported interpreter: for each CPython 3.9 to 3.13 that this machine
 # has, a fresh venv, `pip install '.[test]'` (the build must give no compiler
 # warning), the test suite, and the typed usage example run as a program.
+# The command-line program is built and tested once, by the main test run: it
+# does not depend on the interpreter.
 # Interpreters come from pyenv (the newest patch release of each minor
 # version) or else from python3.X on PATH; missing ones are skipped and named.
 # Versions run side by side, as many at a time as the machine has pairs of
@@ -46,7 +48,7 @@ run_one() {  # <minor> <python>: builds, installs and tests in its own venv
     {
         "$python" -m venv "$dir/venv" &&
             CMAKE_BUILD_PARALLEL_LEVEL=$build_jobs SKBUILD_BUILD_VERBOSE=true "$dir/venv/bin/python" -m pip install \
-                --disable-pip-version-check -v "$repo[test]" >"$dir/build.log" 2>&1
+                --disable-pip-version-check -v --config-settings=cmake.define.TEMPIRO_CLI=OFF "$repo[test]" >"$dir/build.log" 2>&1
     } >>"$log" 2>&1 || { echo "3.$minor: the build or install failed" >>"$log"; cat "$dir/build.log" >>"$log"; return 1; }
     if grep -E ': warning: |: warning #' "$dir/build.log" >>"$log"; then
         echo "3.$minor: the build gives compiler warnings (above)" >>"$log"
@@ -55,7 +57,7 @@ run_one() {  # <minor> <python>: builds, installs and tests in its own venv
     # From a directory of its own, so that the installed module is the one
     # tested and nothing is written into the tree.
     (cd "$dir/run" && "$dir/venv/bin/python" -m pytest -p no:cacheprovider -q \
-        --rootdir "$repo" -c "$repo/pyproject.toml" "$repo/tests") >>"$log" 2>&1 ||
+        --rootdir "$repo" -c "$repo/pyproject.toml" --ignore "$repo/tests/test_cli.py" "$repo/tests") >>"$log" 2>&1 ||
         { echo "3.$minor: the test suite failed" >>"$log"; return 1; }
     (cd "$dir/run" && "$dir/venv/bin/python" "$repo/tests/typing/usage_ok.py") >>"$log" 2>&1 ||
         { echo "3.$minor: tests/typing/usage_ok.py failed" >>"$log"; return 1; }
