@@ -8,6 +8,11 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TEMPIRO_CLI_SSE2 1
+// GCC and Clang build a second version for processors with AVX2.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__)
+#include <immintrin.h>
+#define TEMPIRO_CLI_AVX2 1
+#endif
 #elif defined(__aarch64__) || defined(_M_ARM64)
 #include <arm_neon.h>
 #define TEMPIRO_CLI_NEON 1
@@ -52,6 +57,35 @@ bool hides_in_block(const char* p) noexcept {
                                         _mm_or_si128(hidden16(p + 32), hidden16(p + 48)));
     return _mm_movemask_epi8(hidden) != 0;
 }
+
+#ifdef TEMPIRO_CLI_AVX2
+#define TEMPIRO_CLI_TARGET_AVX2 __attribute__((target("avx2")))
+
+TEMPIRO_CLI_TARGET_AVX2 __m256i load32(const char* p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+TEMPIRO_CLI_TARGET_AVX2 __m256i at_least32(__m256i v, int byte) noexcept {
+    const __m256i bound = _mm256_set1_epi8(static_cast<char>(byte));
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(v, bound), v);
+}
+
+TEMPIRO_CLI_TARGET_AVX2 __m256i hidden32(const char* p) noexcept {
+    const __m256i claimed = _mm256_or_si256(_mm256_or_si256(at_least32(load32(p - 1), 0xC0),
+                                                            at_least32(load32(p - 2), 0xE0)),
+                                            at_least32(load32(p - 3), 0xF0));
+    const __m256i continuation = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), load32(p));
+    return _mm256_andnot_si256(continuation, claimed);
+}
+
+TEMPIRO_CLI_TARGET_AVX2 std::size_t blocks_avx2(std::string_view text, std::size_t i) noexcept {
+    for (; text.size() - i >= width; i += width) {
+        const char* const p = text.data() + i;
+        if (!_mm256_testz_si256(_mm256_or_si256(hidden32(p), hidden32(p + 32)), _mm256_set1_epi8(-1))) break;
+    }
+    return i;
+}
+#endif
 #elif defined(TEMPIRO_CLI_NEON)
 constexpr std::size_t width = 64;
 
@@ -95,16 +129,27 @@ char32_t code_point(std::string_view text, std::size_t i, std::size_t length) no
     return value;
 }
 
+// From `i`, while no block may hide a character: where the first one that
+// may begins, or where the whole blocks end.
+std::size_t blocks(std::string_view text, std::size_t i) noexcept {
+#ifdef TEMPIRO_CLI_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return blocks_avx2(text, i);
+#endif
+    for (; text.size() - i >= width; i += width)
+        if (hides_in_block(text.data() + i)) break;
+    return i;
+}
+
 }  // namespace
 
 bool may_hide_characters(std::string_view text) noexcept {
-    // Byte by byte where fewer than three bytes come before, and at the end.
+    // Byte by byte where fewer than three bytes come before, and from the
+    // block that may hide one (to make sure) or the last whole block on.
     std::size_t i = 0;
     for (; i < text.size() && i < 3; ++i)
         if (detail::may_be_stepped_over(text, i)) return true;
-    for (; text.size() - i >= width; i += width)
-        if (hides_in_block(text.data() + i)) return true;
-    for (; i < text.size(); ++i)
+    for (i = blocks(text, i); i < text.size(); ++i)
         if (detail::may_be_stepped_over(text, i)) return true;
     return false;
 }
