@@ -8,8 +8,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TEMPIRO_CLI_SSE2 1
-// GCC and Clang build a second version for processors with AVX2.
-#if (defined(__GNUC__) || defined(__clang__)) && !defined(__AVX2__)
+// GCC and Clang (which defines __GNUC__ too) build a second version for
+// processors with AVX2, chosen at run time.
+#if defined(__GNUC__) && !defined(__AVX2__)
 #include <immintrin.h>
 #define TEMPIRO_CLI_AVX2 1
 #endif
