@@ -65,6 +65,17 @@ if ! ls "$prefix"/lib*/libtempiro_core.a >/dev/null 2>&1; then
     echo "cpp_example: not installed: the static library" >&2
     status=1
 fi
+# The program beside the library, running on a small text.
+if [ ! -x "$prefix/bin/tempiro" ]; then
+    echo "cpp_example: not installed: bin/tempiro" >&2
+    status=1
+elif ! found=$(printf 'Reunião amanhã.\n' | "$prefix/bin/tempiro" --today 2024-05-15) ||
+    [ "$found" != "-:1:9: amanhã 2024-05-16" ]; then
+    echo "cpp_example: bin/tempiro: unexpected output: $found" >&2
+    status=1
+else
+    echo "cpp_example: bin/tempiro: ok"
+fi
 # Only the public headers and the library; no Python module.
 stray=$(cd "$prefix" && find . -type f \( -name '*.so' -o -name '*.pyi' -o -path './include/*' ! -name '*.hpp' \))
 if [ -n "$stray" ]; then

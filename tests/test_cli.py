@@ -308,6 +308,23 @@ def test_write_error_is_an_error():
     assert result.returncode == 2 and b"error writing" in result.stderr
 
 
+def test_long_text_with_broken_utf8_in_some_stretches(tmp_path):
+    # Long well-formed stretches, one stretch where leads cut short hide the
+    # phrase after them from a scan that trusts lead bytes, and lines longer
+    # than 64 KiB: the same phrases and places as for short texts.
+    rng = random.Random(7)
+    clean = "Até amanhã, em três dias e na próxima sexta.\n".encode() * 1500
+    broken = b"".join(rng.choice([b"\xe2hoje ", b"\xf0\x9famanh\xc3\xa3 ", b"\xc3\n", b"x "])
+                      for _ in range(1500))
+    no_feed = ("hoje é " * 10000).encode()
+    raw = clean + broken + clean + no_feed + b"\n" + broken + no_feed
+    path = write(tmp_path, "long.txt", raw)
+    objects = json_lines(run("--json", *TODAY, "--block-size", 1 << 30, path).stdout)
+    assert [parse(o["text"]) for o in objects] == extract(raw.decode("utf-8", "replace"))
+    assert all((o["line"], o["column"]) == expected_place(raw, o["start"])
+               for o in objects[::97] + objects[-3:])
+
+
 # Texts built to stress the splits: lines of every length around the block
 # sizes used, lines longer than a block, phrases and multi-byte characters
 # and broken sequences just before and after line feeds, CRLF, empty lines,

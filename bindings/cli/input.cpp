@@ -223,21 +223,37 @@ Stream::Stream(const Input& input)
     path_ = input.path;
 }
 
+Stream::Stream(const Input& input, const Piece& piece) : Stream(input) {
+    limit_ = piece.end;
+    if (!file_ || piece.begin == 0) return;
+    // From one byte before the piece, to see whether a line begins at its start.
+    start_ = piece.begin - 1;
+    skip_ = true;
+    if (!seek(file_, start_)) {
+        error_ = path_ + ": " + reason(errno);
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
 Stream::~Stream() {
     if (owned_ && file_) std::fclose(file_);
 }
 
 bool Stream::next(std::size_t size, std::string_view& text) {
-    buffer_.erase(0, handed_);
+    // buffer_ only grows: its first filled_ bytes hold the input from start_.
+    std::memmove(buffer_.data(), buffer_.data() + handed_, filled_ - handed_);
+    filled_ -= handed_;
+    start_ += handed_;
     handed_ = 0;
-    if (!file_ || (ended_ && buffer_.empty())) return false;
+    if (!file_ || (ended_ && filled_ == 0)) return false;
+    const auto data = [this] { return std::string_view(buffer_.data(), filled_); };
     std::size_t searched = 0;
     while (!ended_) {
-        const std::size_t had = buffer_.size();
         const std::size_t want = std::max<std::size_t>(size, std::size_t{1} << 16);
-        buffer_.resize(had + want);
-        const std::size_t got = std::fread(buffer_.data() + had, 1, want, file_);
-        buffer_.resize(had + got);
+        if (buffer_.size() < filled_ + want) buffer_.resize(filled_ + want);
+        const std::size_t got = std::fread(buffer_.data() + filled_, 1, want, file_);
+        filled_ += got;
         if (got < want) {
             if (std::ferror(file_)) {
                 error_ = path_ + ": " + reason(errno);
@@ -245,16 +261,37 @@ bool Stream::next(std::size_t size, std::string_view& text) {
             }
             ended_ = true;
         }
-        if (buffer_.size() >= size) {
-            if (buffer_.find('\n', searched) != std::string::npos) {
-                handed_ = buffer_.rfind('\n') + 1;
+        if (skip_) {
+            const std::size_t feed = data().find('\n');
+            const std::size_t drop = feed == std::string_view::npos ? filled_ : feed + 1;
+            std::memmove(buffer_.data(), buffer_.data() + drop, filled_ - drop);
+            filled_ -= drop;
+            start_ += drop;
+            skip_ = feed == std::string_view::npos;
+            if (skip_) continue;
+        }
+        // The last line is the one that holds the byte before the limit; none
+        // when the line that the piece began inside goes past it.
+        if (limit_ != UINT64_MAX && start_ + filled_ >= limit_) {
+            const std::size_t feed =
+                start_ < limit_ ? data().find('\n', static_cast<std::size_t>(limit_ - 1 - start_)) : 0;
+            if (feed != std::string_view::npos) {
+                filled_ = start_ < limit_ ? feed + 1 : 0;
+                ended_ = true;
                 break;
             }
-            searched = buffer_.size();
+        }
+        if (filled_ >= size) {
+            if (data().find('\n', searched) != std::string_view::npos) {
+                handed_ = data().rfind('\n') + 1;
+                break;
+            }
+            searched = filled_;
         }
     }
-    if (ended_ && handed_ == 0) handed_ = buffer_.size();
-    text = std::string_view(buffer_).substr(0, handed_);
+    if (skip_) return false;  // no line begins in the piece
+    if (ended_ && handed_ == 0) handed_ = filled_;
+    text = data().substr(0, handed_);
     return handed_ > 0;
 }
 

@@ -54,10 +54,12 @@ std::pair<std::size_t, std::size_t> own_lines(std::string_view data, std::uint64
                                               std::uint64_t begin, std::uint64_t end);
 
 // A stream read in chunks of whole lines, the last one ending where the
-// stream does.
+// stream does; or the lines of a piece of a regular file read the same way,
+// so that each chunk is still in the processor's cache when it is scanned.
 class Stream {
 public:
     explicit Stream(const Input& input);
+    Stream(const Input& input, const Piece& piece);
     ~Stream();
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -71,7 +73,11 @@ private:
     std::FILE* file_;
     bool owned_;
     bool ended_ = false;
+    bool skip_ = false;  // the bytes up to the first line feed belong to the piece before
+    std::uint64_t start_ = 0;  // the offset of buffer_'s first byte in the input
+    std::uint64_t limit_ = UINT64_MAX;  // the lines handed out begin before this offset
     std::string buffer_;
+    std::size_t filled_ = 0;
     std::size_t handed_ = 0;  // bytes of buffer_ handed out by the last call
     std::string path_;
     std::string error_;

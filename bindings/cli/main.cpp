@@ -16,12 +16,18 @@
 
 namespace {
 
-// Today's date on the local clock; read once, before any thread starts.
+// Today's date on the local clock; read once, before any thread starts, but
+// through the reentrant forms all the same.
 tempiro::CalendarDate local_today() {
     const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    return *tempiro::CalendarDate::from_ymd(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
-                                            static_cast<unsigned>(local->tm_mday));
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return *tempiro::CalendarDate::from_ymd(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                            static_cast<unsigned>(local.tm_mday));
 }
 
 }  // namespace

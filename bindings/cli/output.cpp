@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "utf8.hpp"
+#include "tempiro/utf8.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -76,29 +76,28 @@ std::string format_date(CalendarDate date) {
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p != end) {
-        const Char c = decode(p, end);
-        if (!c.valid) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = utf8_sequence(text, i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!sequence.valid) {
             out += "\xEF\xBF\xBD";
-        } else if (c.code_point == '"' || c.code_point == '\\') {
+        } else if (byte == '"' || byte == '\\') {
             out += '\\';
-            out += *p;
-        } else if (c.code_point < 0x20) {
-            switch (c.code_point) {
+            out += text[i];
+        } else if (byte < 0x20) {
+            switch (byte) {
                 case '\n': out += "\\n"; break;
                 case '\t': out += "\\t"; break;
                 case '\r': out += "\\r"; break;
                 default:
                     out += "\\u00";
-                    out += hex[c.code_point >> 4];
-                    out += hex[c.code_point & 0xF];
+                    out += hex[byte >> 4];
+                    out += hex[byte & 0xF];
             }
         } else {
-            out.append(p, c.length);
+            out.append(text.substr(i, sequence.length));
         }
-        p += c.length;
+        i += sequence.length;
     }
     out += '"';
 }

@@ -18,6 +18,9 @@
 namespace tempiro::cli {
 namespace {
 
+// The size of the parts that a piece is read in when only counting.
+constexpr std::size_t part_size = std::size_t{256} << 10;
+
 struct PieceResult {
     std::string out;
     std::string error;
@@ -51,16 +54,11 @@ public:
             }
             PieceResult result;
             const Input& input = inputs_[pieces_[k].input];
-            // A stream is read by the printer, in its turn.
-            const PieceText piece = input.stream ? PieceText{} : read_piece(input, pieces_[k], buffer, capacity);
-            result.error = piece.error;
-            result.bytes = piece.text.size();
-            PiecePlace place{piece.offset, 0};
-            if (settings_.output != Output::Count) {
-                place.lines_before = publish_feeds(k, std::count(piece.text.begin(), piece.text.end(), '\n'));
+            if (settings_.output == Output::Count && !input.stream && input.error.empty()) {
+                count_piece(input, pieces_[k], result);
+            } else {
+                scan_whole_piece(k, buffer, capacity, result);
             }
-            if (piece.error.empty())
-                result.count = scan_piece(piece.text, place, input.path, settings_, result.out);
             {
                 std::lock_guard lock(mutex_);
                 result.done = true;
@@ -87,6 +85,35 @@ public:
     }
 
 private:
+    // Counting needs no line numbers: the piece is read and scanned a part at
+    // a time, while each part is in the processor's cache.
+    void count_piece(const Input& input, const Piece& piece, PieceResult& result) {
+        Stream part(input, piece);
+        std::string_view text;
+        while (part.next(part_size, text)) {
+            result.count += scan_piece(text, PiecePlace{}, input.path, settings_, result.out);
+            result.bytes += text.size();
+        }
+        result.error = part.error();
+    }
+
+    // The piece at once, since its line numbers wait for its line feeds to
+    // be counted, and those of the pieces before it. A stream is read by the
+    // printer, in its turn.
+    void scan_whole_piece(std::size_t k, std::unique_ptr<char[]>& buffer, std::size_t& capacity,
+                          PieceResult& result) {
+        const Input& input = inputs_[pieces_[k].input];
+        const PieceText piece = input.stream ? PieceText{} : read_piece(input, pieces_[k], buffer, capacity);
+        result.error = piece.error;
+        result.bytes = piece.text.size();
+        PiecePlace place{piece.offset, 0};
+        if (settings_.output != Output::Count) {
+            place.lines_before = publish_feeds(k, std::count(piece.text.begin(), piece.text.end(), '\n'));
+        }
+        if (piece.error.empty())
+            result.count = scan_piece(piece.text, place, input.path, settings_, result.out);
+    }
+
     // Records piece k's line feeds and returns the number before it in its input.
     std::uint64_t publish_feeds(std::size_t k, std::uint64_t feeds) {
         std::unique_lock lock(mutex_);

@@ -1,10 +1,12 @@
 #include "scan.hpp"
 
 #include <cstring>
+#include <vector>
 
 #include "output.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
+#include "tempiro/utf8.hpp"
 #include "utf8.hpp"
 
 namespace tempiro::cli {
@@ -44,20 +46,21 @@ private:
 
 }  // namespace
 
+// Scanned a part at a time, each ending after a line feed: a part fits in
+// the processor's cache while it is checked and scanned, and is small enough
+// that broken UTF-8 in one costs only that part the slower scan by runs.
+constexpr std::size_t part_size = std::size_t{64} << 10;
+
 std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_view path,
                          const ScanSettings& settings, std::string& out) {
     static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
     Places places(text);
     std::uint64_t count = 0;
-    std::size_t run_begin = 0;
-    while (run_begin < text.size()) {
-        const std::size_t run_end = run_begin + valid_run(text, run_begin);
-        const std::string_view run = text.substr(run_begin, run_end - run_begin);
-        for (const Match& match : extract_matches(run, grammar)) {
-            const std::size_t begin = run_begin + match.begin;
-            const std::size_t end = run_begin + match.end;
-            if (settings.whole_words && !is_whole_word(text, run_begin, run_end, begin, end))
-                continue;
+    const auto take = [&](const std::vector<Match>& matches, std::size_t shift) {
+        for (const Match& match : matches) {
+            const std::size_t begin = shift + match.begin;
+            const std::size_t end = shift + match.end;
+            if (settings.whole_words && !is_whole_word(text, begin, end)) continue;
             ++count;
             if (settings.output == Output::Count) continue;
             Found found{text.substr(begin, end - begin), match.expr, 0, 0,
@@ -69,8 +72,26 @@ std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_vi
             else
                 append_line(out, path, found, settings.today);
         }
-        // Past the broken sequence that ended the run.
-        run_begin = run_end == text.size() ? run_end : run_end + decode(text.data() + run_end, text.data() + text.size()).length;
+    };
+    for (std::size_t part_begin = 0; part_begin < text.size();) {
+        std::size_t part_end = text.size();
+        if (text.size() - part_begin > part_size) {
+            const std::size_t feed = text.find('\n', part_begin + part_size);
+            if (feed != std::string_view::npos) part_end = feed + 1;
+        }
+        const std::string_view part = text.substr(part_begin, part_end - part_begin);
+        if (!may_hide_characters(part)) {
+            // The scan stops at every character here: as over the text with U+FFFD for each broken sequence.
+            take(extract_matches(part, grammar), part_begin);
+        } else {
+            // Each well-formed run on its own, and past the broken sequence that ends it.
+            for (std::size_t run = 0; run < part.size();) {
+                const std::size_t run_end = run + valid_run(part, run);
+                take(extract_matches(part.substr(run, run_end - run), grammar), part_begin + run);
+                run = run_end == part.size() ? run_end : run_end + utf8_sequence(part, run_end).length;
+            }
+        }
+        part_begin = part_end;
     }
     return count;
 }

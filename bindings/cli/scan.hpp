@@ -25,9 +25,10 @@ struct PiecePlace {
 };
 
 // Appends the piece's phrases to `out` in the chosen output (nothing for
-// Count) and returns how many there are. Each well-formed run of UTF-8 is
-// scanned on its own: no phrase holds a broken sequence, and the scan of a
-// run steps exactly as over the same text with U+FFFD around it.
+// Count) and returns how many there are. No phrase holds a broken
+// sequence, and the phrases are those of the text with U+FFFD in place of
+// each: where a lead byte cut short could make the scan step over the
+// character after it, each well-formed run is scanned on its own.
 std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_view path,
                          const ScanSettings& settings, std::string& out);
 

@@ -1,153 +1,183 @@
 #include "utf8.hpp"
 
-#include <bit>
 #include <cstring>
+
+#include "tempiro/detail/stops.hpp"
+#include "tempiro/utf8.hpp"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TEMPIRO_CLI_SSE2 1
+// GCC and Clang (which defines __GNUC__ too) build a second version for
+// processors with AVX2, chosen at run time.
+#if defined(__GNUC__) && !defined(__AVX2__)
+#include <immintrin.h>
+#define TEMPIRO_CLI_AVX2 1
+#endif
+#elif defined(__aarch64__) || defined(_M_ARM64)
+#include <arm_neon.h>
+#define TEMPIRO_CLI_NEON 1
 #endif
 
 namespace tempiro::cli {
 namespace {
 
-constexpr bool in(unsigned char byte, unsigned char low, unsigned char high) noexcept {
-    return byte >= low && byte <= high;
-}
+constexpr std::uint64_t highs = 0x8080808080808080u;
 
-// The high bits of the eight bytes at `p`: zero when all are ASCII.
-std::uint64_t non_ascii8(const char* p) noexcept {
+std::uint64_t load8(const char* p) noexcept {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    return word & 0x8080808080808080u;
+    return word;
 }
 
-bool ascii8(const char* p) noexcept { return non_ascii8(p) == 0; }
+bool ascii8(const char* p) noexcept { return (load8(p) & highs) == 0; }
 
-constexpr std::uint64_t bad_word = ~std::uint64_t{0};
+// The test of detail::may_be_stepped_over on a block of `width` bytes at
+// once, with at least three bytes before it. The bytes one, two and three
+// places back are loaded so that each falls in the lane of the byte it may
+// claim. No shortcut for blocks without lead bytes: in accented text those
+// come every few bytes, too often for a branch on them to pay.
+#if defined(TEMPIRO_CLI_SSE2)
+constexpr std::size_t width = 64;
 
-// Whether the eight bytes at `p` (little-endian) are ASCII and two-byte
-// sequences only, each lead C2 to DF followed by a continuation byte; the
-// lead of a pair may be the last byte of the word before (`pending` 0x80).
-// Gives bad_word when not, else whether the last byte is a pending lead.
-std::uint64_t pairs_of_two8(const char* p, std::uint64_t pending) noexcept {
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t high = word & highs;
-    const std::uint64_t bit6 = (word << 1) & highs;
-    const std::uint64_t bit5 = (word << 2) & highs;
-    const std::uint64_t lead = high & bit6;
-    const std::uint64_t continuation = high & ~bit6;
-    // C0 and C1 would be overlong: bits 4 to 1 of a lead must not all be 0.
-    const std::uint64_t low_bits = (((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7F7F7F7F7F7F7F7Fu) & highs);
-    if ((lead & bit5) != 0 || (lead & ~low_bits) != 0) return bad_word;
-    if (continuation != ((lead << 8) | pending)) return bad_word;
-    return lead >> 56;
+__m128i hidden16(const char* p) noexcept {
+    const auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const auto at_least = [](__m128i v, int byte) {
+        const __m128i bound = _mm_set1_epi8(static_cast<char>(byte));
+        return _mm_cmpeq_epi8(_mm_max_epu8(v, bound), v);
+    };
+    const __m128i claimed = _mm_or_si128(_mm_or_si128(at_least(load(p - 1), 0xC0), at_least(load(p - 2), 0xE0)),
+                                         at_least(load(p - 3), 0xF0));
+    // Continuation bytes, 80 to BF, are the signed bytes below -64.
+    const __m128i continuation = _mm_cmplt_epi8(load(p), _mm_set1_epi8(-64));
+    return _mm_andnot_si128(continuation, claimed);
 }
 
-#ifdef TEMPIRO_CLI_SSE2
-// The same test on sixteen bytes, with the bytes' bits gathered by movemask:
-// -1 when it fails, else 1 when the last byte is a pending lead and 0 when not.
-int pairs_of_two16(const char* p, bool pending) noexcept {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
-    if (high == 0) return pending ? -1 : 0;
-    // A 16-bit shift moves each byte's bit 6 (and 5) to its own bit 7.
-    const auto bit6 = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 1)));
-    const auto bit5 = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 2)));
-    const auto overlong = _mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))));
-    const std::uint32_t lead = high & bit6;
-    const std::uint32_t continuation = high & ~bit6;
-    if ((lead & bit5) != 0 || overlong != 0) return -1;
-    if (continuation != (((lead << 1) | (pending ? 1u : 0u)) & 0xFFFFu)) return -1;
-    return static_cast<int>(lead >> 15);
+bool hides_in_block(const char* p) noexcept {
+    const __m128i hidden = _mm_or_si128(_mm_or_si128(hidden16(p), hidden16(p + 16)),
+                                        _mm_or_si128(hidden16(p + 32), hidden16(p + 48)));
+    return _mm_movemask_epi8(hidden) != 0;
+}
+
+#ifdef TEMPIRO_CLI_AVX2
+#define TEMPIRO_CLI_TARGET_AVX2 __attribute__((target("avx2")))
+
+TEMPIRO_CLI_TARGET_AVX2 __m256i load32(const char* p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+TEMPIRO_CLI_TARGET_AVX2 __m256i at_least32(__m256i v, int byte) noexcept {
+    const __m256i bound = _mm256_set1_epi8(static_cast<char>(byte));
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(v, bound), v);
+}
+
+TEMPIRO_CLI_TARGET_AVX2 __m256i hidden32(const char* p) noexcept {
+    const __m256i claimed = _mm256_or_si256(_mm256_or_si256(at_least32(load32(p - 1), 0xC0),
+                                                            at_least32(load32(p - 2), 0xE0)),
+                                            at_least32(load32(p - 3), 0xF0));
+    const __m256i continuation = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), load32(p));
+    return _mm256_andnot_si256(continuation, claimed);
+}
+
+TEMPIRO_CLI_TARGET_AVX2 std::size_t blocks_avx2(std::string_view text, std::size_t i) noexcept {
+    for (; text.size() - i >= width; i += width) {
+        const char* const p = text.data() + i;
+        if (!_mm256_testz_si256(_mm256_or_si256(hidden32(p), hidden32(p + 32)), _mm256_set1_epi8(-1))) break;
+    }
+    return i;
 }
 #endif
+#elif defined(TEMPIRO_CLI_NEON)
+constexpr std::size_t width = 64;
+
+uint8x16_t hidden16(const char* p) noexcept {
+    const auto load = [](const char* q) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(q)); };
+    const uint8x16_t claimed = vorrq_u8(vorrq_u8(vcgeq_u8(load(p - 1), vdupq_n_u8(0xC0)),
+                                                 vcgeq_u8(load(p - 2), vdupq_n_u8(0xE0))),
+                                        vcgeq_u8(load(p - 3), vdupq_n_u8(0xF0)));
+    const uint8x16_t continuation = vceqq_u8(vandq_u8(load(p), vdupq_n_u8(0xC0)), vdupq_n_u8(0x80));
+    return vbicq_u8(claimed, continuation);
+}
+
+bool hides_in_block(const char* p) noexcept {
+    const uint8x16_t hidden = vorrq_u8(vorrq_u8(hidden16(p), hidden16(p + 16)),
+                                       vorrq_u8(hidden16(p + 32), hidden16(p + 48)));
+    return vmaxvq_u8(hidden) != 0;
+}
+#else
+constexpr std::size_t width = 8;
+
+// A byte's bit 7 is set in `x & x << 1` when its bits 7 and 6 are; the bits
+// shifted in from the next byte fall outside the mask, so the byte order of
+// the word does not matter.
+bool hides_in_block(const char* p) noexcept {
+    const std::uint64_t back1 = load8(p - 1), back2 = load8(p - 2), back3 = load8(p - 3);
+    const std::uint64_t at_c0 = back1 & back1 << 1;
+    const std::uint64_t at_e0 = back2 & back2 << 1 & back2 << 2;
+    const std::uint64_t at_f0 = back3 & back3 << 1 & back3 << 2 & back3 << 3;
+    const std::uint64_t here = load8(p);
+    const std::uint64_t continuation = here & ~(here << 1);
+    return ((at_c0 | at_e0 | at_f0) & ~continuation & highs) != 0;
+}
+#endif
+
+// The code point of the well-formed sequence of `length` bytes at `i`.
+char32_t code_point(std::string_view text, std::size_t i, std::size_t length) noexcept {
+    static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = static_cast<unsigned char>(text[i]) & lead_bits[length];
+    for (std::size_t k = 1; k < length; ++k)
+        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    return value;
+}
+
+// From `i`, while no block may hide a character: where the first one that
+// may begins, or where the whole blocks end.
+std::size_t blocks(std::string_view text, std::size_t i) noexcept {
+#ifdef TEMPIRO_CLI_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return blocks_avx2(text, i);
+#endif
+    for (; text.size() - i >= width; i += width)
+        if (hides_in_block(text.data() + i)) break;
+    return i;
+}
 
 }  // namespace
 
-Char decode(const char* p, const char* end) noexcept {
-    const auto lead = static_cast<unsigned char>(*p);
-    if (lead < 0x80) return {1, lead, true};
-    // The range of the second byte depends on the lead (no overlong forms,
-    // no surrogates, nothing past U+10FFFF); later bytes are 80 to BF.
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t value;
-    if (in(lead, 0xC2, 0xDF)) {
-        length = 2, value = lead & 0x1Fu;
-    } else if (in(lead, 0xE0, 0xEF)) {
-        length = 3, value = lead & 0x0Fu;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (in(lead, 0xF0, 0xF4)) {
-        length = 4, value = lead & 0x07u;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {1, 0xFFFD, false};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (p + i == end) return {i, 0xFFFD, false};
-        const auto byte = static_cast<unsigned char>(p[i]);
-        if (!in(byte, low, high)) return {i, 0xFFFD, false};
-        value = (value << 6) | (byte & 0x3Fu);
-        low = 0x80, high = 0xBF;
-    }
-    return {length, value, true};
+bool may_hide_characters(std::string_view text) noexcept {
+    // Byte by byte where fewer than three bytes come before, and from the
+    // block that may hide one (to make sure) or the last whole block on.
+    std::size_t i = 0;
+    for (; i < text.size() && i < 3; ++i)
+        if (detail::may_be_stepped_over(text, i)) return true;
+    for (i = blocks(text, i); i < text.size(); ++i)
+        if (detail::may_be_stepped_over(text, i)) return true;
+    return false;
 }
 
 std::size_t valid_run(std::string_view text, std::size_t from) noexcept {
-    const char* const begin = text.data() + from;
-    const char* const end = text.data() + text.size();
-    const char* p = begin;
-    std::uint64_t pending = 0;  // 0x80 when the word before ended with a two-byte lead
-    while (p != end) {
-#ifdef TEMPIRO_CLI_SSE2
-        if (end - p >= 16) {
-            if (const int next = pairs_of_two16(p, pending != 0); next >= 0) {
-                pending = next ? 0x80 : 0;
-                p += 16;
-                continue;
-            }
+    std::size_t i = from;
+    while (i < text.size()) {
+        if (text.size() - i >= 8 && ascii8(text.data() + i)) {
+            i += 8;
+            continue;
         }
-#endif
-        if constexpr (std::endian::native == std::endian::little) {
-            if (end - p >= 8) {
-                const std::uint64_t next = pairs_of_two8(p, pending);
-                if (next != bad_word) {
-                    pending = next;
-                    p += 8;
-                    continue;
-                }
-            }
-        }
-        // Character by character, from the lead left pending, to the end of this word.
-        if (pending) --p, pending = 0;
-        const char* const stop = end - p >= 8 ? p + 8 : end;
-        while (p < stop) {
-            const Char c = decode(p, end);
-            if (!c.valid) return static_cast<std::size_t>(p - begin);
-            p += c.length;
-        }
+        const Utf8Sequence sequence = utf8_sequence(text, i);
+        if (!sequence.valid) break;
+        i += sequence.length;
     }
-    // A lead taken as pending at the very end has no continuation.
-    if (pending) --p;
-    return static_cast<std::size_t>(p - begin);
+    return i - from;
 }
 
 std::uint64_t count_chars(std::string_view text) noexcept {
-    const char* p = text.data();
-    const char* const end = p + text.size();
     std::uint64_t count = 0;
-    while (p != end) {
-        if (end - p >= 8 && ascii8(p)) {
-            p += 8, count += 8;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8 && ascii8(text.data() + i)) {
+            i += 8, count += 8;
             continue;
         }
-        p += decode(p, end).length;
+        i += utf8_sequence(text, i).length;
         ++count;
     }
     return count;
@@ -170,20 +200,23 @@ bool is_word_char(char32_t c) noexcept {
     return false;
 }
 
-bool is_whole_word(std::string_view text, std::size_t run_begin, std::size_t run_end,
-                   std::size_t begin, std::size_t end) noexcept {
-    if (begin > run_begin) {
-        // Inside a well-formed run a character starts at the first byte
-        // that is not a continuation byte.
+bool is_whole_word(std::string_view text, std::size_t begin, std::size_t end) noexcept {
+    if (begin > 0) {
+        // The character before ends at `begin` only if it is well formed and
+        // begins at the last byte before that is no continuation byte: a
+        // broken sequence holds at most one byte that is not.
         std::size_t start = begin - 1;
-        while (start > run_begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        while (start > 0 && begin - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
             --start;
-        if (is_word_char(decode(text.data() + start, text.data() + begin).code_point))
+        const Utf8Sequence before = utf8_sequence(text, start);
+        if (before.valid && start + before.length == begin &&
+            is_word_char(code_point(text, start, before.length)))
             return false;
     }
-    if (end < run_end &&
-        is_word_char(decode(text.data() + end, text.data() + run_end).code_point))
-        return false;
+    if (end < text.size()) {
+        const Utf8Sequence after = utf8_sequence(text, end);
+        if (after.valid && is_word_char(code_point(text, end, after.length))) return false;
+    }
     return true;
 }
 
