@@ -2,8 +2,10 @@
 # The core on processors other than this one, under user-mode emulation:
 # 64-bit Arm with its NEON search and with the portable search alone, and
 # s390x, which is big-endian, with the portable search. For each, cross-builds
-# the scan agreement check, the C++ example and the fuzz harness with a main
-# that replays the seed corpus once, and runs them under qemu.
+# the scan agreement check, the C++ example, the fuzz harness with a main that
+# replays the seed corpus once, and the command-line program, and runs them
+# under qemu; the program's output on a text with broken UTF-8 must be the
+# same, byte for byte, as that of the program built for this machine.
 #
 #   CROSS_TEXTS   random texts for the scan agreement (default 4000)
 set -euo pipefail
@@ -29,6 +31,20 @@ trap 'rm -rf "$work"' EXIT
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
+# What the program prints here, to hold the emulated runs against: in one
+# thread, and in several over small pieces.
+python3 .ci/cross_text.py "$work/text"
+program_args=(--json --today 2024-05-15)
+if ! { cmake -S . -B "$work/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF &&
+    cmake --build "$work/native" -j "$jobs" --target tempiro_cli; } >"$work/native.log" 2>&1; then
+    cat "$work/native.log" >&2
+    echo "cross: the native build of the program failed" >&2
+    exit 1
+fi
+"$work/native/bindings/cli/tempiro" "${program_args[@]}" -j 1 "$work/text" >"$work/expected" ||
+    { echo "cross: the program built for this machine found nothing or failed" >&2; exit 1; }
+
 # <name> <triplet> <processor> <qemu> <vector search ON|OFF>
 check() {
     local name=$1 triplet=$2 processor=$3 qemu=$4 vector=$5
@@ -38,7 +54,7 @@ check() {
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
     if ! { cmake -S . -B "$build" "${generator[@]}" "${cross[@]}" -DTEMPIRO_PYTHON=OFF \
             -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_VECTOR_SEARCH="$vector" &&
-        cmake --build "$build" -j "$jobs" --target scan_agreement fuzz_replay make_seeds &&
+        cmake --build "$build" -j "$jobs" --target scan_agreement fuzz_replay make_seeds tempiro_cli &&
         cmake -S examples/cpp -B "$build/example" "${generator[@]}" "${cross[@]}" \
             -DTEMPIRO_SOURCE_DIR="$repo" -DTEMPIRO_VECTOR_SEARCH="$vector" &&
         cmake --build "$build/example" -j "$jobs"; } >"$log" 2>&1; then
@@ -56,6 +72,18 @@ check() {
         return 1
     fi
     echo "cross: $name: example output as expected"
+    local jobs_args
+    for jobs_args in "-j 1" "-j 3 --block-size 4096"; do
+        # shellcheck disable=SC2086  # the options are words
+        "${run[@]}" "$build/bindings/cli/tempiro" "${program_args[@]}" $jobs_args "$work/text" \
+            >"$work/$name.out" || true
+        if ! cmp -s "$work/expected" "$work/$name.out"; then
+            diff -u "$work/expected" "$work/$name.out" | head -n 20 >&2
+            echo "cross: $name: the program's output ($jobs_args) differs from this machine's" >&2
+            return 1
+        fi
+    done
+    echo "cross: $name: program output as on this machine ($(wc -l <"$work/expected") phrases)"
 }
 
 check aarch64 aarch64-linux-gnu aarch64 qemu-aarch64 ON
