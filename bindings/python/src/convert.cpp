@@ -43,11 +43,18 @@ void set_encode_error(PyObject* object) {
 template <class Unit>
 std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::size_t count) {
     constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
-    if (count > std::numeric_limits<std::size_t>::max() / per_unit) {
+    if (count > (std::numeric_limits<std::size_t>::max() - utf8::slack) / per_unit) {
         PyErr_NoMemory();
         return std::nullopt;
     }
-    std::optional<Utf8Text> text = Utf8Text::allocate(count * per_unit);
+    // Room for the longest encoding costs nothing while it is small enough to
+    // come from memory the allocator holds; a larger buffer is fresh memory
+    // whose every page faults when first written, so it is had at the exact
+    // size, counted first, which is cheaper than the faults of the unused part.
+    constexpr std::size_t largest_guess = 128 * 1024;
+    std::size_t room = count * per_unit + utf8::slack;
+    if (room > largest_guess) room = utf8::encoded_size(units, count) + utf8::slack;
+    std::optional<Utf8Text> text = Utf8Text::allocate(room);
     if (!text) {
         PyErr_NoMemory();
         return std::nullopt;

@@ -22,7 +22,7 @@ public:
     std::string_view view() const noexcept { return {data_.get(), size_}; }
 
     // Keeps the first `size` bytes (at most the capacity) and gives back the
-    // rest. Room is reserved for the longest encoding and trimmed afterwards:
+    // rest. Room is reserved beyond the encoding and trimmed afterwards:
     // malloc rather than new, because realloc can shrink in place, where a
     // fresh allocation would hold both sizes for a moment.
     void shrink_to(std::size_t size) noexcept {
