@@ -82,6 +82,12 @@ def test_large_strs_are_encoded_exactly(width):
     assert len(E(text, "pt-BR")) == 20_000
 
 
+@pytest.mark.parametrize("first, then", [("a", "─"), ("─", "a"), ("ã", "😀"), ("😀", "ã")])
+def test_large_strs_wider_than_their_start_or_end(first, then):
+    text = fresh(first * 150_000 + then * 150_000 + " amanhã")
+    assert str_after_locale_error(text) == text
+
+
 @pytest.mark.parametrize("phrase", ["amanhã", "próxima sexta", "em três dias", "hoje"])
 @pytest.mark.parametrize("widener", WIDENERS.values(), ids=list(WIDENERS))
 def test_phrases_are_found_in_strs_of_every_width(phrase, widener):

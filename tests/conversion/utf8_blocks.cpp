@@ -82,12 +82,8 @@ void check(const char* name, const std::vector<Unit>& units, std::size_t shift) 
     // Input moved by `shift` units off its allocation's alignment.
     std::vector<Unit> input(units.size() + shift);
     std::copy(units.begin(), units.end(), input.begin() + static_cast<std::ptrdiff_t>(shift));
-    const std::size_t size = utf8::encoded_size(units.data(), units.size());
-    if (expected_surrogate == utf8::no_surrogate && size != expected.size() && failures++ < 10) {
-        std::printf("size of %zu %zu-byte units: %zu, not %zu\n", units.size(), sizeof(Unit), size,
-                    expected.size());
-    }
-    const std::size_t room = size + utf8::slack;
+    // The encoding, up to a surrogate, and no more than the slack beyond it.
+    const std::size_t room = expected.size() + utf8::slack;
     const auto out = std::make_unique<char[]>(room + shift);
     char* start = out.get() + shift;
     const utf8::Encoded got = utf8::encode<Block>(input.data() + shift, units.size(), start);
@@ -112,33 +108,9 @@ void check_all(std::mt19937& random, int rounds) {
     }
 }
 
-// Long runs of one code point at each width's edges: a size counts in 8 or
-// 16 bits per lane, so the widest ones bring every lane to its highest count
-// before it is summed, more than once.
-template <class Unit>
-void check_long_sizes() {
-    const std::uint32_t largest = sizeof(Unit) == 1 ? 0xFF : sizeof(Unit) == 2 ? 0xFFFF : 0x10FFFF;
-    for (const std::uint32_t c : {0x7Fu, 0x80u, 0xFFu, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
-        if (c > largest) continue;
-        const std::size_t bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        for (const std::size_t count : {std::size_t{4095}, std::size_t{4096 * 3 + 5},
-                                        std::size_t{131072 * 2 + 7}}) {
-            const std::vector<Unit> units(count, static_cast<Unit>(c));
-            const std::size_t size = utf8::encoded_size(units.data(), count);
-            if (size != count * bytes && failures++ < 10) {
-                std::printf("size of %zu units U+%04X: %zu, not %zu\n", count, c, size,
-                            count * bytes);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 int main() {
-    check_long_sizes<std::uint8_t>();
-    check_long_sizes<std::uint16_t>();
-    check_long_sizes<std::uint32_t>();
     std::mt19937 random(20261218);
     check_all<std::uint8_t>(random, 20000);
     check_all<std::uint16_t>(random, 20000);

@@ -48,24 +48,43 @@ std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::s
         return std::nullopt;
     }
     // Room for the longest encoding costs nothing while it is small enough to
-    // come from memory the allocator holds; a larger buffer is fresh memory
-    // whose every page faults when first written, so it is had at the exact
-    // size, counted first, which is cheaper than the faults of the unused part.
+    // come from memory the allocator holds. A larger buffer would be fresh
+    // memory whose every page faults when first written, so it starts at a
+    // guess a little above the text's length and grows when the text turns
+    // out wider; the units go in pieces that always fit the room left.
     constexpr std::size_t largest_guess = 128 * 1024;
-    std::size_t room = count * per_unit + utf8::slack;
-    if (room > largest_guess) room = utf8::encoded_size(units, count) + utf8::slack;
-    std::optional<Utf8Text> text = Utf8Text::allocate(room);
+    const std::size_t longest = count * per_unit + utf8::slack;
+    std::optional<Utf8Text> text =
+        Utf8Text::allocate(longest <= largest_guess ? longest : count + count / 4 + utf8::slack);
     if (!text) {
         PyErr_NoMemory();
         return std::nullopt;
     }
-    const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units, count, text->data());
-    if (encoded.surrogate != utf8::no_surrogate) {
-        text.reset();  // before the codec makes its own copy
-        set_encode_error(object);
-        return std::nullopt;
+    char* out = text->data();
+    for (std::size_t done = 0; done < count;) {
+        const auto written = static_cast<std::size_t>(out - text->data());
+        const std::size_t fits = (text->capacity() - written - utf8::slack) / per_unit;
+        const std::size_t left = count - done;
+        if (fits < left && fits < largest_guess / per_unit) {
+            if (!text->grow_to(written + left * per_unit + utf8::slack)) {
+                text.reset();
+                PyErr_NoMemory();
+                return std::nullopt;
+            }
+            out = text->data() + written;
+            continue;
+        }
+        const std::size_t piece = fits < left ? fits : left;
+        const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units + done, piece, out);
+        if (encoded.surrogate != utf8::no_surrogate) {
+            text.reset();  // before the codec makes its own copy
+            set_encode_error(object);
+            return std::nullopt;
+        }
+        out = encoded.end;
+        done += piece;
     }
-    text->shrink_to(static_cast<std::size_t>(encoded.end - text->data()));
+    text->shrink_to(static_cast<std::size_t>(out - text->data()));
     return text;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "ascii_blocks.hpp"
-#include "utf8_size.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +50,7 @@ inline bool put_non_ascii(std::uint32_t c, char*& out) noexcept {
 }
 
 // Encodes `count` units at `units` into `out`, which has room for their
-// encoding (encoded_size) and `slack` bytes more. Runs of ASCII in 1- and
+// encoding and `slack` bytes more. Runs of ASCII in 1- and
 // 2-byte units go a Block at a time; the bytes a block writes beyond the ASCII
 // it finds fit in the slack, because `out` never passes the encoding's end.
 template <template <class> class Block, class Unit>

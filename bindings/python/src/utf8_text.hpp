@@ -19,6 +19,18 @@ public:
     }
 
     char* data() noexcept { return data_.get(); }
+    std::size_t capacity() const noexcept { return size_; }
+
+    // Room for `capacity` bytes in all, the bytes so far kept; false, with
+    // nothing changed, when it cannot be had.
+    bool grow_to(std::size_t capacity) noexcept {
+        void* larger = std::realloc(data_.get(), capacity);
+        if (larger == nullptr) return false;
+        data_.release();
+        data_.reset(static_cast<char*>(larger));
+        size_ = capacity;
+        return true;
+    }
     std::string_view view() const noexcept { return {data_.get(), size_}; }
 
     // Keeps the first `size` bytes (at most the capacity) and gives back the
