@@ -52,7 +52,7 @@ std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::s
     // memory whose every page faults when first written, so it starts at a
     // guess a little above the text's length and grows when the text turns
     // out wider; the units go in pieces that always fit the room left.
-    constexpr std::size_t largest_guess = 128 * 1024;
+    constexpr std::size_t largest_guess = 128 * 1024, smallest_piece = 4096;
     const std::size_t longest = count * per_unit + utf8::slack;
     std::optional<Utf8Text> text =
         Utf8Text::allocate(longest <= largest_guess ? longest : count + count / 4 + utf8::slack);
@@ -65,7 +65,7 @@ std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::s
         const auto written = static_cast<std::size_t>(out - text->data());
         const std::size_t fits = (text->capacity() - written - utf8::slack) / per_unit;
         const std::size_t left = count - done;
-        if (fits < left && fits < largest_guess / per_unit) {
+        if (fits < left && fits < smallest_piece) {
             if (!text->grow_to(written + left * per_unit + utf8::slack)) {
                 text.reset();
                 PyErr_NoMemory();
