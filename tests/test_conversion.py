@@ -73,6 +73,21 @@ def test_encoding_agrees_with_str_encode(widener, text):
     assert str_after_locale_error(fresh(text)) == text
 
 
+@pytest.mark.parametrize("width", WIDENERS)
+def test_large_strs_are_encoded_exactly(width):
+    # Large enough for the call's buffer to be had at the size counted first.
+    mix = "".join(c for c in CHARACTERS if ord(c) <= LARGEST[width]) + " amanhã"
+    text = fresh(mix * 20_000 + WIDENERS[width])
+    assert str_after_locale_error(text) == text
+    assert len(E(text, "pt-BR")) == 20_000
+
+
+@pytest.mark.parametrize("first, then", [("a", "─"), ("─", "a"), ("ã", "😀"), ("😀", "ã")])
+def test_large_strs_wider_than_their_start_or_end(first, then):
+    text = fresh(first * 150_000 + then * 150_000 + " amanhã")
+    assert str_after_locale_error(text) == text
+
+
 @pytest.mark.parametrize("phrase", ["amanhã", "próxima sexta", "em três dias", "hoje"])
 @pytest.mark.parametrize("widener", WIDENERS.values(), ids=list(WIDENERS))
 def test_phrases_are_found_in_strs_of_every_width(phrase, widener):
@@ -142,6 +157,7 @@ SURROGATE_CASES = [
     "ā" * 20 + "\udc80" + "b" * 20,
     "😀" + "c" * 30 + "\ud800",
     "ação" + "\udfff",
+    "ação amanhã " * 20_000 + "\ud800" + "ā" * 20,
 ]
 
 

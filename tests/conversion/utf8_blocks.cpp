@@ -1,6 +1,6 @@
 // Every block kind of the UTF-8 encoder against a plain one-unit-at-a-time
 // encoder, on random mixes of ASCII runs and wider characters, at every
-// alignment of input and output, into output buffers of exactly the reserved
+// alignment of input and output, into output buffers of exactly the required
 // size (so that a sanitizer sees any write beyond it).
 //
 //   c++ -std=c++20 -Ibindings/python/src tests/conversion/utf8_blocks.cpp && ./a.out
@@ -82,7 +82,8 @@ void check(const char* name, const std::vector<Unit>& units, std::size_t shift) 
     // Input moved by `shift` units off its allocation's alignment.
     std::vector<Unit> input(units.size() + shift);
     std::copy(units.begin(), units.end(), input.begin() + static_cast<std::ptrdiff_t>(shift));
-    const std::size_t room = utf8::max_bytes<Unit> * units.size();
+    // The encoding, up to a surrogate, and no more than the slack beyond it.
+    const std::size_t room = expected.size() + utf8::slack;
     const auto out = std::make_unique<char[]>(room + shift);
     char* start = out.get() + shift;
     const utf8::Encoded got = utf8::encode<Block>(input.data() + shift, units.size(), start);

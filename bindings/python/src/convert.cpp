@@ -43,22 +43,48 @@ void set_encode_error(PyObject* object) {
 template <class Unit>
 std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::size_t count) {
     constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
-    if (count > std::numeric_limits<std::size_t>::max() / per_unit) {
+    if (count > (std::numeric_limits<std::size_t>::max() - utf8::slack) / per_unit) {
         PyErr_NoMemory();
         return std::nullopt;
     }
-    std::optional<Utf8Text> text = Utf8Text::allocate(count * per_unit);
+    // Room for the longest encoding costs nothing while it is small enough to
+    // come from memory the allocator holds. A larger buffer would be fresh
+    // memory whose every page faults when first written, so it starts at a
+    // guess a little above the text's length and grows when the text turns
+    // out wider; the units go in pieces that always fit the room left.
+    constexpr std::size_t largest_guess = 128 * 1024, smallest_piece = 4096;
+    const std::size_t longest = count * per_unit + utf8::slack;
+    std::optional<Utf8Text> text =
+        Utf8Text::allocate(longest <= largest_guess ? longest : count + count / 4 + utf8::slack);
     if (!text) {
         PyErr_NoMemory();
         return std::nullopt;
     }
-    const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units, count, text->data());
-    if (encoded.surrogate != utf8::no_surrogate) {
-        text.reset();  // before the codec makes its own copy
-        set_encode_error(object);
-        return std::nullopt;
+    char* out = text->data();
+    for (std::size_t done = 0; done < count;) {
+        const auto written = static_cast<std::size_t>(out - text->data());
+        const std::size_t fits = (text->capacity() - written - utf8::slack) / per_unit;
+        const std::size_t left = count - done;
+        if (fits < left && fits < smallest_piece) {
+            if (!text->grow_to(written + left * per_unit + utf8::slack)) {
+                text.reset();
+                PyErr_NoMemory();
+                return std::nullopt;
+            }
+            out = text->data() + written;
+            continue;
+        }
+        const std::size_t piece = fits < left ? fits : left;
+        const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units + done, piece, out);
+        if (encoded.surrogate != utf8::no_surrogate) {
+            text.reset();  // before the codec makes its own copy
+            set_encode_error(object);
+            return std::nullopt;
+        }
+        out = encoded.end;
+        done += piece;
     }
-    text->shrink_to(static_cast<std::size_t>(encoded.end - text->data()));
+    text->shrink_to(static_cast<std::size_t>(out - text->data()));
     return text;
 }
 

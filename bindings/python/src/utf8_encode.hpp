@@ -17,6 +17,10 @@ inline constexpr std::size_t max_bytes = sizeof(Unit) == 1 ? 2 : sizeof(Unit) ==
 
 inline constexpr std::size_t no_surrogate = static_cast<std::size_t>(-1);
 
+// The most bytes an encoder here writes past the end of the encoding it
+// returns: a Block is stored whole although only its ASCII start is kept.
+inline constexpr std::size_t slack = 16;
+
 struct Encoded {
     char* end;              // one past the last byte written
     std::size_t surrogate;  // index of the first surrogate met, or no_surrogate
@@ -45,16 +49,17 @@ inline bool put_non_ascii(std::uint32_t c, char*& out) noexcept {
     return true;
 }
 
-// Encodes `count` units at `units` into `out`, which has room for
-// max_bytes<Unit> * count bytes. Runs of ASCII in 1- and 2-byte units go a
-// Block at a time; the room a block writes beyond the ASCII it finds is always
-// there, because every unit not yet read still has its max_bytes reserved.
+// Encodes `count` units at `units` into `out`, which has room for their
+// encoding and `slack` bytes more. Runs of ASCII in 1- and
+// 2-byte units go a Block at a time; the bytes a block writes beyond the ASCII
+// it finds fit in the slack, because `out` never passes the encoding's end.
 template <template <class> class Block, class Unit>
 Encoded encode(const Unit* units, std::size_t count, char* out) noexcept {
     const Unit* p = units;
     const Unit* const end = units + count;
     if constexpr (sizeof(Unit) < 4) {
         using B = Block<Unit>;
+        static_assert(B::width <= slack);
         while (static_cast<std::size_t>(end - p) >= B::width) {
             const unsigned ascii = B::copy(p, out);
             p += ascii;

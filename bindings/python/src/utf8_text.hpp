@@ -19,10 +19,22 @@ public:
     }
 
     char* data() noexcept { return data_.get(); }
+    std::size_t capacity() const noexcept { return size_; }
+
+    // Room for `capacity` bytes in all, the bytes so far kept; false, with
+    // nothing changed, when it cannot be had.
+    bool grow_to(std::size_t capacity) noexcept {
+        void* larger = std::realloc(data_.get(), capacity);
+        if (larger == nullptr) return false;
+        data_.release();
+        data_.reset(static_cast<char*>(larger));
+        size_ = capacity;
+        return true;
+    }
     std::string_view view() const noexcept { return {data_.get(), size_}; }
 
     // Keeps the first `size` bytes (at most the capacity) and gives back the
-    // rest. Room is reserved for the longest encoding and trimmed afterwards:
+    // rest. Room is reserved beyond the encoding and trimmed afterwards:
     // malloc rather than new, because realloc can shrink in place, where a
     // fresh allocation would hold both sizes for a moment.
     void shrink_to(std::size_t size) noexcept {
