@@ -392,3 +392,21 @@ def test_streams_are_read_in_chunks_with_the_same_result(tmp_path, block):
     from_file = run("--json", *TODAY, path).stdout.decode().replace(json.dumps(str(path)), '"-"')
     result = run("--json", *TODAY, "--block-size", block, stdin=data)
     assert result.stdout.decode() == from_file and result.returncode == 0
+
+
+def test_the_readme_session_prints_what_it_shows(tmp_path):
+    readme = (pathlib.Path(__file__).parent.parent / "README.md").read_text(encoding="utf-8")
+    section = readme.split("## Command-line tool", 1)[1]
+    session = section.split("```sh\n", 1)[1].split("```", 1)[0]
+    commands = []  # each "$ " line with the lines it shows
+    for line in session.splitlines():
+        if line.startswith("$ "):
+            commands.append((line[2:], []))
+        else:
+            commands[-1][1].append(line)
+    assert len(commands) >= 4
+    env = dict(os.environ, PATH=f"{pathlib.Path(PROGRAM).parent}{os.pathsep}{os.environ['PATH']}")
+    for command, shown in commands:
+        result = subprocess.run(["bash", "-c", command], cwd=tmp_path, env=env,
+                                capture_output=True, timeout=60)
+        assert result.stdout.decode().splitlines() == shown, command
