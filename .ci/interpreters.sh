@@ -4,6 +4,9 @@
 # warning), the test suite, and the typed usage example run as a program.
 # The command-line program is built and tested once, by the main test run: it
 # does not depend on the interpreter.
+#
+#   INTERPRETERS_COVERED  minor versions already tested by the caller, as
+#                         "3.11 3.12", left out here (.ci/run names python3's)
 # Interpreters come from pyenv (the newest patch release of each minor
 # version) or else from python3.X on PATH; missing ones are skipped and named.
 # Versions run side by side, as many at a time as the machine has pairs of
@@ -65,7 +68,12 @@ run_one() {  # <minor> <python>: builds, installs and tests in its own venv
 
 tested=()
 skipped=()
+covered=()
 for minor in "${minors[@]}"; do
+    if [[ " ${INTERPRETERS_COVERED:-} " == *" 3.$minor "* ]]; then
+        covered+=("3.$minor")
+        continue
+    fi
     python=$(find_python "$minor")
     if [ -z "$python" ]; then
         skipped+=("3.$minor")
@@ -94,6 +102,9 @@ for v in "${tested[@]}"; do
         cat "$work/$v/log"
     fi
 done
+if [ "${#covered[@]}" -gt 0 ]; then
+    echo "interpreters: tested by the caller: ${covered[*]}"
+fi
 if [ "${#skipped[@]}" -gt 0 ]; then
     echo "interpreters: skipped (not on this machine): ${skipped[*]}"
 fi

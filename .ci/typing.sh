@@ -16,7 +16,8 @@ trap 'rm -rf "$work"' EXIT
 
 "${PYTHON:-python3}" -m venv "$work/venv"
 py="$work/venv/bin/python"
-if ! "$py" -m pip install --disable-pip-version-check -q mypy "$repo" >"$work/pip.log" 2>&1; then
+if ! "$py" -m pip install --disable-pip-version-check -q mypy \
+        --config-settings=cmake.define.TEMPIRO_CLI=OFF "$repo" >"$work/pip.log" 2>&1; then
     cat "$work/pip.log" >&2
     exit 1
 fi
