@@ -385,7 +385,7 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
         os.close(follower)
 
 
-@pytest.mark.parametrize("block", [1, 7, 100, 1 << 20])
+@pytest.mark.parametrize("block", [1, 7, 100, 1 << 20, (1 << 64) - 1])  # the last: no split at all
 def test_streams_are_read_in_chunks_with_the_same_result(tmp_path, block):
     data = split_stress_text(random.Random(5))
     path = write(tmp_path, "s.txt", data)

@@ -71,7 +71,17 @@ void add_directory(std::vector<Input>& inputs, const std::string& path) {
     for (const fs::path& entry : entries) {
         const fs::file_status link = fs::symlink_status(entry, error);
         if (!error && fs::is_symlink(link) && fs::is_directory(fs::status(entry, error))) continue;
-        add(inputs, entry.string(), true, true);
+        std::string name;
+        try {
+            name = entry.string();
+        } catch (const std::system_error&) {
+            // Where narrow names are in a code page (Windows) that cannot write this one.
+            const std::u8string utf8 = entry.u8string();
+            inputs.push_back(error_input(std::string(utf8.begin(), utf8.end()),
+                                         "the name cannot be written in the system code page"));
+            continue;
+        }
+        add(inputs, name, true, true);
     }
 }
 
@@ -250,8 +260,11 @@ bool Stream::next(std::size_t size, std::string_view& text) {
     const auto data = [this] { return std::string_view(buffer_.data(), filled_); };
     std::size_t searched = 0;
     while (!ended_) {
-        const std::size_t want = std::max<std::size_t>(size, std::size_t{1} << 16);
-        if (buffer_.size() < filled_ + want) buffer_.resize(filled_ + want);
+        // However large the pieces asked for, a read is at most 16 MiB: the
+        // buffer is made for it before anything is known of the input.
+        const std::size_t want =
+            std::clamp<std::size_t>(size, std::size_t{1} << 16, std::size_t{16} << 20);
+        if (buffer_.size() - filled_ < want) buffer_.resize(filled_ + want);
         const std::size_t got = std::fread(buffer_.data() + filled_, 1, want, file_);
         filled_ += got;
         if (got < want) {
