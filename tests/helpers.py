@@ -6,10 +6,16 @@ input and its offset."""
 import datetime
 import importlib.util
 import pathlib
+import shutil
+import sysconfig
 
 import pytest
 
 import tempiro
+
+# The command-line program installed beside the module, or the one on PATH;
+# None when there is neither.
+PROGRAM = shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro")
 
 # Wednesday 15 May 2024.
 NOW = datetime.date(2024, 5, 15)

@@ -6,16 +6,12 @@ import json
 import os
 import pathlib
 import random
-import shutil
 import subprocess
-import sys
-import sysconfig
 
 import pytest
 
-from helpers import NOW, extract, parse
+from helpers import NOW, PROGRAM, extract, parse
 
-PROGRAM = shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro")
 TODAY = ["--today", NOW.isoformat()]
 
 pytestmark = pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")

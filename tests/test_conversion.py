@@ -9,6 +9,7 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 import tempiro
+from helpers import failure_report
 
 P, E = tempiro.parse, tempiro.extract_all
 
@@ -29,9 +30,7 @@ def echoed_input(text):
     """The input as the failure report gives it back: decoded from the
     call's UTF-8, so it equals the input only when that was encoded right."""
     assert "\n" not in text
-    with pytest.raises(RuntimeError) as info:
-        P("x" + text, "pt-BR")  # no phrase starts with "x"
-    first, caret, rest = str(info.value).split("\n")
+    first, caret, rest = failure_report("x" + text).split("\n")  # no phrase starts with "x"
     assert first.startswith("x")
     return first[1:]
 

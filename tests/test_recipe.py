@@ -5,14 +5,12 @@ import datetime
 import importlib
 import json
 import pathlib
-import shutil
 import subprocess
 import sys
-import sysconfig
 
 import pytest
 
-from helpers import NOW
+from helpers import NOW, PROGRAM
 
 EXAMPLE = pathlib.Path(__file__).resolve().parent.parent / "examples" / "python" / "many_files.py"
 
@@ -51,9 +49,8 @@ def test_serial_loop(recipe, files):
                                  (3, datetime.date(2024, 5, 25))]
     assert results[files[1]] == [(1, datetime.date(2024, 5, 16))]  # «qui» in «aqui»
     assert results[files[2]] == [(1, NOW), (3, None), (3, None)]
-    program = shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro")
-    if program:
-        out = subprocess.run([program, "--json", "--today", NOW.isoformat(), *files],
+    if PROGRAM:
+        out = subprocess.run([PROGRAM, "--json", "--today", NOW.isoformat(), *files],
                              capture_output=True, check=False).stdout.decode()
         lines = {path: [] for path in files}
         for obj in map(json.loads, out.splitlines()):
