@@ -42,7 +42,7 @@ if ! { cmake -S . -B "$work/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
     echo "cross: the native build of the program failed" >&2
     exit 1
 fi
-"$work/native/bindings/cli/tempiro" "${program_args[@]}" -j 1 "$work/text" >"$work/expected" ||
+"$work/native/cli/tempiro" "${program_args[@]}" -j 1 "$work/text" >"$work/expected" ||
     { echo "cross: the program built for this machine found nothing or failed" >&2; exit 1; }
 
 # <name> <triplet> <processor> <qemu> <vector search ON|OFF>
@@ -75,7 +75,7 @@ check() {
     local jobs_args
     for jobs_args in "-j 1" "-j 3 --block-size 4096"; do
         # shellcheck disable=SC2086  # the options are words
-        "${run[@]}" "$build/bindings/cli/tempiro" "${program_args[@]}" $jobs_args "$work/text" \
+        "${run[@]}" "$build/cli/tempiro" "${program_args[@]}" $jobs_args "$work/text" \
             >"$work/$name.out" || true
         if ! cmp -s "$work/expected" "$work/$name.out"; then
             diff -u "$work/expected" "$work/$name.out" | head -n 20 >&2
