@@ -21,11 +21,6 @@ struct Input {
     std::uint64_t size = 0;  // regular files: the size when listed
 };
 
-// The inputs for these names: "-" is standard input; a directory is an error
-// unless `recursive`, when its files are listed in name order, skipping
-// files that look binary and symbolic links to directories.
-std::vector<Input> list_inputs(const std::vector<std::string>& names, bool recursive);
-
 // A piece of an input: the lines that begin in [begin, end). Splitting only
 // after line feeds keeps each phrase, and each broken UTF-8 sequence, within
 // one piece, since neither holds a line feed.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,21 @@ struct Options {
     bool count = false;
     bool quiet = false;
     bool recursive = false;
+    bool dereference_recursive = false;  // -R: follow symbolic links while recursing
+    bool hidden = false;  // read hidden files and folders under -r
+    std::vector<std::string> include;  // GLOBs a file found under -r must match
+    std::vector<std::string> exclude;  // GLOBs of files to skip
+    std::vector<std::string> exclude_dir;  // GLOBs of folders to skip under -r
+    bool files_with_matches = false;  // -l
+    bool files_without_match = false;  // -L
+    std::optional<bool> with_filename;  // -H / --no-filename; none: one input without, else with
+    bool null_after_path = false;  // -Z
+    bool ignore_case = false;  // -i
+    enum class Color { Auto, Always, Never } color = Color::Auto;
+    bool no_messages = false;  // -s
+    std::optional<std::uint64_t> max_count;  // -m: stop reading an input after N phrases
+    bool line_buffered = false;
+    bool every_position = false;  // the library's exact scan instead of the prose one
     bool help = false;
     bool version = false;
     unsigned jobs = 0;  // 0: one per core

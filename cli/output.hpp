@@ -20,6 +20,13 @@ struct Found {
     std::uint64_t end;
 };
 
+// How results are written, decided once from the options and the inputs.
+struct OutputStyle {
+    bool with_filename = true;  // PATH: before each result
+    bool null_after_path = false;  // a NUL byte instead of the ':' after PATH
+    bool color = false;  // ANSI colours for the path, the place and the phrase
+};
+
 // PATH:LINE:COLUMN: TEXT DATE and a line feed.
 void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today);
 

@@ -14,6 +14,7 @@
 #include "output.hpp"
 #include "progress.hpp"
 #include "scan.hpp"
+#include "walk.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -185,7 +186,7 @@ int run(const Options& options, CalendarDate today) {
     settings.whole_words = options.whole_words;
     settings.today = today;
 
-    const std::vector<Input> inputs = list_inputs(options.inputs, options.recursive);
+    const std::vector<Input> inputs = list_inputs(options);
     const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
     const unsigned threads = std::max(1u, std::min<unsigned>(
         options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency()),
