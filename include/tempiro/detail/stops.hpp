@@ -51,7 +51,7 @@ struct StopBatch {
 using StopSearch = StopBatch (*)(const PhraseStarts& starts, std::string_view text,
                                  std::size_t from, std::span<std::size_t> out) noexcept;
 
-// The fastest search that the processor runs.
+// The search TEMPIRO_SEARCH names, else the fastest that the processor runs.
 StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::size_t from,
                      std::span<std::size_t> out) noexcept;
 
@@ -60,8 +60,9 @@ struct NamedStopSearch {
     StopSearch search;
 };
 
-// Every search this processor can run, the portable one first and the one
-// that find_stops uses last; for checking them against each other.
+// Every search this processor can run, the portable one first and the
+// fastest last, whatever TEMPIRO_SEARCH says; for checking them against each
+// other.
 std::span<const NamedStopSearch> stop_searches() noexcept;
 
 // Walks the stops of one text from left to right, a batch at a time.
