@@ -61,30 +61,42 @@ bool scan_plain(std::string_view input, const G& grammar, Found&& found) {
     }
 }
 
+// A grammar that takes the literals the exact test left at the cursor (see
+// detail/phrase_starts.hpp), so that it need not test again, and may decide
+// from them alone.
+template <class G>
+concept LiteralsGrammar = SkippingGrammar<G> && requires(const G& grammar, Cursor& cursor,
+                                                         PhraseStarts::Literals literals) {
+    { grammar.match_at(cursor, literals) } -> std::same_as<Result<HumanDateExpr>>;
+};
+
+template <SkippingGrammar G>
+Result<HumanDateExpr> match_with(const G& grammar, Cursor& cursor,
+                                 PhraseStarts::Literals literals) noexcept {
+    if constexpr (LiteralsGrammar<G>) {
+        return grammar.match_at(cursor, literals);
+    } else {
+        return grammar.match(cursor);
+    }
+}
+
 // The same results, with the grammar tried only where a phrase may begin. The
 // positions in between are ones where the plain scan's grammar would fail at
 // once, and the scan moves over them the way the stepping would (see
-// detail/stops.hpp): straight to the next stop when that is a possible phrase
-// start, character by character up to a stop where broken UTF-8 could make
-// the stepping pass it by. `position` is always one that the stepping reaches;
-// `from` is where to look for the next stop.
+// detail/stops.hpp): straight to the next candidate when that is a possible
+// phrase start, character by character up to a candidate where broken UTF-8
+// could make the stepping pass it by. `position` is always one that the
+// stepping reaches; `from` is where to look for the next candidate.
 template <SkippingGrammar G, class Found>
 bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
                    StopSearch search = find_stops) {
-    const PhraseStarts& starts = grammar.phrase_starts();
-    Stops stops(starts, input, search);
+    Candidates candidates(grammar.phrase_starts(), input, search);
     std::size_t position = 0;
     std::size_t from = 0;
     std::size_t search_start = 0;
     for (;;) {
-        const std::size_t stop = stops.next(from);
+        const std::size_t stop = candidates.next(from);
         if (stop == input.size()) return true;  // no phrase begins in the rest
-        // The search looks at fewer bytes than the exact test, and by
-        // nibble; where the exact test says no, the grammar would fail.
-        if (!starts.may_begin(input, stop)) {
-            from = stop + 1;
-            continue;
-        }
         if (may_be_stepped_over(input, stop)) {
             while (position < stop) position += utf8_step(input, position);
             if (position != stop) {
@@ -95,7 +107,8 @@ bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
             position = stop;
         }
         Cursor cursor = input.substr(position);
-        if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
+        if (const Result<HumanDateExpr> result =
+                match_with(grammar, cursor, candidates.literals())) {
             const std::size_t end = input.size() - cursor.size();
             if (end == search_start) return false;
             found(*result, position, end);

@@ -2,6 +2,9 @@
 // and the vocabulary of the header.
 #include "tempiro/locales/pt_br.hpp"
 
+#include <bit>
+#include <iterator>
+
 #include "primitives.hpp"
 #include "start_gate.hpp"
 
@@ -125,6 +128,35 @@ constexpr GatedRule<HumanDateExpr> top_level[] = {
     {phrase<next_week_weekday, HumanDateExpr::next_week_weekday>, {next_words, before_weekday}},
 };
 
+// The weekday forms short enough for the exact test to see whole: where its
+// literals are only some of these, the text begins with exactly those forms,
+// no other rule can begin there, and this_week_weekday would read the first
+// of them in table order, the lowest bit. That is most of the places where a
+// phrase begins in running text («qua» in «quando»), decided with no rule run.
+constexpr std::size_t weekday_pair = 4;
+static_assert(top_level[weekday_pair].starts.words.data() == weekday_texts.data());
+
+struct ShortWeekdays {
+    detail::PhraseStarts::Literals literals = 0;
+    int first_bit = 0;  // the bit of weekday_forms[0]
+};
+
+constexpr ShortWeekdays short_weekdays = [] {
+    const detail::PhraseStarts::Literals group =
+        gated_starts<top_level>.group_literals[weekday_pair];
+    ShortWeekdays s;
+    s.first_bit = std::countr_zero(group);
+    if (group >> s.first_bit != (detail::PhraseStarts::Literals{1} << std::size(weekday_forms)) - 1) {
+        throw "the weekday forms do not have bits of their own, one after another";
+    }
+    for (std::size_t i = 0; i < std::size(weekday_forms); ++i) {
+        if (weekday_forms[i].text.size() <= detail::PhraseStarts::exact_depth) {
+            s.literals |= detail::PhraseStarts::Literals{1} << (s.first_bit + static_cast<int>(i));
+        }
+    }
+    return s;
+}();
+
 }  // namespace
 
 // When all five fail, the cursor stays where the last one, next_week_weekday,
@@ -132,6 +164,19 @@ constexpr GatedRule<HumanDateExpr> top_level[] = {
 Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match(
     Cursor& cursor) const noexcept {
     return gated_choice<top_level>(cursor);
+}
+
+Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match_at(
+    Cursor& cursor, detail::PhraseStarts::Literals literals) const noexcept {
+    // Near the end of the text the test takes missing bytes as any byte, and
+    // its bits say less.
+    if ((literals & ~short_weekdays.literals) == 0 && literals != 0 &&
+        cursor.size() >= detail::PhraseStarts::exact_depth) {
+        const auto& form = weekday_forms[std::countr_zero(literals) - short_weekdays.first_bit];
+        cursor.remove_prefix(form.text.size());
+        return HumanDateExpr::this_week_weekday(form.value);
+    }
+    return gated_choice_at<top_level>(cursor, literals);
 }
 
 const detail::PhraseStarts& HumanDateParserBrazillianPortugueseParser::phrase_starts()
