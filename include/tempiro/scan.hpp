@@ -120,6 +120,36 @@ bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
     }
 }
 
+// The scan of text that may hold broken UTF-8, read the forgiving way: each
+// maximal ill-formed subpart (see utf8.hpp) is one character that begins no
+// phrase, so the results are those of the text with U+FFFD in place of each,
+// the spans those of the text as given. Every ASCII byte then begins a
+// character, every literal a phrase may begin with begins with one, and no
+// phrase holds a broken sequence (its literals are well formed); so every
+// candidate is a place to try, and a failure moves on to the next one, with
+// no stepping at all.
+template <SkippingGrammar G, class Found>
+bool scan_lenient(std::string_view input, const G& grammar, Found&& found,
+                  StopSearch search = find_stops) {
+    Candidates candidates(grammar.phrase_starts(), input, search);
+    std::size_t from = 0;
+    std::size_t search_start = 0;
+    for (;;) {
+        const std::size_t stop = candidates.next(from);
+        if (stop == input.size()) return true;
+        Cursor cursor = input.substr(stop);
+        if (const Result<HumanDateExpr> result =
+                match_with(grammar, cursor, candidates.literals())) {
+            const std::size_t end = input.size() - cursor.size();
+            if (end == search_start) return false;
+            found(*result, stop, end);
+            from = search_start = end;
+        } else {
+            from = stop + 1;
+        }
+    }
+}
+
 // The skipping scan when the grammar offers it, else the plain one.
 template <Grammar G, class Found>
 bool scan(std::string_view input, const G& grammar, Found&& found) {
@@ -150,13 +180,20 @@ inline constexpr auto as_expr = [](const HumanDateExpr& expr, std::size_t, std::
     return expr;
 };
 
-// extract_matches with a given search for stops, for checking each search
-// this processor has against the others.
+// extract_matches and extract_matches_lenient with a given search for stops,
+// for checking each search this processor has against the others.
 template <SkippingGrammar G>
 std::vector<Match> extract_matches_using(StopSearch search, std::string_view input,
                                          const G& grammar) {
     return collect(as_match,
                    [&](auto found) { return scan_skipping(input, grammar, found, search); });
+}
+
+template <SkippingGrammar G>
+std::vector<Match> extract_matches_lenient_using(StopSearch search, std::string_view input,
+                                                 const G& grammar) {
+    return collect(as_match,
+                   [&](auto found) { return scan_lenient(input, grammar, found, search); });
 }
 
 }  // namespace detail
@@ -177,6 +214,18 @@ template <Grammar G>
 std::vector<Match> extract_matches_plain(std::string_view input, const G& grammar) {
     return detail::collect(detail::as_match,
                            [&](auto found) { return detail::scan_plain(input, grammar, found); });
+}
+
+// Every phrase of a text that may hold broken UTF-8, with spans into it: each
+// maximal ill-formed subpart counts as one character that begins no phrase,
+// so the phrases are those that extract_matches finds in the text with each
+// replaced by U+FFFD, and the spans are where they stand in the text as
+// given. On well-formed text it is extract_matches.
+template <SkippingGrammar G>
+std::vector<Match> extract_matches_lenient(std::string_view input, const G& grammar) {
+    return detail::collect(detail::as_match, [&](auto found) {
+        return detail::scan_lenient(input, grammar, found);
+    });
 }
 
 // Every phrase of the text, in order; an empty list when there is none.
