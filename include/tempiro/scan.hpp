@@ -80,6 +80,16 @@ Result<HumanDateExpr> match_with(const G& grammar, Cursor& cursor,
     }
 }
 
+// A receiver of phrases that holds them in a list may be told, when the list
+// is full, how many the text is likely to hold, so that the list grows once
+// to about its size instead of doubling into fresh memory again and again.
+template <class Found>
+void make_room(Found& found, const Candidates& candidates) noexcept {
+    if constexpr (requires { found.full(); found.expect(std::size_t{}); }) {
+        if (found.full()) found.expect(candidates.expected());
+    }
+}
+
 // The same results, with the grammar tried only where a phrase may begin. The
 // positions in between are ones where the plain scan's grammar would fail at
 // once, and the scan moves over them the way the stepping would (see
@@ -111,6 +121,7 @@ bool scan_skipping(std::string_view input, const G& grammar, Found&& found,
                 match_with(grammar, cursor, candidates.literals())) {
             const std::size_t end = input.size() - cursor.size();
             if (end == search_start) return false;
+            make_room(found, candidates);
             found(*result, position, end);
             position = search_start = end;
         } else {
@@ -142,6 +153,7 @@ bool scan_lenient(std::string_view input, const G& grammar, Found&& found,
                 match_with(grammar, cursor, candidates.literals())) {
             const std::size_t end = input.size() - cursor.size();
             if (end == search_start) return false;
+            make_room(found, candidates);
             found(*result, stop, end);
             from = search_start = end;
         } else {
@@ -162,12 +174,31 @@ bool scan(std::string_view input, const G& grammar, Found&& found) {
 
 // What one of the scans above found, as a list of make(expr, begin, end): it
 // runs as scan(found). The empty list when the scan gave up.
+template <class Item, class Make>
+struct Collector {
+    std::vector<Item>& items;
+    Make make;
+
+    void operator()(const HumanDateExpr& expr, std::size_t begin, std::size_t end) {
+        items.push_back(make(expr, begin, end));
+    }
+    bool full() const noexcept { return items.size() == items.capacity(); }
+    // At least half again as many as now, since an estimate below that would
+    // only make the list grow more often than pushing would; at most nine
+    // times as many and 4096 more, since one made early, on a start unlike
+    // the rest, could be far too high.
+    void expect(std::size_t total) {
+        const std::size_t least = items.size() + items.size() / 2 + 16;
+        const std::size_t most = 9 * items.size() + 4096;
+        items.reserve(total < least ? least : total > most ? most : total);
+    }
+};
+
 template <class Make, class Scan>
 auto collect(Make make, Scan scan) {
-    std::vector<decltype(make(HumanDateExpr{}, 0, 0))> items;
-    const bool complete = scan([&](const HumanDateExpr& expr, std::size_t begin, std::size_t end) {
-        items.push_back(make(expr, begin, end));
-    });
+    using Item = decltype(make(HumanDateExpr{}, 0, 0));
+    std::vector<Item> items;
+    const bool complete = scan(Collector<Item, Make>{items, make});
     if (!complete) items.clear();
     return items;
 }

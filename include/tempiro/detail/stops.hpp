@@ -121,6 +121,15 @@ public:
     // The literals that may begin at the candidate next() returned last: never none.
     Literals literals() const noexcept { return literals_[next_]; }
 
+    // The number of candidates the whole text would hold if the rest were
+    // like the part searched so far: a bound on the phrases of a text like it.
+    std::size_t expected() const noexcept {
+        if (scanned_to_ == 0) return 0;
+        return static_cast<std::size_t>(static_cast<double>(kept_total_) *
+                                        static_cast<double>(text_.size()) /
+                                        static_cast<double>(scanned_to_));
+    }
+
 private:
     void refill(std::size_t from) noexcept {
         const StopBatch batch = search_(starts_, text_, from, std::span(at_));
@@ -152,6 +161,7 @@ private:
             kept += bits != 0;
         }
         count_ = kept;
+        kept_total_ += kept;
     }
 
     const PhraseStarts& starts_;
@@ -160,6 +170,7 @@ private:
     std::size_t scanned_to_ = 0;
     std::size_t count_ = 0;
     std::size_t next_ = 0;
+    std::size_t kept_total_ = 0;
     std::size_t at_[256];
     Literals literals_[256];
 };
