@@ -157,6 +157,28 @@ constexpr ShortWeekdays short_weekdays = [] {
     return s;
 }();
 
+// Where the exact test leaves only lead words, in_n_days is the one rule that
+// can run (no word meaning next begins like a lead word, so the last rule is
+// passed over), and it fails unless a count follows the blanks: a digit, or a
+// number word, which is what runs in running text («em casa», «em que»).
+constexpr std::size_t lead_pair = 1;
+static_assert(top_level[lead_pair].starts.words.data() == lead_words);
+constexpr detail::PhraseStarts::Literals lead_literals =
+    gated_starts<top_level>.group_literals[lead_pair];
+static_assert([] {
+    for (const std::string_view lead : lead_words) {
+        for (const std::string_view next : next_words) {
+            if (lead[0] == next[0]) return false;
+        }
+    }
+    return true;
+}());
+
+bool count_follows(Cursor cursor) noexcept {
+    if (!any_of<lead_words>(cursor) || !space(cursor) || cursor.empty()) return false;
+    return is_digit(cursor[0]) || choice<number_words>(cursor) != std::size(number_words);
+}
+
 }  // namespace
 
 // When all five fail, the cursor stays where the last one, next_week_weekday,
@@ -175,6 +197,11 @@ Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match_at(
         const auto& form = weekday_forms[std::countr_zero(literals) - short_weekdays.first_bit];
         cursor.remove_prefix(form.text.size());
         return HumanDateExpr::this_week_weekday(form.value);
+    }
+    // The choice's failure would leave the cursor where it began. (With no
+    // literals at all the last rule may still run, and move the cursor.)
+    if (literals != 0 && (literals & ~lead_literals) == 0 && !count_follows(cursor)) {
+        return Failure{};
     }
     return gated_choice_at<top_level>(cursor, literals);
 }

@@ -138,6 +138,24 @@ bool covers(std::string_view text, const std::vector<std::size_t>& stops) {
     return true;
 }
 
+// The grammar given the exact test's literals must do what it does without
+// them at every position, the place its failure leaves the cursor included.
+bool match_at_agrees(std::string_view text) {
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        tempiro::Cursor plain = text.substr(i);
+        tempiro::Cursor given = plain;
+        const auto expected = grammar.match(plain);
+        const auto literals = grammar.phrase_starts().literals_at(text, i);
+        const auto got = grammar.match_at(given, literals);
+        if (static_cast<bool>(got) != static_cast<bool>(expected) || plain.size() != given.size() ||
+            (got && *got != *expected)) {
+            std::fprintf(stderr, "match_at disagrees with match at byte %zu of:\n", i);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The text with U+FFFD for each maximal ill-formed subpart, and for each
 // byte position of it that begins a character, the position in `text`.
 struct Replaced {
@@ -205,6 +223,10 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (!match_at_agrees(text)) {
+            print_text(text);
+            return 1;
+        }
         const std::vector<Match> lenient = lenient_by_definition(text);
         for (const auto& [name, search] : searches) {
             if (tempiro::detail::extract_matches_lenient_using(search, text, grammar) != lenient) {
@@ -229,7 +251,7 @@ int main(int argc, char** argv) {
     }
     std::printf("scan agreement: %ld texts, %ld phrases, searches:", texts, phrases);
     for (const auto& [name, search] : searches) std::printf(" %s", name);
-    std::printf("; the lenient scan agrees with its definition\n");
+    std::printf("; the lenient scan agrees with its definition, match_at with match\n");
     using tempiro::detail::Isa;
 #if TEMPIRO_X86_DISPATCH
     if (!tempiro::detail::processor_has(Isa::avx512)) {
