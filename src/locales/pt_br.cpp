@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <iterator>
+#include <span>
 
 #include "primitives.hpp"
 #include "start_gate.hpp"
@@ -133,8 +134,19 @@ constexpr GatedRule<HumanDateExpr> top_level[] = {
 // no other rule can begin there, and this_week_weekday would read the first
 // of them in table order, the lowest bit. That is most of the places where a
 // phrase begins in running text («qua» in «quando»), decided with no rule run.
+// Whether a pair of the choice holds the given words, in their order (by
+// value: not every compiler compares addresses at compile time).
+template <class Words>
+constexpr bool same_words(std::span<const std::string_view> pair, const Words& words) {
+    if (pair.size() != std::size(words)) return false;
+    for (std::size_t i = 0; i < pair.size(); ++i) {
+        if (pair[i] != words[i]) return false;
+    }
+    return true;
+}
+
 constexpr std::size_t weekday_pair = 4;
-static_assert(top_level[weekday_pair].starts.words.data() == weekday_texts.data());
+static_assert(same_words(top_level[weekday_pair].starts.words, weekday_texts));
 
 struct ShortWeekdays {
     detail::PhraseStarts::Literals literals = 0;
@@ -162,7 +174,7 @@ constexpr ShortWeekdays short_weekdays = [] {
 // passed over), and it fails unless a count follows the blanks: a digit, or a
 // number word, which is what runs in running text («em casa», «em que»).
 constexpr std::size_t lead_pair = 1;
-static_assert(top_level[lead_pair].starts.words.data() == lead_words);
+static_assert(same_words(top_level[lead_pair].starts.words, lead_words));
 constexpr detail::PhraseStarts::Literals lead_literals =
     gated_starts<top_level>.group_literals[lead_pair];
 static_assert([] {
