@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 dir="${UTF8_BLOCKS_DIR:-build/utf8_blocks}"
 mkdir -p "$dir"
-flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -Ibindings/python/src)
+flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -Ibindings/python/src -Iinclude)
 source_file=tests/conversion/utf8_blocks.cpp
 
 c++ "${flags[@]}" -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all \

@@ -2,12 +2,18 @@
 
     python3 benchmarks/cli_throughput.py --corpus FILE [--size-mb 1024] [--rounds 3]
 
+    python3 benchmarks/cli_throughput.py --corpus FILE --program build/cli/tempiro --search portable
+
 Repeats FILE into a temporary file of about --size-mb MB (outside the
 repository; removed at the end unless --keep), reads it once so that it is
 in the page cache, then prints MB/s of `tempiro --count` with -j 1, 2, 4 and
 8 and of `grep -c -F amanhã` on the same file, each the best of --rounds
-runs, with the speed-up over one thread. Also prints how many phrases the
-corpus holds, and how many remain with --whole-words.
+runs taken in turn (every round runs every command once, so that a change of
+machine load touches all alike), with each row's command, its ratio to grep
+and, for the threads, the speed-up over one thread and that speed-up per
+thread. --search NAME (repeatable) adds the -j 1 row with TEMPIRO_SEARCH=NAME.
+Also prints how many phrases the corpus holds, and how many remain with
+--whole-words.
 """
 
 import argparse
@@ -19,14 +25,11 @@ import tempfile
 import time
 
 
-def best_time(command, rounds):
-    best = float("inf")
-    for _ in range(rounds):
-        start = time.perf_counter()
-        # Into a pipe: grep stops at the first match when its output is /dev/null.
-        subprocess.run(command, stdout=subprocess.PIPE, check=False)
-        best = min(best, time.perf_counter() - start)
-    return best
+def run_time(command, env=None):
+    start = time.perf_counter()
+    # Into a pipe: grep stops at the first match when its output is /dev/null.
+    subprocess.run(command, stdout=subprocess.PIPE, check=False, env=env)
+    return time.perf_counter() - start
 
 
 def count(program, *args):
@@ -42,6 +45,8 @@ def main():
     parser.add_argument("--program", default=shutil.which("tempiro", path=sysconfig.get_path("scripts"))
                         or shutil.which("tempiro"))
     parser.add_argument("--keep", action="store_true", help="keep the big file, named on the output")
+    parser.add_argument("--search", action="append", default=[],
+                        help="also the -j 1 row with TEMPIRO_SEARCH=NAME (repeatable)")
     args = parser.parse_args()
 
     corpus = open(args.corpus, "rb").read()
@@ -58,15 +63,24 @@ def main():
             while f.read(1 << 24):
                 pass
         print(f"file: {size / 1e6:.0f} MB ({size} bytes), {os.cpu_count()} cores; best of {args.rounds}")
-        print(f"{'command':36} {'s':>7} {'MB/s':>8} {'speed-up':>9}")
-        one = None
-        for jobs in (1, 2, 4, 8):
-            seconds = best_time([args.program, "--count", "-j", str(jobs), big], args.rounds)
-            one = one or seconds
-            print(f"{'tempiro --count -j ' + str(jobs):36} {seconds:7.3f} {size / 1e6 / seconds:8.0f} "
-                  f"{one / seconds:9.2f}")
-        seconds = best_time(["grep", "-c", "-F", "amanhã", big], args.rounds)
-        print(f"{'grep -c -F amanhã':36} {seconds:7.3f} {size / 1e6 / seconds:8.0f}")
+        rows = [(f"tempiro --count -j {jobs}", [args.program, "--count", "-j", str(jobs), big], None, jobs)
+                for jobs in (1, 2, 4, 8)]
+        for search in args.search:
+            env = dict(os.environ, TEMPIRO_SEARCH=search)
+            rows.append((f"TEMPIRO_SEARCH={search} tempiro --count -j 1",
+                         [args.program, "--count", "-j", "1", big], env, None))
+        rows.append(("grep -c -F amanhã", ["grep", "-c", "-F", "amanhã", big], None, None))
+        best = [float("inf")] * len(rows)
+        for _ in range(args.rounds):
+            for i, (_, command, env, _) in enumerate(rows):
+                best[i] = min(best[i], run_time(command, env))
+        grep = best[-1]
+        one = best[0]
+        print(f"{'command':44} {'s':>7} {'MB/s':>8} {'vs grep':>8} {'speed-up':>9} {'per thread':>10}")
+        for (label, command, env, jobs), seconds in zip(rows, best):
+            threads = f"{one / seconds:9.2f} {one / seconds / jobs:10.2f}" if jobs else ""
+            print(f"{label:44} {seconds:7.3f} {size / 1e6 / seconds:8.0f} {grep / seconds:8.2f} {threads}")
+        print(f"program: {args.program}")
     finally:
         if args.keep:
             print(f"kept {big}")

@@ -1,14 +1,27 @@
-// Speed of the scan on any UTF-8 text: each search for stops this processor
-// has, alone, and extract_all with each of them, in ns per byte of text, the
-// best of a number of rounds.
+// Speed of the scan on any UTF-8 text, in ns per byte of text, the best of a
+// number of interleaved rounds (each round runs every row once, so that a
+// change of machine load touches all of them alike):
+//
+// - each search for stops this processor has, alone, and extract_matches
+//   with it, with its time as a ratio to the fastest search's;
+// - extract_matches with the search in use (TEMPIRO_SEARCH, if set, names it);
+// - broken UTF-8 read as the program reads it, on the text as it is and with
+//   a lead byte cut short every 6 KiB: extract_matches_lenient against the
+//   program's way today (a check for lead bytes cut short over each part of
+//   64 KiB, then each well-formed run scanned on its own).
 //
 //     cmake -S . -B build -DTEMPIRO_BENCHMARKS=ON && cmake --build build --target scan_bench
 //     build/scan_bench FILE [ROUNDS]
+//     TEMPIRO_SEARCH=portable build/scan_bench FILE [ROUNDS]
+//
+// benchmarks/scan_against.py runs two builds of it in turn, for the ratio of
+// one version to another.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <span>
@@ -16,23 +29,14 @@
 #include <string_view>
 #include <vector>
 
+#include "../cli/utf8.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
+#include "tempiro/scan.hpp"
 
 namespace {
 
 constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
-
-// The time of one run of `run`, in ns per byte of `text`; `run` returns a
-// count that is printed, so that no run can be optimised away.
-template <class Run>
-double ns_per_byte(std::string_view text, Run run, std::size_t& count) {
-    const auto start = std::chrono::steady_clock::now();
-    count = run();
-    const std::chrono::duration<double, std::nano> elapsed =
-        std::chrono::steady_clock::now() - start;
-    return elapsed.count() / static_cast<double>(text.size());
-}
 
 // Every stop of the text, batch after batch.
 std::size_t all_stops(std::string_view text, tempiro::detail::StopSearch search) {
@@ -47,10 +51,58 @@ std::size_t all_stops(std::string_view text, tempiro::detail::StopSearch search)
     return stops;
 }
 
-std::size_t phrases(std::string_view text, tempiro::detail::StopSearch search) {
-    return tempiro::detail::collect(tempiro::detail::as_expr, [&](auto found) {
-               return tempiro::detail::scan_skipping(text, grammar, found, search);
-           }).size();
+// The program's way with broken UTF-8 today (cli/scan.cpp), counting.
+std::size_t by_runs(std::string_view text) {
+    constexpr std::size_t part_size = std::size_t{64} << 10;
+    std::size_t count = 0;
+    for (std::size_t part_begin = 0; part_begin < text.size();) {
+        std::size_t part_end = text.size();
+        if (text.size() - part_begin > part_size) {
+            const std::size_t feed = text.find('\n', part_begin + part_size);
+            if (feed != std::string_view::npos) part_end = feed + 1;
+        }
+        const std::string_view part = text.substr(part_begin, part_end - part_begin);
+        if (!tempiro::cli::may_hide_characters(part)) {
+            count += tempiro::extract_matches(part, grammar).size();
+        } else {
+            for (std::size_t run = 0; run < part.size();) {
+                const std::size_t run_end = run + tempiro::cli::valid_run(part, run);
+                count += tempiro::extract_matches(part.substr(run, run_end - run), grammar).size();
+                run = run_end == part.size()
+                          ? run_end
+                          : run_end + tempiro::utf8_sequence(part, run_end).length;
+            }
+        }
+        part_begin = part_end;
+    }
+    return count;
+}
+
+// The text with the lead byte of a two-byte character cut short every 6 KiB.
+std::string with_cut_leads(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 6144 + 1);
+    for (std::size_t i = 0; i < text.size(); i += 6144) {
+        out += text.substr(i, 6144);
+        out += '\xC3';
+    }
+    return out;
+}
+
+struct Row {
+    std::string label;
+    std::string_view text;
+    std::function<std::size_t()> run;
+    double best = std::numeric_limits<double>::infinity();
+    std::size_t count = 0;
+};
+
+double ns_per_byte(Row& row) {
+    const auto start = std::chrono::steady_clock::now();
+    row.count = row.run();
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count() / static_cast<double>(row.text.size());
 }
 
 }  // namespace
@@ -66,34 +118,55 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read\n", argv[1]);
         return 2;
     }
+    const std::string cut = with_cut_leads(text);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
-    std::printf("%zu bytes, best of %d\n", text.size(), rounds);
-    std::printf("%-8s %12s %10s %16s %10s\n", "search", "search ns/B", "stops", "extract_all ns/B",
-                "phrases");
-    // Interleaved rounds, each running every measurement once, so that a
-    // change of machine load touches all of them alike.
+    const char* forced = std::getenv("TEMPIRO_SEARCH");
+    std::printf("%s %s %d: %zu bytes, best of %d; TEMPIRO_SEARCH=%s, search in use: %.*s\n",
+                argv[0], argv[1], rounds, text.size(), rounds, forced ? forced : "",
+                static_cast<int>(tempiro::search_name().size()), tempiro::search_name().data());
+
+    std::vector<Row> rows;
     const auto searches = tempiro::detail::stop_searches();
-    struct Figures {
-        double alone = std::numeric_limits<double>::infinity();
-        double scan = std::numeric_limits<double>::infinity();
-        std::size_t stops = 0;
-        std::size_t found = 0;
-    };
-    std::vector<Figures> figures(searches.size());
+    for (const auto& [name, search] : searches) {
+        rows.push_back({std::string("search alone, ") + name, text,
+                        [&, search = search] { return all_stops(text, search); }});
+        rows.push_back({std::string("extract_matches, search ") + name, text, [&, search = search] {
+                            return tempiro::detail::extract_matches_using(search, text, grammar)
+                                .size();
+                        }});
+    }
+    rows.push_back({"extract_matches, search in use", text,
+                    [&] { return tempiro::extract_matches(text, grammar).size(); }});
+    rows.push_back({"program's way with broken UTF-8 (runs), text as is", text,
+                    [&] { return by_runs(text); }});
+    rows.push_back({"extract_matches_lenient, text as is", text,
+                    [&] { return tempiro::extract_matches_lenient(text, grammar).size(); }});
+    rows.push_back({"program's way with broken UTF-8 (runs), cut lead every 6 KiB", cut,
+                    [&] { return by_runs(cut); }});
+    rows.push_back({"extract_matches_lenient, cut lead every 6 KiB", cut,
+                    [&] { return tempiro::extract_matches_lenient(cut, grammar).size(); }});
+
     for (int r = 0; r < rounds; ++r) {
-        for (std::size_t i = 0; i < searches.size(); ++i) {
-            const tempiro::detail::StopSearch search = searches[i].search;
-            Figures& f = figures[i];
-            const auto stops = [&] { return all_stops(text, search); };
-            const auto scan = [&] { return phrases(text, search); };
-            f.alone = std::min(f.alone, ns_per_byte(text, stops, f.stops));
-            f.scan = std::min(f.scan, ns_per_byte(text, scan, f.found));
+        for (Row& row : rows) row.best = std::min(row.best, ns_per_byte(row));
+    }
+    const double fastest = rows[2 * searches.size() - 1].best;
+    std::printf("%-62s %8s %9s %10s\n", "row", "ns/B", "vs fastest", "count");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const bool scan = i < 2 * searches.size() ? i % 2 == 1 : i == 2 * searches.size();
+        if (scan) {
+            std::printf("%-62s %8.3f %9.2fx %10zu\n", row.label.c_str(), row.best,
+                        row.best / fastest, row.count);
+        } else {
+            std::printf("%-62s %8.3f %10s %10zu\n", row.label.c_str(), row.best, "", row.count);
         }
     }
-    for (std::size_t i = 0; i < searches.size(); ++i) {
-        const Figures& f = figures[i];
-        std::printf("%-8s %12.3f %10zu %16.3f %10zu\n", searches[i].name, f.alone, f.stops, f.scan,
-                    f.found);
-    }
+    const auto ratio = [&](std::size_t slow, std::size_t fast) {
+        return rows[slow].best / rows[fast].best;
+    };
+    const std::size_t lenient = 2 * searches.size() + 1;
+    std::printf("extract_matches_lenient faster than the runs: %.2fx on the text as is, %.2fx "
+                "with a cut lead every 6 KiB\n",
+                ratio(lenient, lenient + 1), ratio(lenient + 2, lenient + 3));
     return 0;
 }

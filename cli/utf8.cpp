@@ -2,19 +2,21 @@
 
 #include <cstring>
 
+#include "tempiro/detail/isa.hpp"
 #include "tempiro/detail/stops.hpp"
 #include "tempiro/utf8.hpp"
 
-#if defined(__SSE2__) || defined(_M_X64)
+// The vector versions, and the portable one beside them, chosen at run time
+// (see tempiro/detail/isa.hpp).
+#if TEMPIRO_X86_SSE2
 #include <emmintrin.h>
 #define TEMPIRO_CLI_SSE2 1
-// GCC and Clang (which defines __GNUC__ too) build a second version for
-// processors with AVX2, chosen at run time.
-#if defined(__GNUC__) && !defined(__AVX2__)
+// GCC and Clang build a second version for processors with AVX2.
+#if TEMPIRO_GNU_TARGETS && !defined(__AVX2__)
 #include <immintrin.h>
 #define TEMPIRO_CLI_AVX2 1
 #endif
-#elif defined(__aarch64__) || defined(_M_ARM64)
+#elif TEMPIRO_NEON
 #include <arm_neon.h>
 #define TEMPIRO_CLI_NEON 1
 #endif
@@ -104,13 +106,14 @@ bool hides_in_block(const char* p) noexcept {
                                        vorrq_u8(hidden16(p + 32), hidden16(p + 48)));
     return vmaxvq_u8(hidden) != 0;
 }
-#else
-constexpr std::size_t width = 8;
+#endif
 
 // A byte's bit 7 is set in `x & x << 1` when its bits 7 and 6 are; the bits
 // shifted in from the next byte fall outside the mask, so the byte order of
 // the word does not matter.
-bool hides_in_block(const char* p) noexcept {
+constexpr std::size_t word_width = 8;
+
+bool hides_in_word(const char* p) noexcept {
     const std::uint64_t back1 = load8(p - 1), back2 = load8(p - 2), back3 = load8(p - 3);
     const std::uint64_t at_c0 = back1 & back1 << 1;
     const std::uint64_t at_e0 = back2 & back2 << 1 & back2 << 2;
@@ -119,7 +122,6 @@ bool hides_in_block(const char* p) noexcept {
     const std::uint64_t continuation = here & ~(here << 1);
     return ((at_c0 | at_e0 | at_f0) & ~continuation & highs) != 0;
 }
-#endif
 
 // The code point of the well-formed sequence of `length` bytes at `i`.
 char32_t code_point(std::string_view text, std::size_t i, std::size_t length) noexcept {
@@ -134,11 +136,19 @@ char32_t code_point(std::string_view text, std::size_t i, std::size_t length) no
 // may begins, or where the whole blocks end.
 std::size_t blocks(std::string_view text, std::size_t i) noexcept {
 #ifdef TEMPIRO_CLI_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = detail::isa_allowed(detail::Isa::avx2);
     if (avx2) return blocks_avx2(text, i);
 #endif
-    for (; text.size() - i >= width; i += width)
-        if (hides_in_block(text.data() + i)) break;
+#if defined(TEMPIRO_CLI_SSE2) || defined(TEMPIRO_CLI_NEON)
+    static const bool vectors = detail::baseline_vectors_allowed();
+    if (vectors) {
+        for (; text.size() - i >= width; i += width)
+            if (hides_in_block(text.data() + i)) break;
+        return i;
+    }
+#endif
+    for (; text.size() - i >= word_width; i += word_width)
+        if (hides_in_word(text.data() + i)) break;
     return i;
 }
 

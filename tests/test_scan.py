@@ -1,10 +1,17 @@
 """extract_all: every phrase of a text, leftmost first, never overlapping."""
 
+import datetime
+import os
+import re
+import subprocess
+import sys
+
 from hypothesis import given, settings, strategies as st
 
 import pytest
 
-from helpers import (FRI, MON, SAT, THU, TUE, WED, WHOLE_PHRASES, extract, in_n_days, next_week,
+import tempiro
+from helpers import (FRI, MON, SAT, SUN, THU, TUE, WED, WHOLE_PHRASES, extract, in_n_days, next_week,
                      ordinal_of_month, parse, relative_day, this_week)
 
 CASES = [
@@ -59,3 +66,59 @@ PHRASE = st.sampled_from([text for text, _ in WHOLE_PHRASES])
 def test_scan_of_joined_phrases(pieces, tail):
     text = "".join(separator + phrase for separator, phrase in pieces) + tail
     assert extract(text) == [parse(phrase) for _, phrase in pieces]
+
+
+# The weekday forms that the scan can read from its first test alone, next to
+# longer forms and ordinals that begin the same way, each far from the end of
+# the text and within the last few bytes of it.
+SHORT_WEEKDAY_CASES = [
+    ("seg.", [this_week(MON)]),
+    ("seg", [this_week(MON)]),
+    ("ter.", [this_week(TUE)]),
+    ("terça", [this_week(TUE)]),
+    ("terca.", [this_week(TUE)]),
+    ("qua.", [this_week(WED)]),
+    ("quarta", [this_week(WED)]),
+    ("quinto", [this_week(THU)]),
+    ("sex", [this_week(FRI)]),
+    ("sexta-", [this_week(FRI)]),
+    ("sáb.", [this_week(SAT)]),
+    ("sab", [this_week(SAT)]),
+    ("sabado", [this_week(SAT)]),
+    ("dom.", [this_week(SUN)]),
+    ("domingo", [this_week(SUN)]),
+    ("sá", []),
+    ("do", []),
+]
+
+
+@pytest.mark.parametrize("tail", ["", "!", " ", ". x", "!!!!!!!", "-feir"])
+@pytest.mark.parametrize("text, expected", SHORT_WEEKDAY_CASES)
+def test_short_weekday_forms_near_and_far_from_the_end(text, expected, tail):
+    assert extract("x" + text + tail) == expected
+
+
+# The phrases as the days they give from two days of the week: expressions
+# have no text form of their own.
+FORCED_SCRIPT = """import datetime, tempiro
+days = [datetime.date(2024, 5, 15), datetime.date(2024, 5, 18)]
+print([str(e.relative_to(d)) for e in tempiro.extract_all({!r}, 'pt-BR') for d in days])"""
+FORCED_TEXT = "em 3 dias, \xc3 sáb. quando? próx. sex " * 40 + "hoje"
+SEARCH_REPORT = r"tempiro: TEMPIRO_SEARCH={}: (this processor has )?no such search; choices here: portable(, \w+)*\n"
+
+
+@pytest.mark.parametrize("name", ["portable", "ssse3", "avx2", "avx512", "neon", "sse9", ""])
+def test_forced_search_finds_the_same_phrases(name):
+    days = [datetime.date(2024, 5, 15), datetime.date(2024, 5, 18)]
+    expected = [str(e.relative_to(d)) for e in tempiro.extract_all(FORCED_TEXT, "pt-BR") for d in days]
+    result = subprocess.run([sys.executable, "-c", FORCED_SCRIPT.format(FORCED_TEXT)],
+                            env=dict(os.environ, TEMPIRO_SEARCH=name), capture_output=True,
+                            text=True, check=True)
+    assert result.stdout == f"{expected}\n"
+    # A name this processor lacks is reported once, and the default is used.
+    if name == "sse9":
+        assert re.fullmatch(SEARCH_REPORT.format(name), result.stderr)
+        assert "no such search" in result.stderr and "has no" not in result.stderr
+    elif result.stderr:
+        assert re.fullmatch(SEARCH_REPORT.format(name), result.stderr)
+        assert name not in result.stderr.split("choices here:")[1]

@@ -2,6 +2,10 @@
 // and the vocabulary of the header.
 #include "tempiro/locales/pt_br.hpp"
 
+#include <bit>
+#include <iterator>
+#include <span>
+
 #include "primitives.hpp"
 #include "start_gate.hpp"
 
@@ -125,6 +129,68 @@ constexpr GatedRule<HumanDateExpr> top_level[] = {
     {phrase<next_week_weekday, HumanDateExpr::next_week_weekday>, {next_words, before_weekday}},
 };
 
+// The weekday forms short enough for the exact test to see whole: where its
+// literals are only some of these, the text begins with exactly those forms,
+// no other rule can begin there, and this_week_weekday would read the first
+// of them in table order, the lowest bit. That is most of the places where a
+// phrase begins in running text («qua» in «quando»), decided with no rule run.
+// Whether a pair of the choice holds the given words, in their order (by
+// value: not every compiler compares addresses at compile time).
+template <class Words>
+constexpr bool same_words(std::span<const std::string_view> pair, const Words& words) {
+    if (pair.size() != std::size(words)) return false;
+    for (std::size_t i = 0; i < pair.size(); ++i) {
+        if (pair[i] != words[i]) return false;
+    }
+    return true;
+}
+
+constexpr std::size_t weekday_pair = 4;
+static_assert(same_words(top_level[weekday_pair].starts.words, weekday_texts));
+
+struct ShortWeekdays {
+    detail::PhraseStarts::Literals literals = 0;
+    int first_bit = 0;  // the bit of weekday_forms[0]
+};
+
+constexpr ShortWeekdays short_weekdays = [] {
+    const detail::PhraseStarts::Literals group =
+        gated_starts<top_level>.group_literals[weekday_pair];
+    ShortWeekdays s;
+    s.first_bit = std::countr_zero(group);
+    if (group >> s.first_bit != (detail::PhraseStarts::Literals{1} << std::size(weekday_forms)) - 1) {
+        throw "the weekday forms do not have bits of their own, one after another";
+    }
+    for (std::size_t i = 0; i < std::size(weekday_forms); ++i) {
+        if (weekday_forms[i].text.size() <= detail::PhraseStarts::exact_depth) {
+            s.literals |= detail::PhraseStarts::Literals{1} << (s.first_bit + static_cast<int>(i));
+        }
+    }
+    return s;
+}();
+
+// Where the exact test leaves only lead words, in_n_days is the one rule that
+// can run (no word meaning next begins like a lead word, so the last rule is
+// passed over), and it fails unless a count follows the blanks: a digit, or a
+// number word, which is what runs in running text («em casa», «em que»).
+constexpr std::size_t lead_pair = 1;
+static_assert(same_words(top_level[lead_pair].starts.words, lead_words));
+constexpr detail::PhraseStarts::Literals lead_literals =
+    gated_starts<top_level>.group_literals[lead_pair];
+static_assert([] {
+    for (const std::string_view lead : lead_words) {
+        for (const std::string_view next : next_words) {
+            if (lead[0] == next[0]) return false;
+        }
+    }
+    return true;
+}());
+
+bool count_follows(Cursor cursor) noexcept {
+    if (!any_of<lead_words>(cursor) || !space(cursor) || cursor.empty()) return false;
+    return is_digit(cursor[0]) || choice<number_words>(cursor) != std::size(number_words);
+}
+
 }  // namespace
 
 // When all five fail, the cursor stays where the last one, next_week_weekday,
@@ -132,6 +198,24 @@ constexpr GatedRule<HumanDateExpr> top_level[] = {
 Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match(
     Cursor& cursor) const noexcept {
     return gated_choice<top_level>(cursor);
+}
+
+Result<HumanDateExpr> HumanDateParserBrazillianPortugueseParser::match_at(
+    Cursor& cursor, detail::PhraseStarts::Literals literals) const noexcept {
+    // Near the end of the text the test takes missing bytes as any byte, and
+    // its bits say less.
+    if ((literals & ~short_weekdays.literals) == 0 && literals != 0 &&
+        cursor.size() >= detail::PhraseStarts::exact_depth) {
+        const auto& form = weekday_forms[std::countr_zero(literals) - short_weekdays.first_bit];
+        cursor.remove_prefix(form.text.size());
+        return HumanDateExpr::this_week_weekday(form.value);
+    }
+    // The choice's failure would leave the cursor where it began. (With no
+    // literals at all the last rule may still run, and move the cursor.)
+    if (literals != 0 && (literals & ~lead_literals) == 0 && !count_follows(cursor)) {
+        return Failure{};
+    }
+    return gated_choice_at<top_level>(cursor, literals);
 }
 
 const detail::PhraseStarts& HumanDateParserBrazillianPortugueseParser::phrase_starts()

@@ -83,14 +83,15 @@ inline constexpr auto plan_of = make_plan<rules>();
 
 }  // namespace detail_gate
 
-// The choice of the list's rules, each from the cursor's place. When all fail,
-// the cursor stays where the last one stopped, and the failure is a fresh one:
-// no cause an alternative gave leaves the choice.
+// The choice of the list's rules, each from the cursor's place, given the
+// literals that gated_starts<rules> lets begin there (its literals_at). When
+// all fail, the cursor stays where the last one stopped, and the failure is a
+// fresh one: no cause an alternative gave leaves the choice.
 template <const auto& rules>
-auto gated_choice(Cursor& cursor) noexcept -> decltype(rules[0].rule(cursor)) {
+auto gated_choice_at(Cursor& cursor, std::uint64_t literals) noexcept
+    -> decltype(rules[0].rule(cursor)) {
     constexpr auto& plan = detail_gate::plan_of<rules>;
     const Cursor start = cursor;
-    const std::uint64_t literals = gated_starts<rules>.literals_at(start, 0);
     decltype(rules[0].rule(cursor)) result = Failure{};
     const auto attempt = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
         if constexpr (!plan.first[I]) {
@@ -114,6 +115,12 @@ auto gated_choice(Cursor& cursor) noexcept -> decltype(rules[0].rule(cursor)) {
     }(std::make_index_sequence<std::size(rules)>{});
     if (result) return result;
     return Failure{};
+}
+
+// The same, testing first which literals may begin at the cursor.
+template <const auto& rules>
+auto gated_choice(Cursor& cursor) noexcept -> decltype(rules[0].rule(cursor)) {
+    return gated_choice_at<rules>(cursor, gated_starts<rules>.literals_at(cursor, 0));
 }
 
 }  // namespace tempiro::locales

@@ -7,32 +7,17 @@
 #include <span>
 #include <string_view>
 
+#include "tempiro/detail/isa.hpp"
 #include "tempiro/detail/stops.hpp"
 
-// Which vector searches this build has. The x86 ones are compiled for their
-// instructions function by function and chosen at run time, which needs the
-// GNU target attributes and processor checks: GCC and Clang, which define
-// __GNUC__ (MSVC and clang-cl do not); NEON is the baseline of 64-bit Arm
-// and is chosen when compiling. Every other build, MSVC's included, has the
-// portable search alone, and so does one that asks for it alone
+// Which vector searches this build has (see tempiro/detail/isa.hpp): the
+// x86 ones, compiled for their instructions function by function and chosen
+// at run time, with GCC and Clang; NEON, the baseline of 64-bit Arm, chosen
+// when compiling. Every other build, MSVC's included, has the portable
+// search alone, and so does one that asks for it alone
 // (TEMPIRO_SCAN_PORTABLE_ONLY).
-#if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-#define TEMPIRO_SCAN_X86 0
-#elif defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TEMPIRO_SCAN_X86 1
-#else
-#define TEMPIRO_SCAN_X86 0
-#endif
-// Lane order of the vector registers matches memory order only on a
-// little-endian processor, which the NEON search's mask relies on.
-#if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-#define TEMPIRO_SCAN_NEON 0
-#elif defined(__GNUC__) && defined(__aarch64__) && defined(__ARM_NEON) && \
-    defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define TEMPIRO_SCAN_NEON 1
-#else
-#define TEMPIRO_SCAN_NEON 0
-#endif
+#define TEMPIRO_SCAN_X86 TEMPIRO_X86_DISPATCH
+#define TEMPIRO_SCAN_NEON TEMPIRO_NEON
 
 // The block loop below is inlined into each search, so that a vector search's
 // block, compiled for its instructions, is inlined into it in turn.
@@ -109,6 +94,13 @@ StopBatch find_stops_ssse3(const PhraseStarts& starts, std::string_view text, st
                            std::span<std::size_t> out) noexcept;
 StopBatch find_stops_avx2(const PhraseStarts& starts, std::string_view text, std::size_t from,
                           std::span<std::size_t> out) noexcept;
+// AVX-512BW, and the same with the byte permutes of AVX-512VBMI.
+StopBatch find_stops_avx512(const PhraseStarts& starts, std::string_view text, std::size_t from,
+                            std::span<std::size_t> out) noexcept;
+StopBatch find_stops_avx512vbmi(const PhraseStarts& starts, std::string_view text,
+                                std::size_t from, std::span<std::size_t> out) noexcept;
+// Whether the processor has the byte permutes of AVX-512VBMI.
+bool has_avx512vbmi() noexcept;
 #endif
 #if TEMPIRO_SCAN_NEON
 StopBatch find_stops_neon(const PhraseStarts& starts, std::string_view text, std::size_t from,

@@ -1,6 +1,6 @@
 // The vector search for stops, written once over a small vector layer and
 // instantiated for each instruction set (stops_ssse3.cpp, stops_avx2.cpp,
-// stops_neon.cpp). Each lane stands for one position p: the lane's three bytes
+// stops_avx512.cpp, stops_neon.cpp). Each lane stands for one position p: the lane's three bytes
 // p, p+1, p+2 are looked up by nibble in the PhraseStarts tables and the bucket
 // bits ANDed; a lane whose bits survive may begin a phrase.
 //
@@ -16,6 +16,14 @@
 //   V::equal(a, b)                     0xFF where equal, else 0
 //   V::mask(const Bytes (&)[64 / lanes])  the top bit of each of the 64 lanes,
 //                                      lane i as bit i
+//
+// and may give, where the instruction set does these in fewer steps:
+//   V::low_nibble(a), V::high_nibble(a)  the lookup indices of each byte (by
+//                                      default ANDed with 0x0F, after the
+//                                      shift for the high one)
+//   V::and3(a, b, c)                   a & b & c
+//   V::nonzero(const Bytes (&)[64 / lanes])  bit i set where lane i is not 0
+//                                      (by default through equal and mask)
 //
 // An instruction-set file includes this header where its functions are
 // compiled for that instruction set (the standard and library headers first,
@@ -37,18 +45,58 @@ struct Tables {
     }
 };
 
+template <class V>
+inline typename V::Bytes low_nibble(typename V::Bytes bytes) noexcept {
+    if constexpr (requires { V::low_nibble(bytes); }) {
+        return V::low_nibble(bytes);
+    } else {
+        return V::bitwise_and(bytes, V::splat(0x0F));
+    }
+}
+
+template <class V>
+inline typename V::Bytes high_nibble(typename V::Bytes bytes) noexcept {
+    if constexpr (requires { V::high_nibble(bytes); }) {
+        return V::high_nibble(bytes);
+    } else {
+        return V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F));
+    }
+}
+
+template <class V>
+inline typename V::Bytes and3(typename V::Bytes a, typename V::Bytes b,
+                              typename V::Bytes c) noexcept {
+    if constexpr (requires { V::and3(a, b, c); }) {
+        return V::and3(a, b, c);
+    } else {
+        return V::bitwise_and(a, V::bitwise_and(b, c));
+    }
+}
+
 // 0 in the lanes where no phrase may begin.
 template <class V>
 inline typename V::Bytes buckets(const Tables<V>& t, const char* p) noexcept {
-    const auto nibble = V::splat(0x0F);
     auto bits = V::splat(0xFF);
     for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
         const auto bytes = V::load(p + k);
-        const auto low = V::lookup(t.low[k], V::bitwise_and(bytes, nibble));
-        const auto high = V::lookup(t.high[k], V::bitwise_and(V::shift_right_4(bytes), nibble));
-        bits = V::bitwise_and(bits, V::bitwise_and(low, high));
+        const auto low = V::lookup(t.low[k], low_nibble<V>(bytes));
+        const auto high = V::lookup(t.high[k], high_nibble<V>(bytes));
+        bits = and3<V>(bits, low, high);
     }
     return bits;
+}
+
+// Bit i set where lane i of the 64 is not 0.
+template <class V, std::size_t registers>
+inline std::uint64_t nonzero(const typename V::Bytes (&v)[registers]) noexcept {
+    if constexpr (requires { V::nonzero(v); }) {
+        return V::nonzero(v);
+    } else {
+        const auto none = V::splat(0);
+        typename V::Bytes empty[registers];
+        for (std::size_t r = 0; r < registers; ++r) empty[r] = V::equal(v[r], none);
+        return ~V::mask(empty);
+    }
 }
 
 template <class V>
@@ -57,15 +105,14 @@ StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::siz
     static_assert(64 % V::lanes == 0);
     constexpr std::size_t registers = 64 / V::lanes;
     const Tables<V> t(starts);
-    const auto none = V::splat(0);
     // A block reads the two bytes after its last lane.
     constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
     return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
-        typename V::Bytes empty[registers];
+        typename V::Bytes bits[registers];
         for (std::size_t r = 0; r < registers; ++r) {
-            empty[r] = V::equal(buckets(t, text.data() + base + r * V::lanes), none);
+            bits[r] = buckets(t, text.data() + base + r * V::lanes);
         }
-        return ~V::mask(empty);
+        return nonzero<V, registers>(bits);
     });
 }
 

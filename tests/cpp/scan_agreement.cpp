@@ -5,6 +5,10 @@
 // characters and, in a share of them, stray bytes that break UTF-8, so that
 // phrases, near misses and the stepping over broken characters all occur.
 //
+// The lenient scan against its definition on the same texts: the plain scan
+// of the text with U+FFFD for each maximal ill-formed subpart, its spans
+// taken back to the text as given.
+//
 //     scan_agreement [texts] [seed]
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tempiro/detail/isa.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 
@@ -133,6 +138,58 @@ bool covers(std::string_view text, const std::vector<std::size_t>& stops) {
     return true;
 }
 
+// The grammar given the exact test's literals must do what it does without
+// them at every position, the place its failure leaves the cursor included.
+bool match_at_agrees(std::string_view text) {
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        tempiro::Cursor plain = text.substr(i);
+        tempiro::Cursor given = plain;
+        const auto expected = grammar.match(plain);
+        const auto literals = grammar.phrase_starts().literals_at(text, i);
+        const auto got = grammar.match_at(given, literals);
+        if (static_cast<bool>(got) != static_cast<bool>(expected) || plain.size() != given.size() ||
+            (got && *got != *expected)) {
+            std::fprintf(stderr, "match_at disagrees with match at byte %zu of:\n", i);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text with U+FFFD for each maximal ill-formed subpart, and for each
+// byte position of it that begins a character, the position in `text`.
+struct Replaced {
+    std::string text;
+    std::vector<std::size_t> original;  // indexed by position in text; size() + 1 entries
+};
+
+Replaced replace_broken(std::string_view text) {
+    Replaced r;
+    r.original.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size();) {
+        const tempiro::Utf8Sequence sequence = tempiro::utf8_sequence(text, i);
+        const std::string_view piece =
+            sequence.valid ? text.substr(i, sequence.length) : std::string_view("\xEF\xBF\xBD");
+        for (std::size_t k = 0; k < piece.size(); ++k) r.original.push_back(i);
+        r.text += piece;
+        i += sequence.length;
+    }
+    r.original.push_back(text.size());
+    return r;
+}
+
+// What the lenient scan must find: the plain scan of the text with U+FFFD for
+// each broken sequence, its spans mapped back.
+std::vector<Match> lenient_by_definition(std::string_view text) {
+    const Replaced r = replace_broken(text);
+    std::vector<Match> matches = tempiro::extract_matches_plain(r.text, grammar);
+    for (Match& m : matches) {
+        m.begin = r.original[m.begin];
+        m.end = r.original[m.end];
+    }
+    return matches;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +223,26 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (!match_at_agrees(text)) {
+            print_text(text);
+            return 1;
+        }
+        const std::vector<Match> lenient = lenient_by_definition(text);
+        for (const auto& [name, search] : searches) {
+            if (tempiro::detail::extract_matches_lenient_using(search, text, grammar) != lenient) {
+                std::fprintf(stderr,
+                             "the lenient scan with the %s search disagrees with the plain scan "
+                             "of the text with U+FFFD for each broken sequence on:\n",
+                             name);
+                print_text(text);
+                return 1;
+            }
+        }
+        if (tempiro::extract_matches_lenient(text, grammar) != lenient) {
+            std::fprintf(stderr, "extract_matches_lenient disagrees with its definition on:\n");
+            print_text(text);
+            return 1;
+        }
         if (tempiro::extract_matches(text, grammar) != plain) {
             std::fprintf(stderr, "extract_matches disagrees with the plain scan on:\n");
             print_text(text);
@@ -174,6 +251,13 @@ int main(int argc, char** argv) {
     }
     std::printf("scan agreement: %ld texts, %ld phrases, searches:", texts, phrases);
     for (const auto& [name, search] : searches) std::printf(" %s", name);
-    std::printf("\n");
+    std::printf("; the lenient scan agrees with its definition, match_at with match\n");
+    using tempiro::detail::Isa;
+#if TEMPIRO_X86_DISPATCH
+    if (!tempiro::detail::processor_has(Isa::avx512)) {
+        std::printf("scan agreement: this processor has no AVX-512BW; the avx512 search was "
+                    "not run (it is built, and checked on a processor that has it)\n");
+    }
+#endif
     return 0;
 }

@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if !defined(TEMPIRO_PORTABLE_ASCII) && (defined(__SSE2__) || defined(_M_X64) || \
-                                         (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#include "tempiro/detail/isa.hpp"
+
+#if !defined(TEMPIRO_PORTABLE_ASCII) && TEMPIRO_X86_SSE2
 #define TEMPIRO_ASCII_SSE2 1
 #include <emmintrin.h>
-#elif !defined(TEMPIRO_PORTABLE_ASCII) && (defined(__aarch64__) || defined(_M_ARM64)) && \
-    !defined(__AARCH64EB__)
+#elif !defined(TEMPIRO_PORTABLE_ASCII) && TEMPIRO_NEON
 #define TEMPIRO_ASCII_NEON 1
 #include <arm_neon.h>
 #endif
@@ -31,7 +31,7 @@ namespace tempiro::python::ascii {
 // Index of the first set lane in a mask whose lanes are `lane_bits` wide and
 // lie in memory order inside the word.
 inline unsigned first_lane(std::uint64_t mask, unsigned lane_bits) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (tempiro::detail::little_endian) {
         return static_cast<unsigned>(std::countr_zero(mask)) / lane_bits;
     } else {
         return static_cast<unsigned>(std::countl_zero(mask)) / lane_bits;

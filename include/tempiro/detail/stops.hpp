@@ -51,7 +51,7 @@ struct StopBatch {
 using StopSearch = StopBatch (*)(const PhraseStarts& starts, std::string_view text,
                                  std::size_t from, std::span<std::size_t> out) noexcept;
 
-// The fastest search that the processor runs.
+// The search TEMPIRO_SEARCH names, else the fastest that the processor runs.
 StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::size_t from,
                      std::span<std::size_t> out) noexcept;
 
@@ -60,8 +60,9 @@ struct NamedStopSearch {
     StopSearch search;
 };
 
-// Every search this processor can run, the portable one first and the one
-// that find_stops uses last; for checking them against each other.
+// Every search this processor can run, the portable one first and the
+// fastest last, whatever TEMPIRO_SEARCH says; for checking them against each
+// other.
 std::span<const NamedStopSearch> stop_searches() noexcept;
 
 // Walks the stops of one text from left to right, a batch at a time.
@@ -92,6 +93,86 @@ private:
     std::size_t count_ = 0;
     std::size_t next_ = 0;
     std::size_t batch_[256];
+};
+
+// The stops of one text that pass the exact test as well, with the literals
+// that test leaves at each, from left to right. Each batch of the search is
+// filtered as a whole: every stop is tested and written over the batch, and
+// kept by moving the write position on when it passes, so that the test
+// costs no branch per stop.
+class Candidates {
+public:
+    using Literals = PhraseStarts::Literals;
+
+    Candidates(const PhraseStarts& starts, std::string_view text,
+               StopSearch search = find_stops) noexcept
+        : starts_(starts), text_(text), search_(search) {}
+
+    // The first candidate at or after `from`, or text.size() when there is none.
+    std::size_t next(std::size_t from) noexcept {
+        for (;;) {
+            while (next_ < count_ && at_[next_] < from) ++next_;
+            if (next_ < count_) return at_[next_];
+            if (scanned_to_ >= text_.size()) return text_.size();
+            refill(from > scanned_to_ ? from : scanned_to_);
+        }
+    }
+
+    // The literals that may begin at the candidate next() returned last: never none.
+    Literals literals() const noexcept { return literals_[next_]; }
+
+    // The number of candidates the whole text would hold if the rest were
+    // like the part searched so far: a bound on the phrases of a text like it.
+    std::size_t expected() const noexcept {
+        if (scanned_to_ == 0) return 0;
+        return static_cast<std::size_t>(static_cast<double>(kept_total_) *
+                                        static_cast<double>(text_.size()) /
+                                        static_cast<double>(scanned_to_));
+    }
+
+private:
+    void refill(std::size_t from) noexcept {
+        const StopBatch batch = search_(starts_, text_, from, std::span(at_));
+        scanned_to_ = batch.scanned_to;
+        next_ = 0;
+        // The stops followed by the test's six bytes, then the last few.
+        constexpr std::size_t depth = PhraseStarts::exact_depth;
+        const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
+        std::size_t whole = batch.count;
+        while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
+        const auto& by_byte = starts_.by_byte;
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const std::size_t at = at_[i];
+            const unsigned char* const p = bytes + at;
+            static_assert(depth == 6);
+            const Literals bits = by_byte[0][p[0]] & by_byte[1][p[1]] & by_byte[2][p[2]] &
+                                  by_byte[3][p[3]] & by_byte[4][p[4]] & by_byte[5][p[5]];
+            at_[kept] = at;
+            literals_[kept] = bits;
+            kept += bits != 0;
+        }
+        for (std::size_t i = whole; i < batch.count; ++i) {
+            const std::size_t at = at_[i];
+            const Literals bits = starts_.literals_at(text_, at);
+            at_[kept] = at;
+            literals_[kept] = bits;
+            kept += bits != 0;
+        }
+        count_ = kept;
+        kept_total_ += kept;
+    }
+
+    const PhraseStarts& starts_;
+    std::string_view text_;
+    StopSearch search_;
+    std::size_t scanned_to_ = 0;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+    std::size_t kept_total_ = 0;
+    std::size_t at_[256];
+    Literals literals_[256];
 };
 
 }  // namespace tempiro::detail

@@ -109,6 +109,11 @@ Result<Month> month(Cursor& cursor) noexcept;
 struct HumanDateParserBrazillianPortugueseParser {
     Result<HumanDateExpr> match(Cursor& cursor) const noexcept;
 
+    // The same, given what phrase_starts().literals_at(cursor, 0) gives: the
+    // scan has that already.
+    Result<HumanDateExpr> match_at(Cursor& cursor,
+                                   detail::PhraseStarts::Literals literals) const noexcept;
+
     // Where a phrase may begin, derived from the tables above; the scan tries
     // match only there.
     const detail::PhraseStarts& phrase_starts() const noexcept;

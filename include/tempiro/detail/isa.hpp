@@ -1,0 +1,104 @@
+// The instruction sets the tree builds vector code for, and the run-time
+// choice among them: one place for the compile-time tests (which compiler
+// features, which processor, which byte order) and for the one choice that
+// every vectorised path follows, the scan's search for stops, the program's
+// UTF-8 check and the Python converter's blocks alike.
+//
+// Compile time:
+//   TEMPIRO_GNU_TARGETS   GCC or Clang (both define __GNUC__; MSVC and
+//                         clang-cl do not): functions can be compiled for an
+//                         instruction set the build does not assume, and the
+//                         processor asked at run time (__builtin_cpu_supports)
+//   TEMPIRO_X86           an x86 processor (32 or 64 bits, any compiler)
+//   TEMPIRO_X86_SSE2      SSE2 is the baseline (x86-64, or 32-bit x86 built for it)
+//   TEMPIRO_X86_DISPATCH  the SSSE3, AVX2 and AVX-512 versions are built and
+//                         chosen at run time (TEMPIRO_X86 with TEMPIRO_GNU_TARGETS)
+//   TEMPIRO_NEON          64-bit Arm, little-endian: NEON is the baseline and
+//                         lane order is memory order
+// A build that defines TEMPIRO_SCAN_PORTABLE_ONLY has no vector search for
+// stops (TEMPIRO_X86_DISPATCH and TEMPIRO_NEON are 0 in it); one that defines
+// TEMPIRO_PORTABLE_ASCII has the converter's portable blocks alone.
+//
+// Run time: the environment variable TEMPIRO_SEARCH (portable, ssse3, avx2,
+// avx512 or neon), read once, caps the instruction set every path may use,
+// so that TEMPIRO_SEARCH=portable runs the portable form of each. A name
+// that is unknown or that this processor lacks is reported once on standard
+// error, and the default, the best the processor has, is used.
+#pragma once
+
+#include <bit>
+#include <string_view>
+
+#if defined(__GNUC__)
+#define TEMPIRO_GNU_TARGETS 1
+#else
+#define TEMPIRO_GNU_TARGETS 0
+#endif
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#define TEMPIRO_X86 1
+#else
+#define TEMPIRO_X86 0
+#endif
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define TEMPIRO_X86_SSE2 1
+#else
+#define TEMPIRO_X86_SSE2 0
+#endif
+
+#if TEMPIRO_X86 && TEMPIRO_GNU_TARGETS && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#define TEMPIRO_X86_DISPATCH 1
+#else
+#define TEMPIRO_X86_DISPATCH 0
+#endif
+
+#if (defined(__aarch64__) || defined(_M_ARM64)) && !defined(__AARCH64EB__) && \
+    !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#define TEMPIRO_NEON 1
+#else
+#define TEMPIRO_NEON 0
+#endif
+
+namespace tempiro::detail {
+
+inline constexpr bool little_endian = std::endian::native == std::endian::little;
+
+// In increasing order of what they need, on x86; neon stands apart.
+enum class Isa { portable, ssse3, avx2, avx512, neon };
+
+// The name TEMPIRO_SEARCH uses for it.
+constexpr std::string_view isa_name(Isa isa) noexcept {
+    switch (isa) {
+        case Isa::portable: return "portable";
+        case Isa::ssse3: return "ssse3";
+        case Isa::avx2: return "avx2";
+        case Isa::avx512: return "avx512";
+        case Isa::neon: return "neon";
+    }
+    return "portable";
+}
+
+// Whether the processor runs `isa` (and this build has code for it),
+// whatever TEMPIRO_SEARCH says.
+bool processor_has(Isa isa) noexcept;
+
+// The instruction set chosen for this process: TEMPIRO_SEARCH's when the
+// processor has it, else the best it has. The first call reads the variable
+// and reports a bad one on standard error.
+Isa chosen_isa() noexcept;
+
+// Whether a path may use `isa`: the processor has it, and it is the chosen
+// one or below it (SSSE3 code under avx2, say, but no vector code at all
+// under portable).
+bool isa_allowed(Isa isa) noexcept;
+
+// Whether a path may use the vector instructions that every processor of its
+// kind has (SSE2 on x86-64, NEON on 64-bit Arm): anything but portable chosen.
+bool baseline_vectors_allowed() noexcept;
+
+// The report of a bad TEMPIRO_SEARCH, one line without its line feed, or
+// empty; reading it prints nothing.
+std::string_view isa_choice_error() noexcept;
+
+}  // namespace tempiro::detail
