@@ -84,10 +84,9 @@ status=0
 "${launch[@]}" "$py" -m pytest -q -p no:cacheprovider "$root"/tests/test_cli*.py "$@" || status=$?
 reports=("$logs"/*)
 if [ -e "${reports[0]}" ]; then
-    for report in "${reports[@]}"; do
-        echo "tsan: $report" >&2
-        head -n 80 "$report" >&2
-    done
+    # The first in full; of the others, which race each is.
+    head -n 100 "${reports[0]}" >&2
+    for report in "${reports[@]:1}"; do grep -h '^SUMMARY' "$report" >&2 || true; done
     echo "tsan: FAILED: ThreadSanitizer made ${#reports[@]} report(s)" >&2
     exit 1
 fi
