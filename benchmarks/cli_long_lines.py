@@ -10,7 +10,7 @@ bytes with every line feed replaced by a space, one single line. Reads both
 once so that they are in the page cache, then runs on each `PROGRAM -c` and
 `PROGRAM` (its output to /dev/null), at the default -j and at -j 1, in
 interleaved rounds: the best time and the largest peak resident size
-(ru_maxrss) of each. Last `PROGRAM -c /dev/zero`, stopped after
+(VmHWM) of each. Last `PROGRAM -c /dev/zero`, stopped after
 --zero-seconds: an endless line whose peak memory must stay small.
 
 Each run is killed after --timeout seconds ("timeout") and when its resident
@@ -27,6 +27,7 @@ import pathlib
 import shlex
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -35,33 +36,45 @@ PEAK_AIM_MB = 300
 RATIO_AIM = 1.5
 
 
-def resident_mb(pid):
+def memory_mb(pid):
+    """The resident size and its peak since the program started (VmRSS and
+    VmHWM), in MB; zeros once it has ended."""
+    sizes = {}
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
+                if line.startswith(("VmRSS:", "VmHWM:")):
+                    sizes[line[:5]] = int(line.split()[1]) / 1024
     except OSError:
         pass
-    return 0.0
+    return sizes.get("VmRSS", 0.0), sizes.get("VmHWM", 0.0)
 
 
 def measure(command, output, *, timeout, memory_limit_mb, stop_expected=False):
     """Runs `command` with its output into the open file `output`; returns
-    (seconds, peak MB, status). The memory limit is watched every 20 ms, on
-    the resident size: an address-space limit would count the mapping of a
-    whole file and every thread's reserved heap, which use no memory."""
+    (seconds, peak MB, status).
+
+    The peak is the largest VmHWM read every 10 ms while it runs: ru_maxrss
+    would hold the size of this interpreter, which the child is a copy of
+    until it starts the program, and it serves only when the run ended before
+    the first reading. The memory limit is watched on the resident size too:
+    an address-space limit would count the mapping of a whole file and the
+    heap each thread reserves, which take no memory."""
     with tempfile.TemporaryFile() as err:
         start = time.perf_counter()
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=output, stderr=err)
         done = threading.Event()
         why = []
+        peaks = []
 
         def watch():
-            while not done.wait(0.02):
+            while not done.wait(0.01):
+                resident, peak = memory_mb(process.pid)
+                if peak:
+                    peaks.append(peak)
                 if time.perf_counter() - start > timeout:
                     why.append("timeout")
-                elif memory_limit_mb and resident_mb(process.pid) > memory_limit_mb:
+                elif memory_limit_mb and resident > memory_limit_mb:
                     why.append("out of memory")
                 else:
                     continue
@@ -77,7 +90,7 @@ def measure(command, output, *, timeout, memory_limit_mb, stop_expected=False):
         watcher.join()
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = code = os.waitstatus_to_exitcode(status)
-        peak = usage.ru_maxrss / 1024
+        peak = max(peaks) if peaks else usage.ru_maxrss / 1024
         if why:
             return seconds, peak, "ok" if why == ["timeout"] and stop_expected else why[0]
         if code in (0, 1):  # 1: no phrase found
@@ -148,7 +161,7 @@ def main():
         counts = {}  # (input name, jobs): what -c printed
         runs = {cell[:3]: [] for cell in cells}  # (seconds, peak, status) of each round
         with open(os.devnull, "wb") as null, tempfile.TemporaryFile() as counted:
-            for _ in range(args.rounds):
+            for round_ in range(args.rounds):
                 for name, mode, jobs, command in cells:
                     done = runs[(name, mode, jobs)]
                     if done and done[-1][2] != "ok":
@@ -157,6 +170,8 @@ def main():
                     counted.truncate()
                     done.append(measure(command, counted if mode == "-c" else null,
                                         timeout=args.timeout, memory_limit_mb=args.memory_limit_mb))
+                    print(f"round {round_ + 1}: {name}, {mode}, -j {jobs}: {done[-1][0]:.2f} s, "
+                          f"{done[-1][1]:.0f} MB, {done[-1][2]}", file=sys.stderr, flush=True)
                     if mode == "-c" and done[-1][2] == "ok":
                         counted.seek(0)
                         count = counted.read().decode("utf-8", "replace").rsplit(":", 1)[-1].strip()
@@ -170,9 +185,13 @@ def main():
         print(f"{'input':9} {'run':6} {'-j':8} {'s':>8} {'peak MB':>9}  result")
         for name, mode, jobs, _ in cells:
             seconds, peak, status = best[(name, mode, jobs)]
+            if status == "ok":
+                shown = f"{seconds:.2f}"
+            else:
+                shown = f">{args.timeout:g}" if status == "timeout" else "-"
             if status == "ok" and mode == "-c":
                 status = f"count {counts.get((name, jobs), '?')}"
-            print(f"{name:9} {mode:6} {jobs:8} {seconds:8.2f} {peak:9.0f}  {status}")
+            print(f"{name:9} {mode:6} {jobs:8} {shown:>8} {peak:9.0f}  {status}")
         seconds, peak, status = zero_result
         status = f"stopped after {args.zero_seconds:g} s" if status == "ok" else status
         print(f"{'/dev/zero':9} {'-c':6} {'default':8} {seconds:8.2f} {peak:9.0f}  {status}")
