@@ -73,7 +73,7 @@ if [ -z "${TSAN_PYTHON:-}" ] && ! (cd "$work" && "$py" -c 'import tempiro, pytes
     python3 -m venv "$work/venv"
     py="$work/venv/bin/python"
     "$py" -m pip install -q --upgrade pip >/dev/null
-    "$py" -m pip install -q "$root[test]"
+    CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-4}" "$py" -m pip install -q "$root[test]"
 fi
 
 logs="$work/reports"
