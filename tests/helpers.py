@@ -5,6 +5,7 @@ input and its offset."""
 
 import datetime
 import importlib.util
+import os
 import pathlib
 import shutil
 import sysconfig
@@ -13,9 +14,13 @@ import pytest
 
 import tempiro
 
-# The command-line program installed beside the module, or the one on PATH;
-# None when there is neither.
-PROGRAM = shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro")
+# The command-line program: the one TEMPIRO_PROGRAM names when it is set (a
+# build of our own to run the tests against, such as .ci/tsan.sh's; it must
+# exist, the tests are not skipped for it; a relative path is taken from the
+# current directory), else the one installed beside the module, or the one on
+# PATH; None when there is none.
+PROGRAM = (os.path.abspath(os.environ["TEMPIRO_PROGRAM"]) if os.environ.get("TEMPIRO_PROGRAM")
+           else shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro"))
 
 # Wednesday 15 May 2024.
 NOW = datetime.date(2024, 5, 15)
