@@ -9,6 +9,7 @@ import subprocess
 import sys
 
 import pytest
+from hypothesis import given, settings, strategies as st
 
 from helpers import PROGRAM
 
@@ -267,3 +268,11 @@ def test_no_progress_line_on_the_terminal_the_results_go_to(tmp_path):
         os.close(follower)
     assert result.returncode == 0
     assert shown.replace(b"\r\n", b"\n") == f"{big}:1\n".encode()
+
+
+@given(day=st.dates(), plus=st.booleans(), zeros=st.integers(0, 3))
+@settings(max_examples=40, deadline=None)
+def test_today_reads_any_day_back(day, plus, zeros):
+    # One optional '+', a year of four or more digits: "hoje" is that very day.
+    value = ("+" if plus else "") + "0" * zeros + day.isoformat()
+    assert run("--today", value, stdin=b"hoje").stdout.decode() == f"1:1: hoje {day.isoformat()}\n"
