@@ -232,15 +232,16 @@ int run(const Options& options, CalendarDate today) {
         }
         if (last) {
             progress.finish();
-            std::string line;
-            if (options.quiet || !error.empty()) {
-            } else if (only_paths) {
-                if (count > 0 ? options.files_with_matches : options.files_without_match)
-                    append_path(line, input.path, settings.style);
-            } else if (options.count) {
-                append_count(line, input.path, count, settings.style);
+            if (!options.quiet && error.empty()) {
+                std::string line;
+                if (only_paths) {
+                    if (count > 0 ? options.files_with_matches : options.files_without_match)
+                        append_path(line, input.path, settings.style);
+                } else if (options.count) {
+                    append_count(line, input.path, count, settings.style);
+                }
+                write(line);
             }
-            write(line);
         }
         shared.printed(k, options.quiet && found);
         if (options.quiet && found) break;
