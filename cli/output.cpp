@@ -90,14 +90,16 @@ std::string format_date(CalendarDate date) {
     return text;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
+bool append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
+    bool valid = true;
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Sequence sequence = utf8_sequence(text, i);
         const auto byte = static_cast<unsigned char>(text[i]);
         if (!sequence.valid) {
             out += "\xEF\xBF\xBD";
+            valid = false;
         } else if (byte == '"' || byte == '\\') {
             out += '\\';
             out += text[i];
@@ -117,6 +119,7 @@ void append_json_string(std::string& out, std::string_view text) {
         i += sequence.length;
     }
     out += '"';
+    return valid;
 }
 
 OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal) {
@@ -161,11 +164,7 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
 
 void append_json_path(std::string& out, std::string_view path) {
     out += "\"path\": ";
-    append_json_string(out, path);
-    bool valid = true;
-    for (std::size_t i = 0; valid && i < path.size(); i += utf8_sequence(path, i).length)
-        valid = utf8_sequence(path, i).valid;
-    if (valid) return;
+    if (append_json_string(out, path)) return;
     out += ", \"path_bytes\": [";
     for (std::size_t i = 0; i < path.size(); ++i) {
         if (i) out += ", ";
