@@ -38,6 +38,15 @@ def tree(tmp_path):
     return tmp_path / "t"
 
 
+def read_what_is_there(leader):
+    """What a pseudo-terminal holds once the program has ended."""
+    os.set_blocking(leader, False)
+    try:
+        return os.read(leader, 1 << 16)
+    except BlockingIOError:
+        return b""
+
+
 def listed(result):
     """The paths of -l's output."""
     assert result.returncode in (0, 1), result.stderr
@@ -120,7 +129,7 @@ def test_colour_on_a_terminal(tree, term, args, coloured):
     leader, follower = pty.openpty()
     try:
         subprocess.run([PROGRAM, *TODAY, *args, "a.txt"], cwd=tree, stdout=follower, env=env, timeout=60)
-        shown = os.read(leader, 1 << 16)
+        shown = read_what_is_there(leader)
     finally:
         os.close(leader)
         os.close(follower)
@@ -257,17 +266,19 @@ def test_no_progress_line_on_the_terminal_the_results_go_to(tmp_path):
     with open(big, "wb") as f:
         f.write("hoje\n".encode())
         f.truncate((65 << 20) + 10)  # past the progress threshold, sparse
+    empty = tmp_path / "empty.txt"
+    empty.write_bytes(b"")
     leader, follower = pty.openpty()
     try:
-        result = subprocess.run([PROGRAM, "-c", "-H", "--color=never", big], stdout=follower, stderr=follower,
+        env = dict(os.environ, TERM="dumb")  # no colour
+        result = subprocess.run([PROGRAM, "-c", big, empty], stdout=follower, stderr=follower, env=env,
                                 timeout=120)
-        os.set_blocking(leader, False)
-        shown = os.read(leader, 1 << 16)
+        shown = read_what_is_there(leader)
     finally:
         os.close(leader)
         os.close(follower)
     assert result.returncode == 0
-    assert shown.replace(b"\r\n", b"\n") == f"{big}:1\n".encode()
+    assert shown.replace(b"\r\n", b"\n") == f"{big}:1\n{empty}:0\n".encode()
 
 
 @given(day=st.dates(), plus=st.booleans(), zeros=st.integers(0, 3))
