@@ -57,7 +57,8 @@ std::string set_today(Options& options, std::string_view value) {
     options.today = parse_date(value);
     if (options.today) return {};
     return "invalid date '" + std::string(value) + "' for --today (expected YYYY-MM-DD, years " +
-           std::to_string(CalendarDate::min_year) + " to " + std::to_string(CalendarDate::max_year) + ")";
+           std::to_string(CalendarDate::min_year) + " to " +
+           std::to_string(CalendarDate::max_year) + ")";
 }
 
 std::string set_jobs(Options& options, std::string_view value) {
@@ -88,7 +89,9 @@ std::string set_color(Options& options, std::string_view value) {
     if (value.empty() || value == "auto") options.color = Color::Auto;
     else if (value == "always") options.color = Color::Always;
     else if (value == "never") options.color = Color::Never;
-    else return "invalid argument '" + std::string(value) + "' for --color (expected auto, always or never)";
+    else
+        return "invalid argument '" + std::string(value) +
+               "' for --color (expected auto, always or never)";
     return {};
 }
 
@@ -96,40 +99,64 @@ std::string set_color(Options& options, std::string_view value) {
 // clang-format off
 constexpr OptionSpec table[] = {
     {0,   "today",       Takes::Value, "YYYY-MM-DD", set_today,
-     "count dates from this day (default: today's local\ndate); the year may have a sign, from -262143 to\n262142"},
+     "count dates from this day (default: today's local\n"
+     ""
+     "date); the year may have a sign, from -262143 to\n"
+     ""
+     "262142"},
     {0,   "json",        Takes::Nothing, {}, set<&Options::json>,
-     "one JSON object per phrase: path, line, column, byte\nstart and end, text, expression, date"},
+     "one JSON object per phrase: path, line, column, byte\n"
+     "start and end, text, expression, date"},
     {'w', "whole-words", Takes::Nothing, {}, set<&Options::whole_words>,
-     "keep only phrases with no letter or digit just before\nor after them"},
+     "keep only phrases with no letter or digit just before\n"
+     "or after them"},
     {'i', "ignore-case", Takes::Nothing, {}, set<&Options::ignore_case>,
      "find phrases whatever the case of their letters"},
     {'c', "count",       Takes::Nothing, {}, set<&Options::count>,
      "print PATH:N, the number of phrases, for each input"},
     {'l', "files-with-matches", Takes::Nothing, {}, set<&Options::files_with_matches>,
-     "print only the path of each input with a phrase, and\nstop reading it at the first"},
+     "print only the path of each input with a phrase, and\n"
+     "stop reading it at the first"},
     {'L', "files-without-match", Takes::Nothing, {}, set<&Options::files_without_match>,
      "print only the path of each input without a phrase"},
     {'q', "quiet",       Takes::Nothing, {}, set<&Options::quiet>,
-     "print nothing; the exit status tells whether a phrase\nwas found"},
+     "print nothing; the exit status tells whether a phrase\n"
+     "was found"},
     {'m', "max-count",   Takes::Value, "N", set_max_count,
      "stop reading an input after N phrases (0: read none)"},
     {'H', "with-filename", Takes::Nothing, {}, set_with_filename,
-     "print the path before each result (the default unless\nthere is one input that is no directory)"},
+     "print the path before each result (the default unless\n"
+     ""
+     "there is one input that is no directory)"},
     {'h', "no-filename", Takes::Nothing, {}, set_no_filename,
      "print no path before results"},
     {'Z', "null",        Takes::Nothing, {}, set<&Options::null_after_path>,
-     "write a NUL byte after each path instead of ':' (or,\nwith -l and -L, instead of the line feed)"},
+     "write a NUL byte after each path instead of ':' (or,\n"
+     ""
+     "with -l and -L, instead of the line feed)"},
     {0,   "color",       Takes::OptionalValue, "[=WHEN]", set_color,
-     "colour the path, the place and the phrase: WHEN is\nauto (the default: when standard output is a terminal\nand TERM is not \"dumb\"), always or never; --colour too"},
+     "colour the path, the place and the phrase: WHEN is\n"
+     ""
+     "auto (the default: when standard output is a terminal\n"
+     ""
+     "and TERM is not \"dumb\"), always or never; --colour too"},
     {0,   "colour",      Takes::OptionalValue, "[=WHEN]", set_color, {}},
     {'r', "recursive",   Takes::Nothing, {}, set<&Options::recursive>,
-     "read directories, recursively (the current one when no\nFILE is named), skipping hidden names, .git, symbolic\nlinks, files that look binary (a NUL byte in their\nfirst 8 KiB) and anything but files and folders"},
+     "read directories, recursively (the current one when no\n"
+     ""
+     "FILE is named), skipping hidden names, .git, symbolic\n"
+     ""
+     "links, files that look binary (a NUL byte in their\n"
+     ""
+     "first 8 KiB) and anything but files and folders"},
     {'R', "dereference-recursive", Takes::Nothing, {}, set<&Options::dereference_recursive>,
      "as -r, but follow symbolic links"},
     {0,   "hidden",      Takes::Nothing, {}, set<&Options::hidden>,
      "with -r, read hidden files and folders too (not .git)"},
     {0,   "include",     Takes::Value, "GLOB", add_glob<&Options::include>,
-     "read only files whose base name matches GLOB (or one\nof the GLOBs given); * ? and [...] as in the shell"},
+     "read only files whose base name matches GLOB (or one\n"
+     ""
+     "of the GLOBs given); * ? and [...] as in the shell"},
     {0,   "exclude",     Takes::Value, "GLOB", add_glob<&Options::exclude>,
      "skip files whose base name matches GLOB"},
     {0,   "exclude-dir", Takes::Value, "GLOB", add_glob<&Options::exclude_dir>,
@@ -145,7 +172,9 @@ constexpr OptionSpec table[] = {
     {'j', "jobs",        Takes::Value, "N", set_jobs,
      "use N threads (default: one per core)"},
     {0,   "block-size",  Takes::Value, "BYTES", set_block_size,
-     "the size of the pieces files are split into for the\nthreads (default: 8388608, at least 4096)"},
+     "the size of the pieces files are split into for the\n"
+     ""
+     "threads (default: 8388608, at least 4096)"},
     {0,   "help",        Takes::Nothing, {}, set<&Options::help>,
      "show this help and exit"},
     {'V', "version",     Takes::Nothing, {}, set<&Options::version>,
@@ -258,7 +287,8 @@ OptionsOrError parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--") {
             options_end = true;
         } else {
-            result.error = arg[1] == '-' ? parse_long(options, args, i) : parse_short(options, args, i);
+            result.error =
+                arg[1] == '-' ? parse_long(options, args, i) : parse_short(options, args, i);
             if (!result.error.empty()) return result;
         }
     }
