@@ -1,14 +1,13 @@
 // tempiro: finds Brazilian Portuguese date phrases in files.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "options.hpp"
+#include "platform.hpp"
 #include "run.hpp"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #ifndef TEMPIRO_VERSION
 #define TEMPIRO_VERSION "unknown"
@@ -30,25 +29,29 @@ tempiro::CalendarDate local_today() {
                                             static_cast<unsigned>(local.tm_mday));
 }
 
+// Writes the text of --help or --version; 2, with the reason on standard
+// error, when it cannot be written.
+int print(const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    if (std::fflush(stdout) == 0 && written) return 0;
+    const int reason = errno;
+    std::fprintf(stderr, "tempiro: write error%s%s\n", reason ? ": " : "", reason ? std::strerror(reason) : "");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    const tempiro::cli::OptionsOrError parsed = tempiro::cli::parse_options(argc, argv);
+    tempiro::cli::platform::prepare_standard_streams();
+    const tempiro::cli::OptionsOrError parsed =
+        tempiro::cli::parse_options(tempiro::cli::platform::arguments(argc, argv));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tempiro: %s\nTry 'tempiro --help' for more information.\n", parsed.error.c_str());
         return 2;
     }
     const tempiro::cli::Options& options = parsed.options;
-    if (options.help) {
-        std::fputs(tempiro::cli::help_text, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
-    if (options.version) {
-        std::puts("tempiro " TEMPIRO_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
+    if (options.help) return print(tempiro::cli::help_text());
+    if (options.version) return print("tempiro " TEMPIRO_VERSION "\n");
     return tempiro::cli::run(options, options.today ? *options.today : local_today());
 }

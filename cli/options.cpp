@@ -1,182 +1,341 @@
 #include "options.hpp"
 
 #include <charconv>
-#include <string_view>
 
 namespace tempiro::cli {
 namespace {
 
+// What an option does with its value (empty for a flag): an error message,
+// or empty.
+using Apply = std::string (*)(Options&, std::string_view value);
+
+enum class Takes { Nothing, Value, OptionalValue };  // the last only as --name=VALUE
+
+struct OptionSpec {
+    char short_name;  // 0: none
+    std::string_view long_name;
+    Takes takes;
+    std::string_view value_name;  // as --help shows it
+    Apply apply;
+    std::string_view help;  // its lines, split at '\n'; empty: left out of --help (an alias)
+};
+
 template <class T>
 std::optional<T> parse_number(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return {};
+    if (error != std::errc{} || end != text.data() + text.size()) return {};
     return value;
 }
 
-// The options that take a value, and what each does with it.
-std::string apply_value(Options& options, std::string_view name, std::string_view value) {
-    if (name == "today") {
-        options.today = parse_date(value);
-        if (!options.today) return "invalid date '" + std::string(value) + "' for --today (expected YYYY-MM-DD)";
-    } else if (name == "jobs") {
-        const auto jobs = parse_number<unsigned>(value);
-        if (!jobs || *jobs == 0 || *jobs > 1024)
-            return "invalid number of jobs '" + std::string(value) + "' (expected 1 to 1024)";
-        options.jobs = *jobs;
-    } else {
-        const auto size = parse_number<std::size_t>(value);
-        if (!size || *size == 0) return "invalid block size '" + std::string(value) + "'";
-        options.block_size = *size;
+template <bool Options::*field>
+std::string set(Options& options, std::string_view) {
+    options.*field = true;
+    return {};
+}
+
+std::string accept(Options&, std::string_view) { return {}; }
+
+template <std::vector<std::string> Options::*field>
+std::string add_glob(Options& options, std::string_view glob) {
+    (options.*field).emplace_back(glob);
+    return {};
+}
+
+std::string set_with_filename(Options& options, std::string_view) {
+    options.with_filename = true;
+    return {};
+}
+
+std::string set_no_filename(Options& options, std::string_view) {
+    options.with_filename = false;
+    return {};
+}
+
+std::string set_today(Options& options, std::string_view value) {
+    options.today = parse_date(value);
+    if (options.today) return {};
+    return "invalid date '" + std::string(value) + "' for --today (expected YYYY-MM-DD, years " +
+           std::to_string(CalendarDate::min_year) + " to " +
+           std::to_string(CalendarDate::max_year) + ")";
+}
+
+std::string set_jobs(Options& options, std::string_view value) {
+    const auto jobs = parse_number<unsigned>(value);
+    if (!jobs || *jobs == 0 || *jobs > 1024)
+        return "invalid number of jobs '" + std::string(value) + "' (expected 1 to 1024)";
+    options.jobs = *jobs;
+    return {};
+}
+
+std::string set_block_size(Options& options, std::string_view value) {
+    const auto size = parse_number<std::size_t>(value);
+    if (!size || *size < min_block_size)
+        return "invalid block size '" + std::string(value) + "' (expected at least " +
+               std::to_string(min_block_size) + " bytes)";
+    options.block_size = *size;
+    return {};
+}
+
+std::string set_max_count(Options& options, std::string_view value) {
+    options.max_count = parse_number<std::uint64_t>(value);
+    if (options.max_count) return {};
+    return "invalid count '" + std::string(value) + "' for --max-count (expected a whole number)";
+}
+
+std::string set_color(Options& options, std::string_view value) {
+    using Color = Options::Color;
+    if (value.empty() || value == "auto") options.color = Color::Auto;
+    else if (value == "always") options.color = Color::Always;
+    else if (value == "never") options.color = Color::Never;
+    else
+        return "invalid argument '" + std::string(value) +
+               "' for --color (expected auto, always or never)";
+    return {};
+}
+
+// Every option, in the order --help lists them.
+// clang-format off
+constexpr OptionSpec table[] = {
+    {0,   "today",       Takes::Value, "YYYY-MM-DD", set_today,
+     "count dates from this day (default: today's local\n"
+     ""
+     "date); the year may have a sign, from -262143 to\n"
+     ""
+     "262142"},
+    {0,   "json",        Takes::Nothing, {}, set<&Options::json>,
+     "one JSON object per phrase: path, line, column, byte\n"
+     "start and end, text, expression, date"},
+    {'w', "whole-words", Takes::Nothing, {}, set<&Options::whole_words>,
+     "keep only phrases with no letter or digit just before\n"
+     "or after them"},
+    {'i', "ignore-case", Takes::Nothing, {}, set<&Options::ignore_case>,
+     "find phrases whatever the case of their letters"},
+    {'c', "count",       Takes::Nothing, {}, set<&Options::count>,
+     "print PATH:N, the number of phrases, for each input"},
+    {'l', "files-with-matches", Takes::Nothing, {}, set<&Options::files_with_matches>,
+     "print only the path of each input with a phrase, and\n"
+     "stop reading it at the first"},
+    {'L', "files-without-match", Takes::Nothing, {}, set<&Options::files_without_match>,
+     "print only the path of each input without a phrase"},
+    {'q', "quiet",       Takes::Nothing, {}, set<&Options::quiet>,
+     "print nothing; the exit status tells whether a phrase\n"
+     "was found"},
+    {'m', "max-count",   Takes::Value, "N", set_max_count,
+     "stop reading an input after N phrases (0: read none)"},
+    {'H', "with-filename", Takes::Nothing, {}, set_with_filename,
+     "print the path before each result (the default unless\n"
+     ""
+     "there is one input that is no directory)"},
+    {'h', "no-filename", Takes::Nothing, {}, set_no_filename,
+     "print no path before results"},
+    {'Z', "null",        Takes::Nothing, {}, set<&Options::null_after_path>,
+     "write a NUL byte after each path instead of ':' (or,\n"
+     ""
+     "with -l and -L, instead of the line feed)"},
+    {0,   "color",       Takes::OptionalValue, "[=WHEN]", set_color,
+     "colour the path, the place and the phrase: WHEN is\n"
+     ""
+     "auto (the default: when standard output is a terminal\n"
+     ""
+     "and TERM is not \"dumb\"), always or never; --colour too"},
+    {0,   "colour",      Takes::OptionalValue, "[=WHEN]", set_color, {}},
+    {'r', "recursive",   Takes::Nothing, {}, set<&Options::recursive>,
+     "read directories, recursively (the current one when no\n"
+     ""
+     "FILE is named), skipping hidden names, .git, symbolic\n"
+     ""
+     "links, files that look binary (a NUL byte in their\n"
+     ""
+     "first 8 KiB) and anything but files and folders"},
+    {'R', "dereference-recursive", Takes::Nothing, {}, set<&Options::dereference_recursive>,
+     "as -r, but follow symbolic links"},
+    {0,   "hidden",      Takes::Nothing, {}, set<&Options::hidden>,
+     "with -r, read hidden files and folders too (not .git)"},
+    {0,   "include",     Takes::Value, "GLOB", add_glob<&Options::include>,
+     "read only files whose base name matches GLOB (or one\n"
+     ""
+     "of the GLOBs given); * ? and [...] as in the shell"},
+    {0,   "exclude",     Takes::Value, "GLOB", add_glob<&Options::exclude>,
+     "skip files whose base name matches GLOB"},
+    {0,   "exclude-dir", Takes::Value, "GLOB", add_glob<&Options::exclude_dir>,
+     "with -r, skip folders whose base name matches GLOB"},
+    {'s', "no-messages", Takes::Nothing, {}, set<&Options::no_messages>,
+     "print no message about files that cannot be read"},
+    {0,   "line-buffered", Takes::Nothing, {}, set<&Options::line_buffered>,
+     "write out each line of results at once"},
+    {'o', "only-matching", Takes::Nothing, {}, accept,
+     "accepted and ignored: only the phrase is ever printed"},
+    {'n', "line-number", Takes::Nothing, {}, accept,
+     "accepted and ignored: lines are always numbered"},
+    {'j', "jobs",        Takes::Value, "N", set_jobs,
+     "use N threads (default: one per core)"},
+    {0,   "block-size",  Takes::Value, "BYTES", set_block_size,
+     "the size of the pieces files are split into for the\n"
+     ""
+     "threads (default: 8388608, at least 4096)"},
+    {0,   "help",        Takes::Nothing, {}, set<&Options::help>,
+     "show this help and exit"},
+    {'V', "version",     Takes::Nothing, {}, set<&Options::version>,
+     "show the version and exit"},
+};
+// clang-format on
+
+const OptionSpec* find_long(std::string_view name) {
+    for (const OptionSpec& spec : table)
+        if (spec.long_name == name) return &spec;
+    return nullptr;
+}
+
+const OptionSpec* find_short(char name) {
+    for (const OptionSpec& spec : table)
+        if (spec.short_name == name) return &spec;
+    return nullptr;
+}
+
+// One word that starts with "--": the option, and its value after '=' or
+// in the next word. `i` moves past the words used.
+std::string parse_long(Options& options, const std::vector<std::string>& args, std::size_t& i) {
+    std::string_view name = std::string_view(args[i]).substr(2);
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+        value = name.substr(equals + 1);
+        name = name.substr(0, equals);
+    }
+    const OptionSpec* spec = find_long(name);
+    if (!spec) return "unknown option '" + args[i] + "'";
+    const std::string shown = "option '--" + std::string(name) + "'";
+    switch (spec->takes) {
+        case Takes::Nothing:
+            if (value) return shown + " takes no value";
+            break;
+        case Takes::Value:
+            if (!value) {
+                if (i + 1 == args.size()) return shown + " needs a value";
+                value = args[++i];
+            }
+            break;
+        case Takes::OptionalValue: break;
+    }
+    return spec->apply(options, value.value_or(std::string_view{}));
+}
+
+// Short options, grouped as in -cw; one that takes a value takes the rest
+// of the word, or the next word.
+std::string parse_short(Options& options, const std::vector<std::string>& args, std::size_t& i) {
+    const std::string_view arg = args[i];
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+        const OptionSpec* spec = find_short(arg[k]);
+        const std::string shown = "option '-" + std::string(1, arg[k]) + "'";
+        if (!spec) return "unknown option '-" + std::string(1, arg[k]) + "'";
+        if (spec->takes != Takes::Value) {
+            if (std::string error = spec->apply(options, {}); !error.empty()) return error;
+            continue;
+        }
+        std::string_view value = arg.substr(k + 1);
+        if (value.empty()) {
+            if (i + 1 == args.size()) return shown + " needs a value";
+            value = args[++i];
+        }
+        return spec->apply(options, value);
     }
     return {};
 }
 
-// A flag that takes no value; false when there is none of that name.
-bool apply_flag(Options& options, std::string_view name) {
-    if (name == "json") options.json = true;
-    else if (name == "whole-words") options.whole_words = true;
-    else if (name == "count") options.count = true;
-    else if (name == "quiet") options.quiet = true;
-    else if (name == "recursive") options.recursive = true;
-    else if (name == "help") options.help = true;
-    else if (name == "version") options.version = true;
-    else return false;
-    return true;
-}
-
-std::string_view long_name(char short_name) {
-    switch (short_name) {
-        case 'c': return "count";
-        case 'q': return "quiet";
-        case 'r': return "recursive";
-        case 'w': return "whole-words";
-        case 'j': return "jobs";
-        case 'h': return "help";
-        case 'V': return "version";
-        default: return {};
+// The left column of --help: "  -c, --count" or "      --today YYYY-MM-DD".
+std::string help_names(const OptionSpec& spec) {
+    std::string names = spec.short_name ? std::string("  -") + spec.short_name + ", " : "      ";
+    names += "--";
+    names += spec.long_name;
+    if (!spec.value_name.empty()) {
+        if (spec.takes == Takes::Value) names += ' ';
+        names += spec.value_name;
     }
-}
-
-bool takes_value(std::string_view name) {
-    return name == "today" || name == "jobs" || name == "block-size";
+    return names;
 }
 
 }  // namespace
 
 std::optional<CalendarDate> parse_date(std::string_view text) {
-    // The year runs up to the last-but-one dash; a leading sign is part of it.
-    const std::size_t day_dash = text.rfind('-');
-    if (day_dash == std::string_view::npos || day_dash == 0) return {};
-    const std::size_t month_dash = text.rfind('-', day_dash - 1);
-    if (month_dash == std::string_view::npos || month_dash == 0) return {};
-    std::string_view year_text = text.substr(0, month_dash);
-    const std::string_view month_text = text.substr(month_dash + 1, day_dash - month_dash - 1);
-    const std::string_view day_text = text.substr(day_dash + 1);
+    // The year runs up to the last-but-one dash, after at most one sign.
     bool negative = false;
-    if (year_text[0] == '+' || year_text[0] == '-') {
-        negative = year_text[0] == '-';
-        year_text.remove_prefix(1);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
     }
-    if (year_text.size() < 4 || month_text.size() != 2 || day_text.size() != 2) return {};
-    const auto year = parse_number<std::int32_t>(year_text);
-    const auto month = parse_number<unsigned>(month_text);
-    const auto day = parse_number<unsigned>(day_text);
+    const std::size_t month_dash = text.find('-');
+    if (month_dash == std::string_view::npos) return {};
+    const std::string_view year_text = text.substr(0, month_dash);
+    const std::string_view rest = text.substr(month_dash + 1);
+    if (year_text.size() < 4 || rest.size() != 5 || rest[2] != '-') return {};
+    const auto year = parse_number<std::int32_t>(year_text);  // digits only, so never below 0
+    const auto month = parse_number<unsigned>(rest.substr(0, 2));
+    const auto day = parse_number<unsigned>(rest.substr(3));
     if (!year || !month || !day) return {};
     return CalendarDate::from_ymd(negative ? -*year : *year, *month, *day);
 }
 
-OptionsOrError parse_options(int argc, char** argv) {
+OptionsOrError parse_options(const std::vector<std::string>& args) {
     OptionsOrError result;
     Options& options = result.options;
     bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (options_end || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-            options.inputs.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
+            options.inputs.push_back(arg);
+        } else if (arg == "--") {
             options_end = true;
-            continue;
-        }
-        if (arg[1] == '-') {
-            std::string_view name = arg.substr(2);
-            std::optional<std::string_view> value;
-            if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-                value = name.substr(equals + 1);
-                name = name.substr(0, equals);
-            }
-            if (takes_value(name)) {
-                if (!value) {
-                    if (i + 1 == argc) return {options, "option '--" + std::string(name) + "' needs a value"};
-                    value = argv[++i];
-                }
-                if (std::string error = apply_value(options, name, *value); !error.empty())
-                    return {options, error};
-            } else {
-                Options probe;
-                if (!apply_flag(probe, name)) return {options, "unknown option '" + std::string(arg) + "'"};
-                if (value) return {options, "option '--" + std::string(name) + "' takes no value"};
-                apply_flag(options, name);
-            }
-            continue;
-        }
-        // Short options, grouped as in -cw; -j takes the rest or the next word.
-        for (std::size_t k = 1; k < arg.size(); ++k) {
-            const std::string_view name = long_name(arg[k]);
-            if (name.empty()) return {options, "unknown option '-" + std::string(1, arg[k]) + "'"};
-            if (takes_value(name)) {
-                std::string_view value = arg.substr(k + 1);
-                if (value.empty()) {
-                    if (i + 1 == argc) return {options, "option '-" + std::string(1, arg[k]) + "' needs a value"};
-                    value = argv[++i];
-                }
-                if (std::string error = apply_value(options, name, value); !error.empty())
-                    return {options, error};
-                break;
-            }
-            apply_flag(options, name);
+        } else {
+            result.error =
+                arg[1] == '-' ? parse_long(options, args, i) : parse_short(options, args, i);
+            if (!result.error.empty()) return result;
         }
     }
     return result;
 }
 
-const char* const help_text =
-    "Usage: tempiro [OPTIONS] [FILE...]\n"
-    "Find Brazilian Portuguese date phrases (\"amanhã\", \"em 3 dias\", \"próxima sexta\")\n"
-    "in each FILE, or in standard input when there is none or for '-', and print\n"
-    "each phrase as PATH:LINE:COLUMN: TEXT DATE.\n"
-    "\n"
-    "Options:\n"
-    "      --today YYYY-MM-DD  count dates from this day (default: today's local date)\n"
-    "      --json              one JSON object per phrase: path, line, column, byte\n"
-    "                          start and end, text, expression, date\n"
-    "  -w, --whole-words       keep only phrases with no letter or digit just before\n"
-    "                          or after them\n"
-    "  -c, --count             print PATH:N, the number of phrases, for each input\n"
-    "  -q, --quiet             print nothing; the exit status tells whether a phrase\n"
-    "                          was found\n"
-    "  -r, --recursive         read directories, recursively, skipping files that\n"
-    "                          look binary (a NUL byte in their first 8 KiB)\n"
-    "  -j, --jobs N            use N threads (default: one per core)\n"
-    "      --block-size BYTES  split files into pieces of about this size for the\n"
-    "                          threads (default: 8388608)\n"
-    "  -h, --help              show this help and exit\n"
-    "  -V, --version           show the version and exit\n"
-    "\n"
-    "LINE and COLUMN count from 1; COLUMN counts characters. DATE is YYYY-MM-DD,\n"
-    "'none' when the phrase names no day (a fifth weekday the month lacks) and\n"
-    "'out-of-range' past the end of the calendar.\n"
-    "\n"
-    "Letters and digits for --whole-words: ASCII letters and digits, ª, º, µ,\n"
-    "the letters of U+00C0 to U+024F (not × and ÷) and combining marks U+0300 to\n"
-    "U+036F.\n"
-    "\n"
-    "Broken UTF-8: each ill-formed sequence counts as one character that is no\n"
-    "letter and begins no phrase, as if it were replaced by U+FFFD.\n"
-    "\n"
-    "Exit status: 0 when a phrase was found, 1 when none was, 2 on an error (with\n"
-    "-q, 0 whenever a phrase was found).\n";
+std::string help_text() {
+    std::string text =
+        "Usage: tempiro [OPTIONS] [FILE...]\n"
+        "Find Brazilian Portuguese date phrases (\"amanhã\", \"em 3 dias\", \"próxima sexta\")\n"
+        "in each FILE, or in standard input when there is none or for '-', and print\n"
+        "each phrase as PATH:LINE:COLUMN: TEXT DATE (LINE:COLUMN: TEXT DATE when\n"
+        "there is one input that is no directory).\n"
+        "\n"
+        "Options:\n";
+    constexpr std::size_t help_column = 26;
+    for (const OptionSpec& spec : table) {
+        if (spec.help.empty()) continue;
+        std::string names = help_names(spec);
+        if (names.size() + 2 > help_column) names += "\n" + std::string(help_column, ' ');
+        else names.resize(help_column, ' ');
+        text += names;
+        for (const char c : spec.help) {
+            text += c;
+            if (c == '\n') text.append(help_column, ' ');
+        }
+        text += '\n';
+    }
+    text +=
+        "\n"
+        "LINE and COLUMN count from 1; COLUMN counts characters. DATE is YYYY-MM-DD,\n"
+        "'none' when the phrase names no day (a fifth weekday the month lacks) and\n"
+        "'out-of-range' past the end of the calendar.\n"
+        "\n"
+        "Letters and digits for --whole-words: ASCII letters and digits, ª, º, µ,\n"
+        "the letters of U+00C0 to U+024F (not × and ÷) and combining marks U+0300 to\n"
+        "U+036F.\n"
+        "\n"
+        "Broken UTF-8: each ill-formed sequence counts as one character that is no\n"
+        "letter and begins no phrase, as if it were replaced by U+FFFD.\n"
+        "\n"
+        "A progress line is shown on standard error for files over 64 MiB, when it is\n"
+        "a terminal and standard output is not that terminal.\n"
+        "\n"
+        "Exit status: 0 when a phrase was found, 1 when none was, 2 on an error (with\n"
+        "-q, 0 whenever a phrase was found).\n";
+    return text;
+}
 
 }  // namespace tempiro::cli

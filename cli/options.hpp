@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tempiro/calendar.hpp"
@@ -21,7 +22,7 @@ struct Options {
     bool recursive = false;
     bool dereference_recursive = false;  // -R: follow symbolic links while recursing
     bool hidden = false;  // read hidden files and folders under -r
-    std::vector<std::string> include;  // GLOBs a file found under -r must match
+    std::vector<std::string> include;  // GLOBs a file's base name must match, one of them
     std::vector<std::string> exclude;  // GLOBs of files to skip
     std::vector<std::string> exclude_dir;  // GLOBs of folders to skip under -r
     bool files_with_matches = false;  // -l
@@ -40,16 +41,22 @@ struct Options {
     std::size_t block_size = std::size_t{8} << 20;
 };
 
+// The smallest --block-size: a piece is never smaller than this.
+inline constexpr std::size_t min_block_size = 4096;
+
 struct OptionsOrError {
     Options options;
     std::string error;  // empty when the command line was read
 };
 
-OptionsOrError parse_options(int argc, char** argv);
+// The arguments after the program's name.
+OptionsOrError parse_options(const std::vector<std::string>& arguments);
 
-// A date written YYYY-MM-DD (the year may have a sign and more digits).
+// A date written YYYY-MM-DD: the year has at least four digits and may have
+// one sign, '+' or '-'; it must lie in the calendar's years.
 std::optional<CalendarDate> parse_date(std::string_view text);
 
-extern const char* const help_text;
+// The text of --help, written from the option table.
+std::string help_text();
 
 }  // namespace tempiro::cli

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
+#include "options.hpp"
 #include "tempiro/utf8.hpp"
 
 namespace tempiro::cli {
@@ -16,6 +18,12 @@ constexpr std::string_view month_names[] = {"January", "February", "March",     
                                             "September", "October", "November", "December"};
 constexpr std::string_view ordinal_names[] = {"First", "Second", "Third", "Fourth", "Fifth"};
 constexpr std::string_view relative_day_names[] = {"Today", "Tomorrow", "DayAfterTomorrow"};
+
+// grep's colours: the path magenta, the place green, the phrase bold red.
+constexpr std::string_view path_color = "\x1b[35m";
+constexpr std::string_view place_color = "\x1b[32m";
+constexpr std::string_view phrase_color = "\x1b[01;31m";
+constexpr std::string_view color_end = "\x1b[m";
 
 void append_number(std::string& out, std::uint64_t value) {
     char digits[20];
@@ -63,6 +71,15 @@ void append_expr_json(std::string& out, const HumanDateExpr& expr) {
     out += '}';
 }
 
+// The path and what follows it, ':' or a NUL byte, when the style shows paths.
+void append_path_before(std::string& out, std::string_view path, const OutputStyle& style) {
+    if (!style.with_filename) return;
+    if (style.color) out += path_color;
+    out += path;
+    if (style.color) out += color_end;
+    out += style.null_after_path ? '\0' : ':';
+}
+
 }  // namespace
 
 std::string format_date(CalendarDate date) {
@@ -73,14 +90,16 @@ std::string format_date(CalendarDate date) {
     return text;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
+bool append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
+    bool valid = true;
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Sequence sequence = utf8_sequence(text, i);
         const auto byte = static_cast<unsigned char>(text[i]);
         if (!sequence.valid) {
             out += "\xEF\xBF\xBD";
+            valid = false;
         } else if (byte == '"' || byte == '\\') {
             out += '\\';
             out += text[i];
@@ -100,16 +119,39 @@ void append_json_string(std::string& out, std::string_view text) {
         i += sequence.length;
     }
     out += '"';
+    return valid;
 }
 
-void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
-    out += path;
-    out += ':';
+OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal) {
+    OutputStyle style;
+    style.with_filename = options.with_filename.value_or(!one_plain_input);
+    style.null_after_path = options.null_after_path;
+    style.json = options.json;
+    switch (options.color) {
+        case Options::Color::Always: style.color = true; break;
+        case Options::Color::Never: style.color = false; break;
+        case Options::Color::Auto: {
+            const char* term = std::getenv("TERM");
+            style.color = stdout_is_terminal && term && std::string_view(term) != "dumb";
+            break;
+        }
+    }
+    style.color = style.color && !options.json;
+    return style;
+}
+
+void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today,
+                 const OutputStyle& style) {
+    append_path_before(out, path, style);
+    if (style.color) out += place_color;
     append_number(out, found.line);
     out += ':';
     append_number(out, found.column);
+    if (style.color) out += color_end;
     out += ": ";
+    if (style.color) out += phrase_color;
     out += found.text;
+    if (style.color) out += color_end;
     out += ' ';
     const Evaluation day = found.expr.relative_to(today);
     switch (day.status) {
@@ -120,9 +162,20 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
     out += '\n';
 }
 
+void append_json_path(std::string& out, std::string_view path) {
+    out += "\"path\": ";
+    if (append_json_string(out, path)) return;
+    out += ", \"path_bytes\": [";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i) out += ", ";
+        append_number(out, static_cast<unsigned char>(path[i]));
+    }
+    out += ']';
+}
+
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
-    out += "{\"path\": ";
-    append_json_string(out, path);
+    out += '{';
+    append_json_path(out, path);
     const std::pair<std::string_view, std::uint64_t> numbers[] = {
         {"line", found.line}, {"column", found.column}, {"start", found.start}, {"end", found.end}};
     for (const auto& [key, value] : numbers) {
@@ -147,19 +200,32 @@ void append_json(std::string& out, std::string_view path, const Found& found, Ca
     }
 }
 
-void append_count(std::string& out, std::string_view path, std::uint64_t count, bool json) {
-    if (json) {
-        out += "{\"path\": ";
-        append_json_string(out, path);
+void append_count(std::string& out, std::string_view path, std::uint64_t count,
+                  const OutputStyle& style) {
+    if (style.json) {
+        out += '{';
+        append_json_path(out, path);
         out += ", \"count\": ";
         append_number(out, count);
         out += "}\n";
     } else {
-        out += path;
-        out += ':';
+        append_path_before(out, path, style);
         append_number(out, count);
         out += '\n';
     }
+}
+
+void append_path(std::string& out, std::string_view path, const OutputStyle& style) {
+    if (style.json) {
+        out += '{';
+        append_json_path(out, path);
+        out += "}\n";
+        return;
+    }
+    if (style.color) out += path_color;
+    out += path;
+    if (style.color) out += color_end;
+    out += style.null_after_path ? '\0' : '\n';
 }
 
 }  // namespace tempiro::cli

@@ -9,6 +9,8 @@
 
 namespace tempiro::cli {
 
+struct Options;
+
 // One phrase with its place: line and column count from 1, the column in
 // characters; start and end are byte offsets in the input.
 struct Found {
@@ -25,21 +27,39 @@ struct OutputStyle {
     bool with_filename = true;  // PATH: before each result
     bool null_after_path = false;  // a NUL byte instead of the ':' after PATH
     bool color = false;  // ANSI colours for the path, the place and the phrase
+    bool json = false;  // for counts and paths alone
 };
 
-// PATH:LINE:COLUMN: TEXT DATE and a line feed.
-void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today);
+// The style for these options. `one_plain_input`: the command line names a
+// single input that is no directory (or none, without -r), whose path is
+// then left out unless -H asks for it. Colour under --color=auto needs a
+// terminal and a TERM other than "dumb".
+OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal);
 
-// One JSON object on one line.
+// PATH:LINE:COLUMN: TEXT DATE and a line feed.
+void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today,
+                 const OutputStyle& style);
+
+// One JSON object on one line, the path always in it.
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today);
 
-// PATH:N, or {"path": PATH, "count": N} for JSON.
-void append_count(std::string& out, std::string_view path, std::uint64_t count, bool json);
+// PATH:N, N alone without the path, or {"path": PATH, "count": N} for JSON.
+void append_count(std::string& out, std::string_view path, std::uint64_t count,
+                  const OutputStyle& style);
+
+// The path alone for -l and -L: followed by a line feed, or by a NUL byte
+// with -Z; {"path": PATH} for JSON.
+void append_path(std::string& out, std::string_view path, const OutputStyle& style);
 
 // YYYY-MM-DD; years outside 0 to 9999 with a sign and at least four digits.
 std::string format_date(CalendarDate date);
 
-// A JSON string; bytes that are not UTF-8 become U+FFFD.
-void append_json_string(std::string& out, std::string_view text);
+// A JSON string; bytes that are not UTF-8 become U+FFFD. False when there
+// were such bytes.
+bool append_json_string(std::string& out, std::string_view text);
+
+// "path": PATH, and when PATH is not UTF-8 also "path_bytes": [its bytes
+// as numbers], from which it can be had back.
+void append_json_path(std::string& out, std::string_view path);
 
 }  // namespace tempiro::cli

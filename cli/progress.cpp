@@ -2,20 +2,42 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
 #define tempiro_isatty _isatty
+#define tempiro_fstat _fstat64
+using tempiro_stat_t = struct _stat64;
 #else
 #include <unistd.h>
 #define tempiro_isatty isatty
+#define tempiro_fstat fstat
+using tempiro_stat_t = struct stat;
 #endif
 
 namespace tempiro::cli {
+namespace {
 
-Progress::Progress() : terminal_(tempiro_isatty(2) != 0) {}
+// Standard error is a terminal, and standard output is not that same
+// terminal: the line would be cut into the results there.
+bool stderr_free_for_progress() {
+    if (tempiro_isatty(2) == 0) return false;
+    if (tempiro_isatty(1) == 0) return true;
+    tempiro_stat_t out{}, err{};
+    if (tempiro_fstat(1, &out) != 0 || tempiro_fstat(2, &err) != 0) return false;
+#ifdef _WIN32
+    return false;  // no inode to tell two consoles apart
+#else
+    return out.st_dev != err.st_dev || out.st_ino != err.st_ino || out.st_rdev != err.st_rdev;
+#endif
+}
+
+}  // namespace
+
+Progress::Progress() : shown_on_stderr_(stderr_free_for_progress()) {}
 
 void Progress::start(const std::string& path, std::uint64_t size) {
-    shown_ = terminal_ && size > threshold;
+    shown_ = shown_on_stderr_ && size > threshold;
     path_ = path;
     size_ = size;
     done_ = 0;
@@ -29,7 +51,7 @@ void Progress::advance(std::uint64_t bytes) {
     const int percent = static_cast<int>(done_ >= size_ ? 100 : done_ * 100 / size_);
     if (percent == percent_) return;
     percent_ = percent;
-    std::fprintf(stderr, "\rtempiro: %s: %3d%% of %llu MB", path_.c_str(), percent,
+    std::fprintf(stderr, "\rtempiro: %s: %3d%% of %llu MiB", path_.c_str(), percent,
                  static_cast<unsigned long long>(size_ >> 20));
     std::fflush(stderr);
 }

@@ -8,7 +8,8 @@ namespace tempiro::cli {
 
 class Progress {
 public:
-    // Shown for inputs larger than this, when standard error is a terminal.
+    // Shown for inputs larger than this (64 MiB), when standard error is a
+    // terminal that standard output is not written to.
     static constexpr std::uint64_t threshold = std::uint64_t{64} << 20;
 
     Progress();
@@ -17,7 +18,7 @@ public:
     void finish();  // clears the line
 
 private:
-    bool terminal_;
+    bool shown_on_stderr_;
     bool shown_ = false;
     std::string path_;
     std::uint64_t size_ = 0;

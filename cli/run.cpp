@@ -16,6 +16,13 @@
 #include "scan.hpp"
 #include "walk.hpp"
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
 namespace tempiro::cli {
 namespace {
 
@@ -180,11 +187,13 @@ std::uint64_t scan_stream(const Input& input, const ScanSettings& settings, std:
 
 int run(const Options& options, CalendarDate today) {
     ScanSettings settings;
-    settings.output = options.count || options.quiet ? Output::Count
+    const bool only_paths = options.files_with_matches || options.files_without_match;
+    settings.output = options.count || options.quiet || only_paths ? Output::Count
                       : options.json                 ? Output::Json
                                                      : Output::Lines;
     settings.whole_words = options.whole_words;
     settings.today = today;
+    settings.style = output_style(options, one_plain_input(options), isatty(1) != 0);
 
     const std::vector<Input> inputs = list_inputs(options);
     const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
@@ -223,9 +232,14 @@ int run(const Options& options, CalendarDate today) {
         }
         if (last) {
             progress.finish();
-            if (options.count && !options.quiet && error.empty()) {
+            if (!options.quiet && error.empty()) {
                 std::string line;
-                append_count(line, input.path, count, options.json);
+                if (only_paths) {
+                    if (count > 0 ? options.files_with_matches : options.files_without_match)
+                        append_path(line, input.path, settings.style);
+                } else if (options.count) {
+                    append_count(line, input.path, count, settings.style);
+                }
                 write(line);
             }
         }

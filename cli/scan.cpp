@@ -70,7 +70,7 @@ std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_vi
             if (settings.output == Output::Json)
                 append_json(out, path, found, settings.today);
             else
-                append_line(out, path, found, settings.today);
+                append_line(out, path, found, settings.today, settings.style);
         }
     };
     for (std::size_t part_begin = 0; part_begin < text.size();) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "output.hpp"
 #include "tempiro/calendar.hpp"
 
 namespace tempiro::cli {
@@ -15,6 +16,7 @@ struct ScanSettings {
     Output output = Output::Lines;
     bool whole_words = false;
     CalendarDate today{};
+    OutputStyle style{};
 };
 
 // Where a piece stands in its input: the byte offset of its first byte and

@@ -1,5 +1,5 @@
 // Which inputs the command line names: files, standard input, and the
-// files under directories with -r.
+// files under directories with -r or -R.
 #pragma once
 
 #include <vector>
@@ -10,8 +10,18 @@
 namespace tempiro::cli {
 
 // The inputs for the options' names: "-" is standard input; a directory is
-// an error unless recursive, when its files are listed in name order,
-// skipping files that look binary and symbolic links to directories.
+// an error unless recursive, when its files are listed in name order. With
+// -r or -R and no name, the current directory, its paths shown without "./".
+//
+// Under a directory, these are left out: names that start with '.' (unless
+// --hidden), ".git" (always), folders matching --exclude-dir, symbolic
+// links (unless -R), files that look binary, and anything that is neither a
+// file nor a folder (pipes, devices, sockets). --include and --exclude
+// choose files by base name, those named on the command line too.
 std::vector<Input> list_inputs(const Options& options);
+
+// Whether the command line names a single input that is no directory read
+// with -r (or none, without -r): its results are then shown without a path.
+bool one_plain_input(const Options& options);
 
 }  // namespace tempiro::cli

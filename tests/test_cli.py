@@ -91,7 +91,7 @@ def test_phrases_are_those_of_extract_all_with_their_places(tmp_path):
 def test_line_output(tmp_path):
     path = write(tmp_path, "notas.txt",
                  "Reunião amanhã.\n\tação: «em 3 dias»\n😀 quinta sexta de fevereiro, em 99999999999 dias\n")
-    result = run(*TODAY, path)
+    result = run(*TODAY, "-H", path)
     assert result.returncode == 0
     assert result.stdout.decode("utf-8").splitlines() == [
         f"{path}:1:9: amanhã 2024-05-16",
@@ -110,7 +110,7 @@ def test_line_output(tmp_path):
 ])
 def test_today_and_date_forms(today, text, date):
     result = run("--today", today, stdin=text.encode())
-    assert result.stdout.decode().split() == ["-:1:1:", text, date]
+    assert result.stdout.decode().split() == ["1:1:", text, date]
 
 
 def test_default_today_is_the_local_date():
@@ -205,7 +205,7 @@ def test_count_and_quiet(tmp_path):
     b = write(tmp_path, "b.txt", "nada de datas")
     result = run("-c", a, b)
     assert (result.returncode, result.stdout.decode()) == (0, f"{a}:3\n{b}:0\n")
-    assert run("--count", "-w", a).stdout.decode() == f"{a}:2\n"
+    assert run("--count", "-w", a).stdout.decode() == "2\n"
     assert json_lines(run("-c", "--json", b).stdout) == [{"path": str(b), "count": 0}]
     assert (run("-c", b).returncode, run(b).returncode, run(b).stdout) == (1, 1, b"")
     for args in (["-q", a, b], ["-q", b, a], ["--quiet", "-c", a]):
@@ -218,7 +218,7 @@ def test_standard_input(tmp_path):
     a = write(tmp_path, "a.txt", "hoje")
     result = run("-c", a, "-", stdin="amanhã e hoje".encode())
     assert result.stdout.decode() == f"{a}:1\n-:2\n"
-    assert run("-c", stdin=b"hoje").stdout == b"-:1\n"
+    assert run("-c", stdin=b"hoje").stdout == b"1\n"
 
 
 def test_errors_name_the_input_and_the_rest_is_scanned(tmp_path):
@@ -257,19 +257,21 @@ def test_recursive_skips_binary_files(tmp_path):
     assert result.stdout.decode().splitlines() == [
         f"{d / 'a.txt'}:1", f"{d / 'b.txt'}:1", f"{d / 'late.bin'}:3000", f"{d / 'sub' / 'c.txt'}:1"]
     # A file named on the command line is read whatever it holds.
-    assert run("-c", d / "image.bin").stdout.decode() == f"{d / 'image.bin'}:1\n"
+    assert run("-c", d / "image.bin").stdout.decode() == "1\n"
 
 
 @pytest.mark.parametrize("args, message", [
     (["--frobnicate"], "unknown option '--frobnicate'"),
     (["-x"], "unknown option '-x'"),
-    (["--today", "2024-02-30"], "invalid date '2024-02-30' for --today (expected YYYY-MM-DD)"),
-    (["--today=15/05/2024"], "invalid date '15/05/2024' for --today (expected YYYY-MM-DD)"),
+    (["--today", "2024-02-30"],
+     "invalid date '2024-02-30' for --today (expected YYYY-MM-DD, years -262143 to 262142)"),
+    (["--today=15/05/2024"],
+     "invalid date '15/05/2024' for --today (expected YYYY-MM-DD, years -262143 to 262142)"),
     (["--today"], "option '--today' needs a value"),
     (["-j", "0"], "invalid number of jobs '0' (expected 1 to 1024)"),
     (["-jx"], "invalid number of jobs 'x' (expected 1 to 1024)"),
     (["--count=yes"], "option '--count' takes no value"),
-    (["--block-size", "-1"], "invalid block size '-1'"),
+    (["--block-size", "-1"], "invalid block size '-1' (expected at least 4096 bytes)"),
 ])
 def test_usage_errors(args, message):
     result = run(*args, stdin=b"hoje")
@@ -279,11 +281,11 @@ def test_usage_errors(args, message):
 
 def test_option_forms(tmp_path):
     path = write(tmp_path, "-hoje.txt", "hoje amanhã xhoje")
-    expected = f"{path}:2\n"
+    expected = "2\n"
     for args in (["-cwj2", path], ["-c", "-w", "--jobs=2", "--", path], ["--whole-words", "-cj", "2", path]):
         assert run(*args).stdout.decode() == expected
     with_dash = run("-c", "--", "-hoje.txt", cwd=tmp_path)
-    assert with_dash.stdout.decode() == "-hoje.txt:3\n"
+    assert with_dash.stdout.decode() == "3\n"
 
 
 def test_help_and_version():
@@ -332,7 +334,9 @@ def split_stress_text(rng):
         if kind == 0:
             lines.append(b"")
         elif kind == 1:
-            lines.append(random_text(rng, rng.randrange(40, 120)))  # longer than small blocks
+            lines.append(random_text(rng, rng.randrange(40, 120)))
+        elif kind == 5 and i % 40 == 5:
+            lines.append(random_text(rng, rng.randrange(1500, 3000)))  # longer than a block
         elif kind == 2:
             lines.append(rng.choice(BROKEN) + "amanhã".encode() + rng.choice(BROKEN))
         elif kind == 3:
@@ -350,7 +354,7 @@ def test_threads_and_splits_give_the_one_thread_output(tmp_path, mode):
     paths = [big[0], *small[:10], big[1], *small[10:]]
     reference = run(*mode, *TODAY, "-j1", *paths)
     assert reference.returncode == 0 and reference.stdout
-    for jobs, block in [(1, 2), (3, 7), (8, 64), (16, 1000), (4, 4096)]:
+    for jobs, block in [(1, 4096), (3, 4097), (8, 5000), (16, 9999), (4, 65536)]:
         result = run(*mode, *TODAY, "-j", jobs, "--block-size", block, *paths)
         assert result.stdout == reference.stdout, (jobs, block)
         assert result.returncode == 0 and result.stderr == b""
@@ -367,13 +371,13 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
     try:
         for path, shown in ((big, True), (small, False)):
             result = subprocess.run([PROGRAM, "-c", path], stdout=subprocess.PIPE, stderr=follower, timeout=120)
-            assert result.stdout == f"{path}:{2 * (big.stat().st_size // len(line)) if shown else 2}\n".encode()
+            assert result.stdout == f"{2 * (big.stat().st_size // len(line)) if shown else 2}\n".encode()
             os.set_blocking(leader, False)
             try:
                 shown_text = os.read(leader, 1 << 16)
             except BlockingIOError:
                 shown_text = b""
-            assert (b"% of 65 MB" in shown_text) == shown
+            assert (b"% of 65 MiB" in shown_text) == shown
             if shown:
                 assert shown_text.endswith(b"\r\x1b[K")
     finally:
@@ -381,7 +385,7 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
         os.close(follower)
 
 
-@pytest.mark.parametrize("block", [1, 7, 100, 1 << 20, (1 << 64) - 1])  # the last: no split at all
+@pytest.mark.parametrize("block", [4096, 4097, 10000, 1 << 20, (1 << 64) - 1])  # the last: no split at all
 def test_streams_are_read_in_chunks_with_the_same_result(tmp_path, block):
     data = split_stress_text(random.Random(5))
     path = write(tmp_path, "s.txt", data)

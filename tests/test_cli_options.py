@@ -1,0 +1,289 @@
+"""The program's grep-like options: paths or none, -l/-L, -Z, colour, the
+walk under -r and -R, globs, --today's values, and writing --help."""
+
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+
+import pytest
+from hypothesis import given, settings, strategies as st
+
+from helpers import PROGRAM
+
+pytestmark = pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")
+
+TODAY = ["--today", "2024-05-15"]
+
+
+def run(*args, stdin=b"", **kwargs):
+    return subprocess.run([PROGRAM, *map(str, args)], input=stdin, capture_output=True,
+                          timeout=120, **kwargs)
+
+
+@pytest.fixture
+def tree(tmp_path):
+    """A folder with what -r must read and what it must leave out."""
+    files = {
+        "a.txt": "hoje", "notes.md": "amanhã", "sub/b.txt": "em 3 dias", "sub/deep/c.log": "hoje",
+        ".hidden.txt": "hoje", ".cache/d.txt": "hoje", ".git/HEAD": "hoje", "build/e.txt": "hoje",
+        "nada.txt": "sem datas",
+    }
+    for name, text in files.items():
+        path = tmp_path / "t" / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+    return tmp_path / "t"
+
+
+def read_what_is_there(leader):
+    """What a pseudo-terminal holds once the program has ended."""
+    os.set_blocking(leader, False)
+    try:
+        return os.read(leader, 1 << 16)
+    except BlockingIOError:
+        return b""
+
+
+def listed(result):
+    """The paths of -l's output."""
+    assert result.returncode in (0, 1), result.stderr
+    return result.stdout.decode().splitlines()
+
+
+@pytest.mark.parametrize("args, names, expected", [
+    ([], ["a.txt"], "1:1: hoje 2024-05-15\n"),                    # one file: no path
+    (["-H"], ["a.txt"], "a.txt:1:1: hoje 2024-05-15\n"),
+    ([], ["a.txt", "nada.txt"], "a.txt:1:1: hoje 2024-05-15\n"),  # more than one: paths
+    (["-h"], ["a.txt", "notes.md"], "1:1: hoje 2024-05-15\n1:1: amanhã 2024-05-16\n"),
+    (["--no-filename", "-c"], ["a.txt", "nada.txt"], "1\n0\n"),
+    (["-c"], ["a.txt"], "1\n"),
+    (["-c", "-H"], ["a.txt"], "a.txt:1\n"),
+    (["-r"], ["a.txt"], "1:1: hoje 2024-05-15\n"),                # -r on one file: still no path
+    (["-r", "-c"], ["sub"], "sub/b.txt:1\nsub/deep/c.log:1\n"),   # a directory: paths
+    (["-Z"], ["a.txt", "nada.txt"], "a.txt\0" "1:1: hoje 2024-05-15\n"),
+    (["-Z", "-c"], ["a.txt", "nada.txt"], "a.txt\0" "1\nnada.txt\0" "0\n"),
+    (["-l"], ["nada.txt", "a.txt", "notes.md"], "a.txt\nnotes.md\n"),
+    (["-L"], ["nada.txt", "a.txt", "notes.md"], "nada.txt\n"),
+    (["-lZ"], ["a.txt", "notes.md"], "a.txt\0notes.md\0"),
+    (["-on", "--line-buffered"], ["a.txt"], "1:1: hoje 2024-05-15\n"),  # accepted, nothing changes
+])
+def test_paths_shown_as_grep_shows_them(tree, args, names, expected):
+    result = run(*TODAY, *args, *names, cwd=tree)
+    assert result.stdout.decode() == expected
+    assert result.stderr == b""
+
+
+def test_standard_input_has_no_path_unless_asked():
+    assert run(*TODAY, stdin=b"hoje").stdout == b"1:1: hoje 2024-05-15\n"
+    assert run(*TODAY, "-H", stdin=b"hoje").stdout == b"-:1:1: hoje 2024-05-15\n"
+    assert run(*TODAY, "-c", "-", "-", stdin=b"hoje").stdout == b"-:1\n-:0\n"
+
+
+def test_dash_h_is_no_filename_not_the_usage(tree):
+    result = run("-rh", *TODAY, ".", cwd=tree / "sub")
+    assert result.returncode == 0 and b"Usage" not in result.stdout
+    assert result.stdout.decode().splitlines() == ["1:1: em 3 dias 2024-05-18", "1:1: hoje 2024-05-15"]
+    assert run("--help").stdout.startswith(b"Usage: tempiro")
+
+
+def test_json_keeps_the_path_and_gives_the_bytes_of_one_that_is_not_utf8(tmp_path):
+    if sys.platform == "darwin" or os.name == "nt":
+        pytest.skip("the file system takes only UTF-8 names")
+    raw = os.fsencode(tmp_path) + b"/d\xe9ja \xff.txt"
+    with open(raw, "wb") as f:
+        f.write("amanhã".encode())
+    good = tmp_path / "ação.txt"
+    good.write_text("hoje", encoding="utf-8")
+    name = os.fsdecode(raw)
+    objects = [json.loads(line) for line in run("--json", "-h", *TODAY, name, good).stdout.splitlines()]
+    assert [o["path"].encode("utf-8", "surrogateescape") for o in objects] == [
+        raw.decode("utf-8", "replace").encode(), str(good).encode()]
+    assert bytes(objects[0]["path_bytes"]) == raw
+    assert "path_bytes" not in objects[1]
+    [count] = [json.loads(line) for line in run("--json", "-c", name).stdout.splitlines()]
+    assert (bytes(count["path_bytes"]), count["count"]) == (raw, 1)
+
+
+def test_colour(tree, monkeypatch):
+    coloured = "\x1b[35ma.txt\x1b[m:\x1b[32m1:1\x1b[m: \x1b[01;31mhoje\x1b[m 2024-05-15\n"
+    assert run(*TODAY, "--color=always", "-H", "a.txt", cwd=tree).stdout.decode() == coloured
+    assert run(*TODAY, "--colour=always", "a.txt", cwd=tree).stdout.decode() == (
+        "\x1b[32m1:1\x1b[m: \x1b[01;31mhoje\x1b[m 2024-05-15\n")
+    # auto and never, and JSON, on a pipe: plain.
+    for args in (["--color"], ["--color=auto"], ["--color=never"], ["--color=always", "--json"]):
+        assert b"\x1b" not in run(*TODAY, *args, "a.txt", cwd=tree).stdout, args
+
+
+@pytest.mark.skipif(os.name == "nt", reason="needs a pseudo-terminal")
+@pytest.mark.parametrize("term, args, coloured", [
+    ("xterm", [], True), ("dumb", [], False), (None, [], False), ("xterm", ["--color=never"], False),
+])
+def test_colour_on_a_terminal(tree, term, args, coloured):
+    pty = pytest.importorskip("pty")
+    env = {k: v for k, v in os.environ.items() if k != "TERM"}
+    if term:
+        env["TERM"] = term
+    leader, follower = pty.openpty()
+    try:
+        subprocess.run([PROGRAM, *TODAY, *args, "a.txt"], cwd=tree, stdout=follower, env=env, timeout=60)
+        shown = read_what_is_there(leader)
+    finally:
+        os.close(leader)
+        os.close(follower)
+    assert (b"\x1b[01;31mhoje\x1b[m" in shown) == coloured and b"hoje" in shown
+
+
+@pytest.mark.parametrize("args, expected", [
+    (["-r"], ["a.txt", "nada.txt", "notes.md", "sub/b.txt", "sub/deep/c.log", "build/e.txt"]),
+    (["-r", "--hidden"], [".cache/d.txt", ".hidden.txt", "a.txt", "nada.txt", "notes.md",
+                          "sub/b.txt", "sub/deep/c.log", "build/e.txt"]),
+    (["-r", "--include", "*.txt"], ["a.txt", "nada.txt", "sub/b.txt", "build/e.txt"]),
+    (["-r", "--include=*.md", "--include=*.log"], ["notes.md", "sub/deep/c.log"]),
+    (["-r", "--exclude", "[ab].txt", "--exclude=*.md"], ["nada.txt", "sub/deep/c.log", "build/e.txt"]),
+    (["-r", "--exclude-dir", "build", "--exclude-dir=d??p"], ["a.txt", "nada.txt", "notes.md", "sub/b.txt"]),
+    (["-r", "--exclude-dir=*"], ["a.txt", "nada.txt", "notes.md"]),
+])
+def test_recursion_rules(tree, args, expected):
+    """With no path, -r reads the current directory and prints no "./"."""
+    result = run("-c", *args, cwd=tree)
+    assert sorted(line.rsplit(":", 1)[0] for line in listed(result)) == sorted(expected)
+    # Naming the directory gives the same files under its name.
+    named = run("-c", *args, tree)
+    assert sorted(listed(named)) == sorted(f"{tree}/{line}" for line in listed(result))
+
+
+def test_without_r_no_path_still_means_standard_input(tree):
+    assert run("-c", stdin=b"hoje hoje", cwd=tree).stdout == b"2\n"
+
+
+def test_exclude_and_include_apply_to_files_named_too(tree):
+    assert listed(run("-l", "--exclude=*.md", "a.txt", "notes.md", cwd=tree)) == ["a.txt"]
+    assert listed(run("-l", "--include=*.md", "a.txt", "notes.md", cwd=tree)) == ["notes.md"]
+    # Standard input is never left out.
+    assert run("-c", "--exclude=*", stdin=b"hoje").stdout == b"1\n"
+
+
+@pytest.mark.skipif(not hasattr(os, "symlink") or os.name == "nt", reason="needs symbolic links")
+def test_symbolic_links_under_r_and_dereference_recursive(tree):
+    (tree / "sub" / "link.txt").symlink_to(tree / "a.txt")
+    (tree / "sub" / "linkdir").symlink_to(tree / "sub" / "deep")
+    (tree / "sub" / "loop").symlink_to(tree / "sub")
+    (tree / "sub" / "dangling.txt").symlink_to(tree / "missing")
+    # -r leaves out the links it meets, dangling ones too.
+    result = run("-r", "-c", "sub", cwd=tree)
+    assert (result.returncode, listed(result), result.stderr) == (0, ["sub/b.txt:1", "sub/deep/c.log:1"], b"")
+    # -R follows them: the linked file and folder are read, the loop once.
+    result = run("-R", "-c", "sub", cwd=tree)
+    assert result.returncode == 2
+    assert result.stdout.decode().splitlines() == ["sub/b.txt:1", "sub/deep/c.log:1", "sub/link.txt:1", "sub/linkdir/c.log:1"]
+    assert result.stderr.decode() == "tempiro: sub/dangling.txt: No such file or directory\n"
+    # A link named on the command line is followed under -r.
+    assert listed(run("-r", "-c", "sub/linkdir", "sub/link.txt", cwd=tree)) == [
+        "sub/linkdir/c.log:1", "sub/link.txt:1"]
+
+
+@pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="needs FIFOs")
+def test_fifos_met_under_r_are_skipped(tree):
+    os.mkfifo(tree / "sub" / "pipe")
+    result = run("-r", "-c", "sub", cwd=tree)  # would wait for a writer if it opened the FIFO
+    assert listed(result) == ["sub/b.txt:1", "sub/deep/c.log:1"]
+
+
+@pytest.mark.parametrize("value, shown", [
+    ("2024-05-15", "2024-05-16"), ("+2024-05-15", "2024-05-16"), ("-0001-12-31", "0000-01-01"),
+    ("0000-02-28", "0000-02-29"), ("262142-12-30", "+262142-12-31"), ("-262143-01-01", "-262143-01-02"),
+    ("02024-05-15", "2024-05-16"), ("12024-05-15", "+12024-05-16"),
+])
+def test_today_values_accepted(value, shown):
+    assert run("--today", value, stdin="amanhã".encode()).stdout.decode() == f"1:1: amanhã {shown}\n"
+
+
+@pytest.mark.parametrize("value", [
+    "--2024-01-01", "+-2024-01-01", "-+2024-01-01", "++2024-01-01", "2147483648-01-01",
+    "--2147483648-01-01", "-2147483648-01-01", "262143-01-01", "-262144-12-31", "024-05-15",
+    "2024-5-15", "2024-05-15x", "2024-02-30", " 2024-05-15", "",
+])
+def test_today_values_refused(value):
+    result = run(f"--today={value}", stdin=b"hoje")
+    assert (result.returncode, result.stdout) == (2, b"")
+    assert result.stderr.decode() == (
+        f"tempiro: invalid date '{value}' for --today (expected YYYY-MM-DD, years -262143 to 262142)\n"
+        "Try 'tempiro --help' for more information.\n")
+
+
+@pytest.mark.parametrize("args, message", [
+    (["--block-size", "4095"], "invalid block size '4095' (expected at least 4096 bytes)"),
+    (["--block-size=0"], "invalid block size '0' (expected at least 4096 bytes)"),
+    (["-m", "-1"], "invalid count '-1' for --max-count (expected a whole number)"),
+    (["--max-count=x"], "invalid count 'x' for --max-count (expected a whole number)"),
+    (["-m"], "option '-m' needs a value"),
+    (["--exclude-dir"], "option '--exclude-dir' needs a value"),
+    (["--color=yes"], "invalid argument 'yes' for --color (expected auto, always or never)"),
+    (["--null=1"], "option '--null' takes no value"),
+    (["-rY"], "unknown option '-Y'"),
+    (["--files-with-match"], "unknown option '--files-with-match'"),
+])
+def test_usage_errors_of_the_new_options(args, message):
+    result = run(*args, stdin=b"hoje")
+    assert (result.returncode, result.stdout) == (2, b"")
+    assert result.stderr.decode() == f"tempiro: {message}\nTry 'tempiro --help' for more information.\n"
+
+
+def test_smallest_block_size_is_accepted(tmp_path):
+    path = tmp_path / "a.txt"
+    path.write_text("hoje e amanhã\n" * 2000, encoding="utf-8")
+    assert run("-c", "--block-size", 4096, "-j4", path).stdout == b"4000\n"
+
+
+@pytest.mark.skipif(not pathlib.Path("/dev/full").exists(), reason="needs /dev/full")
+@pytest.mark.parametrize("option", ["--help", "--version", "-V"])
+def test_help_and_version_report_a_write_error(option):
+    with open("/dev/full", "wb") as full:
+        result = subprocess.run([PROGRAM, option], stdout=full, stderr=subprocess.PIPE, timeout=60)
+    assert (result.returncode, result.stderr) == (2, b"tempiro: write error: No space left on device\n")
+
+
+def test_help_and_readme_list_the_same_options():
+    help_ = run("--help").stdout.decode()
+    options = set()
+    for line in help_.split("Options:\n", 1)[1].split("\n\n", 1)[0].splitlines():
+        options.update(re.findall(r"(?<![\w-])(-[A-Za-z]|--[a-z][a-z-]+)", line))
+    assert {"-l", "--files-without-match", "-H", "-h", "-Z", "--color", "--exclude-dir", "-R"} <= options
+    readme = (pathlib.Path(__file__).parent.parent / "README.md").read_text(encoding="utf-8")
+    table = readme.split("| option | effect |", 1)[1].split("\n\n", 1)[0]
+    in_table = {cell.split()[0].split("[", 1)[0].split("=", 1)[0]
+                for row in table.splitlines()[2:] for cell in row.split("|")[1].split("`")[1::2]}
+    assert options <= in_table, options - in_table
+
+
+@pytest.mark.skipif(os.name == "nt", reason="needs a pseudo-terminal")
+def test_no_progress_line_on_the_terminal_the_results_go_to(tmp_path):
+    pty = pytest.importorskip("pty")
+    big = tmp_path / "big.txt"
+    with open(big, "wb") as f:
+        f.write("hoje\n".encode())
+        f.truncate((65 << 20) + 10)  # past the progress threshold, sparse
+    empty = tmp_path / "empty.txt"
+    empty.write_bytes(b"")
+    leader, follower = pty.openpty()
+    try:
+        env = dict(os.environ, TERM="dumb")  # no colour
+        result = subprocess.run([PROGRAM, "-c", big, empty], stdout=follower, stderr=follower, env=env,
+                                timeout=120)
+        shown = read_what_is_there(leader)
+    finally:
+        os.close(leader)
+        os.close(follower)
+    assert result.returncode == 0
+    assert shown.replace(b"\r\n", b"\n") == f"{big}:1\n{empty}:0\n".encode()
+
+
+@given(day=st.dates(), plus=st.booleans(), zeros=st.integers(0, 3))
+@settings(max_examples=40, deadline=None)
+def test_today_reads_any_day_back(day, plus, zeros):
+    # One optional '+', a year of four or more digits: "hoje" is that very day.
+    value = ("+" if plus else "") + "0" * zeros + day.isoformat()
+    assert run("--today", value, stdin=b"hoje").stdout.decode() == f"1:1: hoje {day.isoformat()}\n"
