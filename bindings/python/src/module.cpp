@@ -117,7 +117,7 @@ PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
             if (!pieces) return nullptr;
         }
         const std::vector<HumanDateExpr> found =
-            pieces ? std::move(*pieces) : tempiro::extract_all(call->input->view(), *call->grammar);
+            pieces ? std::move(*pieces) : extract_from_utf8(call->input->view(), *call->grammar);
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
         if (!list) return nullptr;
         for (std::size_t i = 0; i < found.size(); ++i) {

@@ -19,6 +19,18 @@ using Grammar = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 constexpr std::size_t piece_units = 16 * 1024;
 // Fewer units than this left room for makes the buffer grow instead.
 constexpr std::size_t smallest_piece = 4096;
+// A str whose encoding fits in this many bytes is encoded on the stack: short
+// calls then allocate nothing but their results.
+constexpr std::size_t stack_bytes = 4096;
+
+// Room for the phrases of `bytes` of text before the list grows: real text
+// holds a few in a KiB, and each growth of a short call's list is an
+// allocation of its own.
+std::vector<HumanDateExpr> room_for_phrases(std::size_t bytes) {
+    std::vector<HumanDateExpr> found;
+    found.reserve(bytes / 128 < 1024 ? bytes / 128 + 4 : 1024);
+    return found;
+}
 
 // The encoding is scanned up to just after its last line feed, and the rest is
 // carried to the front of the buffer, before the next piece's encoding. That
@@ -34,20 +46,29 @@ constexpr std::size_t smallest_piece = 4096;
 std::optional<std::vector<HumanDateExpr>> scan_whole(PyObject* str, const Grammar& grammar) {
     const std::optional<Utf8Text> text = utf8_copy(str);
     if (!text) return std::nullopt;
-    return extract_all(text->view(), grammar);
+    return extract_from_utf8(text->view(), grammar);
 }
 
 template <class Unit>
 std::optional<std::vector<HumanDateExpr>> scan_units(PyObject* str, const Unit* units,
                                                      std::size_t count, const Grammar& grammar) {
     constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
+    if (count <= (stack_bytes - utf8::slack) / per_unit) {
+        char small[stack_bytes];
+        const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units, count, small);
+        if (encoded.surrogate != utf8::no_surrogate) {
+            set_encode_error(str);
+            return std::nullopt;
+        }
+        return extract_from_utf8({small, static_cast<std::size_t>(encoded.end - small)}, grammar);
+    }
     const std::size_t first = count < piece_units ? count : piece_units;
     std::optional<Utf8Text> buffer = Utf8Text::allocate(first * per_unit + utf8::slack);
     if (!buffer) {
         PyErr_NoMemory();
         return std::nullopt;
     }
-    std::vector<HumanDateExpr> found;
+    std::vector<HumanDateExpr> found = room_for_phrases(count);
     const auto keep = [&](const HumanDateExpr& expr, std::size_t, std::size_t) {
         found.push_back(expr);
     };
@@ -98,6 +119,16 @@ std::optional<std::vector<HumanDateExpr>> scan_units(PyObject* str, const Unit* 
 }
 
 }  // namespace
+
+std::vector<HumanDateExpr> extract_from_utf8(std::string_view text, const Grammar& grammar) {
+    std::vector<HumanDateExpr> found = room_for_phrases(text.size());
+    const bool complete =
+        detail::scan(text, grammar, [&](const HumanDateExpr& expr, std::size_t, std::size_t) {
+            found.push_back(expr);
+        });
+    if (!complete) found.clear();
+    return found;
+}
 
 std::optional<std::vector<HumanDateExpr>> extract_from_str(PyObject* str, const Grammar& grammar) {
     const auto count = static_cast<std::size_t>(PyUnicode_GET_LENGTH(str));

@@ -8,9 +8,15 @@
 #include "tempiro/locales/pt_br.hpp"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tempiro::python {
+
+// tempiro::extract_all on UTF-8 text, with room for a short text's phrases
+// made at once.
+std::vector<HumanDateExpr> extract_from_utf8(
+    std::string_view text, const locales::pt_br::HumanDateParserBrazillianPortugueseParser& grammar);
 
 // Every phrase of the UTF-8 of `str`, which readable_str accepted: exactly the
 // expressions a scan of its whole encoding finds, in order. Sets an exception
