@@ -163,9 +163,20 @@ def compare_builds(data: bytes, builds: dict, rounds: int) -> None:
         measures.append((name, module.extract_all, (LOCALE,)))
         measures.append((name + " conversion", converted(module), ()))
     slices = [(label, pieces_of_size(data, size)) for label, size in SLICE_SIZES[:2]]
+    short_texts = {"empty str": "", '"hoje"': "hoje", '"amanhã"': "amanhã",
+                   "1 KiB of the text": slices[0][1][0]}
+    short_calls = {(text_name, name): Micro("extract_all(text, L)", 20_000, {
+        "extract_all": module.extract_all, "text": text, "L": LOCALE})
+        for text_name, text in short_texts.items() for name, module in builds.items()}
+    short_calls.update({(text_name, "encode"): Micro("text.encode()", 20_000, {"text": text})
+                        for text_name, text in short_texts.items()})
+    empty_loop = Micro("pass", 20_000, {})
 
     samples = {}
     for _ in range(rounds):
+        for key, measure in short_calls.items():
+            samples.setdefault(key, []).append(measure())
+        samples.setdefault("empty loop", []).append(empty_loop())
         for width, label, encoded in cases:
             for name, function, arguments in measures:
                 given = encoded.decode("utf-8")
@@ -209,6 +220,13 @@ def compare_builds(data: bytes, builds: dict, rounds: int) -> None:
     (small_label, small), (large_label, large) = slices
     small_bytes = sum(len(p.encode("utf-8")) for p in small) / len(small)
     large_bytes = sum(len(p.encode("utf-8")) for p in large) / len(large)
+    loop = median["empty loop"]
+    print(f"short calls, ns a call (empty loop: {loop:.1f} ns taken off)")
+    print(f"{'text':18} " + " ".join(f"{n:>14}" for n in names + ["encode"]))
+    for text_name in short_texts:
+        print(f"{text_name:18} " + " ".join(
+            f"{median[(text_name, n)] - loop:14.1f}" for n in names + ["encode"]))
+    print()
     print(f"a call on {small_label} beyond the per-byte rate of calls on {large_label} "
           f"(same text), ns")
     for n in names + ["encode"]:

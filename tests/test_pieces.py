@@ -103,3 +103,19 @@ def test_a_wide_input_without_surrogates_leaves_the_locale_its_error(locale, err
     assert type(info.value) is error
     if error is UnicodeEncodeError:
         assert info.value.object == "pt-\udc00BR"
+
+
+PHRASES = ["hoje", "amanhã", "em 3 dias", "próx. sáb", "esta sexta", "daqui 10 dias",
+           "primeira segunda de janeiro"]
+
+
+@pytest.mark.parametrize("count", [15, 16, 17, 33, 2 * PIECE // 10])
+@pytest.mark.parametrize("widener", ["", *WIDENERS.values()], ids=["ascii", *WIDENERS])
+def test_every_phrase_is_kept_in_order_however_many(count, widener):
+    # Every PIECE-th phrase or so a line feed, so that large counts span pieces.
+    phrases = [PHRASES[i % len(PHRASES)] for i in range(count)]
+    if not widener:
+        phrases = [p for p in phrases if p.isascii()]
+    text = "".join(p + (" |\n" if i % 997 == 0 else " | ") for i, p in enumerate(phrases))
+    assert E(text + widener, "pt-BR") == [tempiro.parse(p, "pt-BR") for p in phrases] + E(
+        widener, "pt-BR")

@@ -111,17 +111,15 @@ PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
         const std::optional<Call> call =
             prepare(extract_all_signature, args, nargs, kwnames, Wide::in_pieces);
         if (!call) return nullptr;
-        std::optional<std::vector<HumanDateExpr>> pieces;
-        if (call->str_in_pieces != nullptr) {
-            pieces = extract_from_str(call->str_in_pieces, *call->grammar);
-            if (!pieces) return nullptr;
-        }
-        const std::vector<HumanDateExpr> found =
-            pieces ? std::move(*pieces) : extract_from_utf8(call->input->view(), *call->grammar);
-        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
+        const std::optional<Phrases> found =
+            call->str_in_pieces != nullptr
+                ? extract_from_str(call->str_in_pieces, *call->grammar)
+                : std::optional<Phrases>(extract_from_utf8(call->input->view(), *call->grammar));
+        if (!found) return nullptr;
+        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found->size())));
         if (!list) return nullptr;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            PyObject* item = wrap_expr(found[i]);
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            PyObject* item = wrap_expr((*found)[i]);
             if (item == nullptr) return nullptr;
             PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);  // steals item
         }

@@ -23,15 +23,6 @@ constexpr std::size_t smallest_piece = 4096;
 // calls then allocate nothing but their results.
 constexpr std::size_t stack_bytes = 4096;
 
-// Room for the phrases of `bytes` of text before the list grows: real text
-// holds a few in a KiB, and each growth of a short call's list is an
-// allocation of its own.
-std::vector<HumanDateExpr> room_for_phrases(std::size_t bytes) {
-    std::vector<HumanDateExpr> found;
-    found.reserve(bytes / 128 < 1024 ? bytes / 128 + 4 : 1024);
-    return found;
-}
-
 // The encoding is scanned up to just after its last line feed, and the rest is
 // carried to the front of the buffer, before the next piece's encoding. That
 // finds what the scan of the whole text finds: no literal of the grammar, no
@@ -43,14 +34,14 @@ std::vector<HumanDateExpr> room_for_phrases(std::size_t bytes) {
 // last phrase ended (tempiro/scan.hpp), and after a cut that place is the cut.
 // The pt-BR grammar reads no empty phrase; should a piece give up all the
 // same, the whole text is scanned at once and its result returned.
-std::optional<std::vector<HumanDateExpr>> scan_whole(PyObject* str, const Grammar& grammar) {
+std::optional<Phrases> scan_whole(PyObject* str, const Grammar& grammar) {
     const std::optional<Utf8Text> text = utf8_copy(str);
     if (!text) return std::nullopt;
     return extract_from_utf8(text->view(), grammar);
 }
 
 template <class Unit>
-std::optional<std::vector<HumanDateExpr>> scan_units(PyObject* str, const Unit* units,
+std::optional<Phrases> scan_units(PyObject* str, const Unit* units,
                                                      std::size_t count, const Grammar& grammar) {
     constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
     if (count <= (stack_bytes - utf8::slack) / per_unit) {
@@ -68,10 +59,8 @@ std::optional<std::vector<HumanDateExpr>> scan_units(PyObject* str, const Unit* 
         PyErr_NoMemory();
         return std::nullopt;
     }
-    std::vector<HumanDateExpr> found = room_for_phrases(count);
-    const auto keep = [&](const HumanDateExpr& expr, std::size_t, std::size_t) {
-        found.push_back(expr);
-    };
+    Phrases found;
+    const auto keep = [&](const HumanDateExpr& expr, std::size_t, std::size_t) { found.add(expr); };
     std::size_t done = 0;  // units encoded
     std::size_t held = 0;  // bytes at the front of the buffer not scanned yet
     while (done < count) {
@@ -120,17 +109,17 @@ std::optional<std::vector<HumanDateExpr>> scan_units(PyObject* str, const Unit* 
 
 }  // namespace
 
-std::vector<HumanDateExpr> extract_from_utf8(std::string_view text, const Grammar& grammar) {
-    std::vector<HumanDateExpr> found = room_for_phrases(text.size());
+Phrases extract_from_utf8(std::string_view text, const Grammar& grammar) {
+    Phrases found;
     const bool complete =
         detail::scan(text, grammar, [&](const HumanDateExpr& expr, std::size_t, std::size_t) {
-            found.push_back(expr);
+            found.add(expr);
         });
     if (!complete) found.clear();
     return found;
 }
 
-std::optional<std::vector<HumanDateExpr>> extract_from_str(PyObject* str, const Grammar& grammar) {
+std::optional<Phrases> extract_from_str(PyObject* str, const Grammar& grammar) {
     const auto count = static_cast<std::size_t>(PyUnicode_GET_LENGTH(str));
     const void* data = PyUnicode_DATA(str);
     switch (PyUnicode_KIND(str)) {
