@@ -7,6 +7,7 @@
 #include "tempiro/scan.hpp"
 
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace tempiro::python {
@@ -41,8 +42,8 @@ std::optional<Phrases> scan_whole(PyObject* str, const Grammar& grammar) {
 }
 
 template <class Unit>
-std::optional<Phrases> scan_units(PyObject* str, const Unit* units,
-                                                     std::size_t count, const Grammar& grammar) {
+std::optional<Phrases> scan_units(PyObject* str, const Unit* units, std::size_t count,
+                                  const Grammar& grammar) {
     constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
     if (count <= (stack_bytes - utf8::slack) / per_unit) {
         char small[stack_bytes];
@@ -69,7 +70,9 @@ std::optional<Phrases> scan_units(PyObject* str, const Unit* units,
         if (room < left && room < smallest_piece) {
             // A line longer than the buffer: it grows to take the line whole.
             const std::size_t more = left < piece_units ? left : piece_units;
-            if (!buffer->grow_to(2 * buffer->capacity() + more * per_unit)) {
+            const std::size_t capacity = buffer->capacity();
+            if (capacity > std::numeric_limits<std::size_t>::max() / 4 ||
+                !buffer->grow_to(2 * capacity + more * per_unit)) {
                 buffer.reset();
                 PyErr_NoMemory();
                 return std::nullopt;
