@@ -1,6 +1,6 @@
 """Timing of tempiro's two entry points on any UTF-8 text.
 
-    python benchmarks/bench.py --corpus FILE [--rounds N]
+    python benchmarks/bench.py --corpus FILE [--rounds N] [--baseline PATH]
 
 Everything is measured in one process, in interleaved rounds (each round runs
 every measurement once), and the median over the rounds is printed, so that a
@@ -12,11 +12,22 @@ The whole corpus is read as a 2-byte str (one character beyond Latin-1 is
 added when it has none), each call on a fresh str object. "conversion alone"
 is a call with an unknown locale: both arguments converted, then the
 ValueError, and no scan.
+
+With --baseline (a tempiro extension module built from another commit, or a
+directory holding one, such as a second venv), the call's costs are also
+measured for both builds side by side, in the same rounds: extract_all on a
+fresh str of each width (ASCII, Latin-1, 2-byte, 4-byte) of 64 KiB to 8 MiB
+next to str.encode on an equal fresh str, the ASCII scan next to the
+baseline's scan alone (its extract_all less its conversion), and what a call
+on 1 KiB costs beyond the per-byte rate of calls on 64 KiB.
 """
 
 import argparse
 import datetime
 import gc
+import importlib.machinery
+import importlib.util
+import pathlib
 import resource
 import statistics
 import sys
@@ -102,10 +113,136 @@ def peak_memory(data: bytes):
     return (after - before) * 1024, python_peak, len(found)
 
 
+def load_build(path: str):
+    """The tempiro extension module at `path`, or the one found under it, loaded
+    beside the one imported: a module of another file is a module of its own."""
+    found = pathlib.Path(path)
+    if found.is_dir():
+        modules = sorted(found.rglob("tempiro*.so")) + sorted(found.rglob("tempiro*.pyd"))
+        if not modules:
+            raise SystemExit(f"no tempiro extension module under {path}")
+        found = modules[0]
+    loader = importlib.machinery.ExtensionFileLoader("tempiro", str(found))
+    spec = importlib.util.spec_from_file_location("tempiro", str(found), loader=loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module, found
+
+
+# One character of each width, added to text of that width or narrower.
+WIDTHS = {"ASCII": "~", "Latin-1": "ÿ", "2-byte": "\u0100", "4-byte": "\U0001f600"}
+LARGEST = {"ASCII": 0x7F, "Latin-1": 0xFF, "2-byte": 0xFFFF, "4-byte": 0x10FFFF}
+TARGET_SIZES = [("64 KiB", 64 << 10), ("1 MiB", 1 << 20), ("8 MiB", 8 << 20)]
+
+
+def of_width(text: str, width: str) -> bytes:
+    """The text with the characters its width cannot hold replaced by "?", and
+    one character of that width at its end, as UTF-8."""
+    largest = LARGEST[width]
+    narrowed = "".join(c if ord(c) <= largest else "?" for c in text)
+    return (narrowed + WIDTHS[width]).encode("utf-8")
+
+
+def compare_builds(data: bytes, builds: dict, rounds: int) -> None:
+    """Every build's extract_all next to str.encode, interleaved in the same
+    rounds, on fresh strs."""
+    def converted(module):
+        def conversion(text):
+            try:
+                module.parse(text, "")
+            except ValueError:
+                pass
+        return conversion
+
+    cases = []  # (width, size label, UTF-8 bytes)
+    for label, size in TARGET_SIZES:
+        text = text_of_size(data, size)
+        cases += [(width, label, of_width(text, width)) for width in WIDTHS]
+    measures = [("encode", str.encode, ("utf-8",))]
+    for name, module in builds.items():
+        measures.append((name, module.extract_all, (LOCALE,)))
+        measures.append((name + " conversion", converted(module), ()))
+    slices = [(label, pieces_of_size(data, size)) for label, size in SLICE_SIZES[:2]]
+    short_texts = {"empty str": "", '"hoje"': "hoje", '"amanhã"': "amanhã",
+                   "1 KiB of the text": slices[0][1][0]}
+    short_calls = {(text_name, name): Micro("extract_all(text, L)", 20_000, {
+        "extract_all": module.extract_all, "text": text, "L": LOCALE})
+        for text_name, text in short_texts.items() for name, module in builds.items()}
+    short_calls.update({(text_name, "encode"): Micro("text.encode()", 20_000, {"text": text})
+                        for text_name, text in short_texts.items()})
+    empty_loop = Micro("pass", 20_000, {})
+
+    samples = {}
+    for _ in range(rounds):
+        for key, measure in short_calls.items():
+            samples.setdefault(key, []).append(measure())
+        samples.setdefault("empty loop", []).append(empty_loop())
+        for width, label, encoded in cases:
+            for name, function, arguments in measures:
+                given = encoded.decode("utf-8")
+                samples.setdefault((width, label, name), []).append(
+                    timed_call(function, given, *arguments))
+                del given
+        for label, pieces in slices:
+            repeats = max(1, (64 << 10) // len(pieces[0].encode("utf-8")))
+            calls = [(name, module.extract_all, LOCALE) for name, module in builds.items()]
+            for name, call, argument in calls + [("encode", str.encode, "utf-8")]:
+                start = time.perf_counter_ns()
+                for piece in pieces:
+                    for _ in range(repeats):
+                        call(piece, argument)
+                samples.setdefault((label, name), []).append(
+                    (time.perf_counter_ns() - start) / repeats / len(pieces))
+    median = {key: statistics.median(values) for key, values in samples.items()}
+
+    names = list(builds)
+    print(f"extract_all on a fresh str, x text.encode(\"utf-8\") of an equal fresh str "
+          f"(median of {rounds})")
+    print(f"{'str':8} {'size':>7} " + " ".join(f"{n:>14}" for n in names) +
+          f" {'encode ns/B':>12}")
+    for width, label, encoded in cases:
+        encode = median[(width, label, "encode")]
+        ratios = " ".join(f"{median[(width, label, n)] / encode:14.2f}" for n in names)
+        print(f"{width:8} {label:>7} {ratios} {encode / len(encoded):12.3f}")
+    print()
+    print("ASCII: extract_all next to each build's scan alone (its extract_all less its "
+          "conversion alone), ns/byte")
+    print(f"{'size':>7} " + " ".join(f"{n + ' call':>16} {n + ' scan':>16}" for n in names))
+    for label, _ in TARGET_SIZES:
+        size = len(next(e for w, l, e in cases if w == "ASCII" and l == label))
+        cells = []
+        for n in names:
+            call = median[("ASCII", label, n)]
+            scan = call - median[("ASCII", label, n + " conversion")]
+            cells.append(f"{call / size:16.3f} {scan / size:16.3f}")
+        print(f"{label:>7} " + " ".join(cells))
+    print()
+    (small_label, small), (large_label, large) = slices
+    small_bytes = sum(len(p.encode("utf-8")) for p in small) / len(small)
+    large_bytes = sum(len(p.encode("utf-8")) for p in large) / len(large)
+    loop = median["empty loop"]
+    print(f"short calls, ns a call (empty loop: {loop:.1f} ns taken off)")
+    print(f"{'text':18} " + " ".join(f"{n:>14}" for n in names + ["encode"]))
+    for text_name in short_texts:
+        print(f"{text_name:18} " + " ".join(
+            f"{median[(text_name, n)] - loop:14.1f}" for n in names + ["encode"]))
+    print()
+    print(f"a call on {small_label} beyond the per-byte rate of calls on {large_label} "
+          f"(same text), ns")
+    for n in names + ["encode"]:
+        per_byte = median[(large_label, n)] / large_bytes
+        extra = median[(small_label, n)] - per_byte * small_bytes
+        print(f"{n:16} {median[(small_label, n)]:9.1f} ns a call, {extra:7.1f} ns beyond "
+              f"{per_byte:.3f} ns/byte")
+    print()
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--corpus", required=True, help="any UTF-8 text file")
     parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--baseline", help="a tempiro extension module built from another "
+                        "commit, or a directory holding one, measured beside this one")
     options = parser.parse_args()
 
     with open(options.corpus, "rb") as f:
@@ -204,6 +341,14 @@ def main() -> None:
     print()
     print(f"peak memory of extract_all on the whole corpus: resident size +{rss_growth / 2**20:.1f} MiB "
           f"(input {len(data) / 2**20:.1f} MiB), Python allocations {python_peak / 2**20:.2f} MiB")
+
+    if options.baseline:
+        baseline, path = load_build(options.baseline)
+        print()
+        print(f"this build: {tempiro.__file__}")
+        print(f"baseline:   {path}")
+        print()
+        compare_builds(data, {"this build": tempiro, "baseline": baseline}, options.rounds)
 
 
 if __name__ == "__main__":

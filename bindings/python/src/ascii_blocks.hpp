@@ -67,6 +67,19 @@ struct Portable<std::uint16_t> {
     }
 };
 
+template <>
+struct Portable<std::uint32_t> {
+    static constexpr std::size_t width = 4;
+    static unsigned copy(const std::uint32_t* p, char* out) noexcept {
+        std::uint64_t words[2];
+        std::memcpy(words, p, sizeof words);
+        for (std::size_t i = 0; i < width; ++i) out[i] = static_cast<char>(p[i]);
+        constexpr std::uint64_t high = 0xFFFFFF80FFFFFF80u;
+        if ((words[0] & high) != 0) return first_lane(words[0] & high, 32);
+        return (words[1] & high) == 0 ? width : 2 + first_lane(words[1] & high, 32);
+    }
+};
+
 #if defined(TEMPIRO_ASCII_SSE2)
 
 // `non_ascii` has one bit per lane, the first lane lowest.
@@ -101,6 +114,26 @@ struct Sse2<std::uint16_t> {
         const __m128i ascii_a = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
         const __m128i ascii_b = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
         return first_set(~_mm_movemask_epi8(_mm_packs_epi16(ascii_a, ascii_b)));
+    }
+};
+
+template <>
+struct Sse2<std::uint32_t> {
+    static constexpr std::size_t width = 16;
+    static unsigned copy(const std::uint32_t* p, char* out) noexcept {
+        const __m128i* in = reinterpret_cast<const __m128i*>(p);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1);
+        const __m128i c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+        // Saturation garbles non-ASCII lanes, which the caller does not use;
+        // units stop at U+10FFFF, so none is negative as a 32-bit lane.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+        const __m128i high = _mm_set1_epi32(static_cast<int>(0xFFFFFF80u));
+        const __m128i zero = _mm_setzero_si128();
+        const auto ascii = [&](__m128i v) { return _mm_cmpeq_epi32(_mm_and_si128(v, high), zero); };
+        const __m128i lanes = _mm_packs_epi16(_mm_packs_epi32(ascii(a), ascii(b)),
+                                              _mm_packs_epi32(ascii(c), ascii(d)));
+        return first_set(~_mm_movemask_epi8(lanes));
     }
 };
 
@@ -139,6 +172,23 @@ struct Neon<std::uint16_t> {
         const uint16x8_t limit = vdupq_n_u16(0x80);
         return first_set_nibble(
             vcombine_u8(vmovn_u16(vcgeq_u16(a, limit)), vmovn_u16(vcgeq_u16(b, limit))));
+    }
+};
+
+template <>
+struct Neon<std::uint32_t> {
+    static constexpr std::size_t width = 16;
+    static unsigned copy(const std::uint32_t* p, char* out) noexcept {
+        const uint32x4_t a = vld1q_u32(p), b = vld1q_u32(p + 4);
+        const uint32x4_t c = vld1q_u32(p + 8), d = vld1q_u32(p + 12);
+        const auto narrow = [](uint32x4_t x, uint32x4_t y, uint32x4_t z, uint32x4_t w) {
+            return vcombine_u8(vmovn_u16(vcombine_u16(vmovn_u32(x), vmovn_u32(y))),
+                               vmovn_u16(vcombine_u16(vmovn_u32(z), vmovn_u32(w))));
+        };
+        vst1q_u8(reinterpret_cast<std::uint8_t*>(out), narrow(a, b, c, d));
+        const uint32x4_t limit = vdupq_n_u32(0x80);
+        return first_set_nibble(narrow(vcgeq_u32(a, limit), vcgeq_u32(b, limit),
+                                       vcgeq_u32(c, limit), vcgeq_u32(d, limit)));
     }
 };
 

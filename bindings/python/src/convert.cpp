@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace tempiro::python {
 namespace {
@@ -31,14 +32,14 @@ void set_conversion_error(PyObject* object, const char* target) {
     PyErr_Format(PyExc_TypeError, "'%s' object cannot be converted to '%s'", type_name, target);
 }
 
-namespace {
-
-// The error str.encode("utf-8") raises, made by the interpreter's own codec so
-// that its start, end, reason and text are exactly the ones callers know.
-void set_encode_error(PyObject* object) {
-    Ref encoded = Ref::steal(PyUnicode_AsUTF8String(object));
+// Made by the interpreter's own codec, so that its start, end, reason and text
+// are exactly the ones callers know.
+void set_encode_error(PyObject* str) {
+    Ref encoded = Ref::steal(PyUnicode_AsUTF8String(str));
     if (encoded) PyErr_SetString(PyExc_SystemError, "a str holding a surrogate was encoded");
 }
+
+namespace {
 
 template <class Unit>
 std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::size_t count) {
@@ -90,15 +91,31 @@ std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::s
 
 }  // namespace
 
-std::optional<Utf8Text> utf8_copy(PyObject* object) {
+bool readable_str(PyObject* object) {
     if (!PyUnicode_Check(object)) {
         set_conversion_error(object, "PyString");
-        return std::nullopt;
+        return false;
     }
 #if PY_VERSION_HEX < 0x030C0000
     // Only strs made through the old wide-character interface are not ready.
-    if (PyUnicode_READY(object) < 0) return std::nullopt;
+    if (PyUnicode_READY(object) < 0) return false;
 #endif
+    return true;
+}
+
+std::optional<StrText> utf8_text(PyObject* object) {
+    if (!readable_str(object)) return std::nullopt;
+    if (PyUnicode_IS_ASCII(object)) {
+        return StrText::in_place(object, {static_cast<const char*>(PyUnicode_DATA(object)),
+                                          static_cast<std::size_t>(PyUnicode_GET_LENGTH(object))});
+    }
+    std::optional<Utf8Text> copy = utf8_copy(object);
+    if (!copy) return std::nullopt;
+    return StrText::owned(std::move(*copy));
+}
+
+std::optional<Utf8Text> utf8_copy(PyObject* object) {
+    if (!readable_str(object)) return std::nullopt;
     const auto count = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
     const void* data = PyUnicode_DATA(object);
     if (PyUnicode_IS_ASCII(object)) {

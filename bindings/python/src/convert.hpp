@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ref.hpp"
+#include "str_text.hpp"
 #include "utf8_text.hpp"
 
 #include <optional>
@@ -14,12 +15,23 @@ namespace tempiro::python {
 // Sets TypeError "'{type}' object cannot be converted to '{target}'".
 void set_conversion_error(PyObject* object, const char* target);
 
+// Whether `object` is a `str` (or subclass) whose characters can be read;
+// otherwise sets the conversion TypeError (or the interpreter's error).
+bool readable_str(PyObject* object);
+
 // The UTF-8 text of a `str` (or subclass), encoded from its stored characters
 // into storage the caller owns. Nothing is attached to the str: no cached UTF-8
 // form, no method of a subclass called. A lone surrogate raises the
 // interpreter's own UnicodeEncodeError. Sets an exception and returns nothing
 // on failure.
 std::optional<Utf8Text> utf8_copy(PyObject* object);
+
+// The same text, read in place when the str is ASCII (see StrText).
+std::optional<StrText> utf8_text(PyObject* object);
+
+// The UnicodeEncodeError that str.encode("utf-8") raises for `str`, which
+// holds a lone surrogate.
+void set_encode_error(PyObject* str);
 
 // The calendar date of a `datetime.date` (or subclass), read from its stored
 // fields. Sets an exception and returns nothing on failure.
@@ -34,8 +46,8 @@ PyObject* python_date(CalendarDate date);
 void wrap_argument_error(const char* parameter);
 
 // Both steps for a `str` argument.
-inline std::optional<Utf8Text> utf8_argument(PyObject* object, const char* parameter) {
-    std::optional<Utf8Text> text = utf8_copy(object);
+inline std::optional<StrText> utf8_argument(PyObject* object, const char* parameter) {
+    std::optional<StrText> text = utf8_text(object);
     if (!text) wrap_argument_error(parameter);
     return text;
 }

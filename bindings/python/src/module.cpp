@@ -4,12 +4,14 @@
 #include "arguments.hpp"
 #include "convert.hpp"
 #include "expr_type.hpp"
+#include "scan_str.hpp"
 
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 #include "tempiro/report.hpp"
 
 #include <new>
+#include <utility>
 
 namespace tempiro::python {
 namespace {
@@ -35,30 +37,64 @@ const HumanDateParserBrazillianPortugueseParser* get_locale(std::string_view loc
 constexpr Signature<2> parse_signature{"parse()", {"input", "locale_name"}};
 constexpr Signature<2> extract_all_signature{"extract_all()", {"input", "locale_name"}};
 
-// Binding, both conversions and the locale, in that order, shared by both functions.
+// Binding, both conversions and the locale, in that order, shared by both
+// functions. A str that extract_all encodes piece by piece as it scans is only
+// checked here; its encoding, and the error of a lone surrogate in it, come
+// later, so should the locale name fail, the input's encoding is tried first
+// to report the input's error before it.
 struct Call {
-    Utf8Text input;
+    std::optional<StrText> input;
+    PyObject* str_in_pieces = nullptr;  // borrowed from the arguments, when input is empty
     const HumanDateParserBrazillianPortugueseParser* grammar = nullptr;
 };
 
+enum class Wide { encode_first, in_pieces };
+
+// After the locale name failed, for an input not encoded yet: its own
+// failure, if it has one, is the one raised.
+void input_error_first(PyObject* input) {
+    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (utf8_argument(input, "input")) {
+        PyErr_Restore(type, value, traceback);
+        return;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+}
+
 std::optional<Call> prepare(const Signature<2>& signature, PyObject* const* args,
-                            Py_ssize_t nargs, PyObject* kwnames) {
+                            Py_ssize_t nargs, PyObject* kwnames, Wide wide) {
     std::array<PyObject*, 2> values{};
     if (!bind_arguments(signature, args, nargs, kwnames, values)) return std::nullopt;
-    std::optional<Utf8Text> input = utf8_argument(values[0], "input");
-    if (!input) return std::nullopt;
-    const std::optional<Utf8Text> locale_name = utf8_argument(values[1], "locale_name");
-    if (!locale_name) return std::nullopt;
-    const auto* grammar = get_locale(locale_name->view());
-    if (grammar == nullptr) return std::nullopt;
-    return Call{std::move(*input), grammar};
+    Call call;
+    if (wide == Wide::in_pieces) {
+        if (!readable_str(values[0])) {
+            wrap_argument_error("input");
+            return std::nullopt;
+        }
+        if (!PyUnicode_IS_ASCII(values[0])) call.str_in_pieces = values[0];
+    }
+    if (call.str_in_pieces == nullptr) {
+        call.input = utf8_argument(values[0], "input");
+        if (!call.input) return std::nullopt;
+    }
+    const std::optional<StrText> locale_name = utf8_argument(values[1], "locale_name");
+    if (locale_name) call.grammar = get_locale(locale_name->view());
+    if (call.grammar == nullptr) {
+        if (call.str_in_pieces != nullptr) input_error_first(call.str_in_pieces);
+        return std::nullopt;
+    }
+    return call;
 }
 
 PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
-        const std::optional<Call> call = prepare(parse_signature, args, nargs, kwnames);
+        const std::optional<Call> call =
+            prepare(parse_signature, args, nargs, kwnames, Wide::encode_first);
         if (!call) return nullptr;
-        const ParseResult result = tempiro::parse(call->input.view(), *call->grammar);
+        const ParseResult result = tempiro::parse(call->input->view(), *call->grammar);
         if (const auto* expr = std::get_if<HumanDateExpr>(&result)) return wrap_expr(*expr);
         const std::string report = render_report(std::get<ParseFailure>(result));
         Ref text = Ref::steal(PyUnicode_DecodeUTF8(
@@ -72,13 +108,18 @@ PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
 
 PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
-        const std::optional<Call> call = prepare(extract_all_signature, args, nargs, kwnames);
+        const std::optional<Call> call =
+            prepare(extract_all_signature, args, nargs, kwnames, Wide::in_pieces);
         if (!call) return nullptr;
-        const std::vector<HumanDateExpr> found = tempiro::extract_all(call->input.view(), *call->grammar);
-        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
+        const std::optional<Phrases> found =
+            call->str_in_pieces != nullptr
+                ? extract_from_str(call->str_in_pieces, *call->grammar)
+                : std::optional<Phrases>(extract_from_utf8(call->input->view(), *call->grammar));
+        if (!found) return nullptr;
+        Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found->size())));
         if (!list) return nullptr;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            PyObject* item = wrap_expr(found[i]);
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            PyObject* item = wrap_expr((*found)[i]);
             if (item == nullptr) return nullptr;
             PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);  // steals item
         }

@@ -50,24 +50,21 @@ inline bool put_non_ascii(std::uint32_t c, char*& out) noexcept {
 }
 
 // Encodes `count` units at `units` into `out`, which has room for their
-// encoding and `slack` bytes more. Runs of ASCII in 1- and
-// 2-byte units go a Block at a time; the bytes a block writes beyond the ASCII
+// encoding and `slack` bytes more. Runs of ASCII go a Block at a time; the bytes a block writes beyond the ASCII
 // it finds fit in the slack, because `out` never passes the encoding's end.
 template <template <class> class Block, class Unit>
 Encoded encode(const Unit* units, std::size_t count, char* out) noexcept {
     const Unit* p = units;
     const Unit* const end = units + count;
-    if constexpr (sizeof(Unit) < 4) {
-        using B = Block<Unit>;
-        static_assert(B::width <= slack);
-        while (static_cast<std::size_t>(end - p) >= B::width) {
-            const unsigned ascii = B::copy(p, out);
-            p += ascii;
-            out += ascii;
-            if (ascii == B::width) continue;
-            if (!put_non_ascii(*p, out)) return {out, static_cast<std::size_t>(p - units)};
-            ++p;
-        }
+    using B = Block<Unit>;
+    static_assert(B::width <= slack);
+    while (static_cast<std::size_t>(end - p) >= B::width) {
+        const unsigned ascii = B::copy(p, out);
+        p += ascii;
+        out += ascii;
+        if (ascii == B::width) continue;
+        if (!put_non_ascii(*p, out)) return {out, static_cast<std::size_t>(p - units)};
+        ++p;
     }
     for (; p != end; ++p) {
         if (*p < 0x80) {
