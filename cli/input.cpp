@@ -99,7 +99,7 @@ PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<cha
     for (;;) {
         if (size + want > capacity) {
             const std::size_t grown = std::max(size + want, capacity + capacity / 2);
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::unique_ptr<char[]> bigger(new char[grown]);  // left uninitialised: it is read into
             if (size) std::memcpy(bigger.get(), buffer.get(), size);
             buffer = std::move(bigger);
             capacity = grown;
