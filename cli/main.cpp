@@ -1,14 +1,12 @@
 // tempiro: finds Brazilian Portuguese date phrases in files.
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "options.hpp"
+#include "platform.hpp"
 #include "run.hpp"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #ifndef TEMPIRO_VERSION
 #define TEMPIRO_VERSION "unknown"
@@ -33,10 +31,15 @@ tempiro::CalendarDate local_today() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    const tempiro::cli::OptionsOrError parsed = tempiro::cli::parse_options(argc, argv);
+    namespace platform = tempiro::cli::platform;
+    platform::prepare_standard_streams();
+    // The arguments as UTF-8 wherever the system hands them over otherwise.
+    std::vector<std::string> arguments = platform::arguments(argc, argv);
+    std::vector<char*> utf8_argv{argc > 0 ? argv[0] : nullptr};
+    for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
+    utf8_argv.push_back(nullptr);
+    const tempiro::cli::OptionsOrError parsed =
+        tempiro::cli::parse_options(static_cast<int>(utf8_argv.size() - 1), utf8_argv.data());
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tempiro: %s\nTry 'tempiro --help' for more information.\n", parsed.error.c_str());
         return 2;

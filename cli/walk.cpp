@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform.hpp"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -19,7 +21,7 @@ constexpr std::size_t binary_probe = 8192;
 
 // A file found in a directory that holds a NUL byte in its first 8 KiB.
 bool looks_binary(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::open_file(path);
     if (!file) return false;  // reported when it is read
     char probe[binary_probe];
     const std::size_t got = std::fread(probe, 1, sizeof probe, file);
@@ -39,7 +41,7 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
 void add_directory(std::vector<Input>& inputs, const std::string& path) {
     std::error_code error;
     std::vector<fs::path> entries;
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+    for (fs::directory_iterator it(platform::native_path(path), error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     if (error) {
         inputs.push_back(error_input(path, error.message()));
@@ -49,16 +51,7 @@ void add_directory(std::vector<Input>& inputs, const std::string& path) {
     for (const fs::path& entry : entries) {
         const fs::file_status link = fs::symlink_status(entry, error);
         if (!error && fs::is_symlink(link) && fs::is_directory(fs::status(entry, error))) continue;
-        std::string name;
-        try {
-            name = entry.string();
-        } catch (const std::system_error&) {
-            // Where narrow names are in a code page (Windows) that cannot write this one.
-            const std::u8string utf8 = entry.u8string();
-            inputs.push_back(error_input(std::string(utf8.begin(), utf8.end()),
-                                         "the name cannot be written in the system code page"));
-            continue;
-        }
+        const std::string name = platform::utf8_name(entry);
         add(inputs, name, true, true);
     }
 }
@@ -76,7 +69,7 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
         return;
     }
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(platform::native_path(path), error);
     if (error) {
         inputs.push_back(error_input(path, error.message()));
         return;
@@ -92,7 +85,7 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
         if (listed && looks_binary(path)) return;
         Input input;
         input.path = path;
-        input.size = fs::file_size(path, error);
+        input.size = fs::file_size(platform::native_path(path), error);
         if (error) input.error = path + ": " + error.message();
         inputs.push_back(std::move(input));
         return;
