@@ -93,7 +93,6 @@ set(CMAKE_CXX_FLAGS_INIT "-idirafter $root/usr/include")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-$arch -L $root)
 set(Python_EXECUTABLE "$py")
 set(Python_INCLUDE_DIR "$root/usr/include/python3.11")
-set(Python_SOABI "$("$py" -c 'import sysconfig; print(sysconfig.get_config_var("SOABI"))')")
 TOOLCHAIN
 # A wheel, as pip builds one there, unpacked by hand: the module and its stubs
 # onto the path, the program beside the wrappers.

@@ -6,15 +6,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+source .ci/checks.sh
 source .ci/program_outputs.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$jobs" -gt 4 ]; then jobs=4; fi
 
-if ! command -v clang++ >/dev/null 2>&1 || [ ! -d /usr/lib/llvm-14/include/c++/v1 ]; then
+# clang 14 finds the libc++ of its own version.
+clang=clang++-14
+if ! command -v "$clang" >/dev/null 2>&1 || [ ! -d /usr/lib/llvm-14/include/c++/v1 ]; then
     echo "libcxx: installing clang and libc++ 14"
     apt-get -o DPkg::Lock::Timeout=600 update >/dev/null
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-        clang libc++-14-dev libc++abi-14-dev >/dev/null
+        clang-14 libc++-14-dev libc++abi-14-dev >/dev/null
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tempiro-libcxx.XXXXXX")
@@ -22,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-libcxx=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++
+libcxx=(-DCMAKE_CXX_COMPILER="$clang" -DCMAKE_CXX_FLAGS=-stdlib=libc++
     -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF)
 
@@ -53,12 +56,7 @@ if ! ldd "$work/build/cli/tempiro" | grep 'libc++\.so' >/dev/null; then
     echo "libcxx: the program is not built against libc++" >&2
     exit 1
 fi
-if ! ctest --test-dir "$work/build" -j "$jobs" --output-on-failure >"$work/ctest.log" 2>&1; then
-    cat "$work/ctest.log" >&2
-    echo "libcxx: a C++ check failed" >&2
-    exit 1
-fi
-echo "libcxx: $(grep -E 'tests passed' "$work/ctest.log")"
+run_checks libcxx "$work/build"
 
 make_program_inputs "$work/inputs"
 program_outputs "$work/inputs" "$work/expected" "$work/gcc/cli/tempiro"
@@ -71,7 +69,7 @@ if ! wait "$venv_ready"; then
     exit 1
 fi
 py="$work/venv/bin/python"
-build "$work/module.log" env CXX=clang++ CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++ \
+build "$work/module.log" env CXX="$clang" CXXFLAGS=-stdlib=libc++ LDFLAGS=-stdlib=libc++ \
     CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$py" -m pip install --no-build-isolation -q . \
     -C build-dir="$work/module" -C cmake.define.CMAKE_COMPILE_WARNING_AS_ERROR=ON
 module=$("$py" -c 'import importlib.util as u; print(u.find_spec("tempiro").origin)')
