@@ -2,7 +2,9 @@
 # The oldest C++ library the README promises for macOS, here: clang with LLVM's
 # libc++ 14 (Xcode 14's generation). The C++ checks through CTest, the program
 # against the program built with GCC and libstdc++, byte for byte, and the
-# whole Python test suite on the module built with libc++.
+# whole Python test suite on the module built with libc++. The GCC build is
+# the oldest GCC that the README names, 11, where Debian has it (its checks
+# run too), else the default one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -47,21 +49,29 @@ build() {  # <log> <command...>
 ) >"$work/venv.log" 2>&1 &
 venv_ready=$!
 
-build "$work/gcc.log" cmake -S . -B "$work/gcc" "${generator[@]}" -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_BUILD_TYPE=Release -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF
-build "$work/gcc.log" cmake --build "$work/gcc" -j "$jobs" --target tempiro_cli
-build "$work/build.log" cmake -S . -B "$work/build" "${generator[@]}" "${libcxx[@]}" -DTEMPIRO_TESTS=ON
+gcc=g++
+if command -v g++-11 >/dev/null 2>&1 ||
+    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends g++-11 >/dev/null 2>&1; then
+    gcc=g++-11
+fi
+build "$work/gcc.log" cmake -S . -B "$work/gcc" "${generator[@]}" -DCMAKE_CXX_COMPILER="$gcc" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTEMPIRO_PYTHON=OFF \
+    -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_SCAN_TEXTS=20000
+build "$work/gcc.log" cmake --build "$work/gcc" -j "$jobs"
+run_checks "libcxx: $gcc" "$work/gcc"
+build "$work/build.log" cmake -S . -B "$work/build" "${generator[@]}" "${libcxx[@]}" -DTEMPIRO_TESTS=ON \
+    -DTEMPIRO_SCAN_TEXTS=20000
 build "$work/build.log" cmake --build "$work/build" -j "$jobs"
 if ! ldd "$work/build/cli/tempiro" | grep 'libc++\.so' >/dev/null; then
     echo "libcxx: the program is not built against libc++" >&2
     exit 1
 fi
-run_checks libcxx "$work/build"
+run_checks "libcxx: libc++" "$work/build"
 
 make_program_inputs "$work/inputs"
 program_outputs "$work/inputs" "$work/expected" "$work/gcc/cli/tempiro"
 program_outputs "$work/inputs" "$work/got" "$work/build/cli/tempiro"
-same_program_outputs "$work/expected" "$work/got" libcxx
+same_program_outputs "$work/expected" "$work/got" "libcxx: libc++ against $gcc"
 
 if ! wait "$venv_ready"; then
     cat "$work/venv.log" >&2
