@@ -10,7 +10,8 @@ run_checks() {
     local jobs
     jobs=$(nproc 2>/dev/null || echo 2)
     if [ "$jobs" -gt 4 ]; then jobs=4; fi
-    if ! ctest --test-dir "$build" -j "$jobs" --output-on-failure -V "$@" >"$build/ctest.log" 2>&1; then
+    # From the build folder rather than with --test-dir, which needs CMake 3.20.
+    if ! (cd "$build" && ctest -j "$jobs" --output-on-failure -V "$@") >"$build/ctest.log" 2>&1; then
         cat "$build/ctest.log" >&2
         echo "$label: a C++ check failed (above)" >&2
         return 1
