@@ -6,7 +6,8 @@
 #   make_program_inputs DIR        writes the inputs into DIR
 #   program_outputs DIR OUT RUN... runs RUN... (a program, or a launcher and
 #                                  a program) on each case from DIR, into OUT
-#   same_program_outputs A B LABEL fails, with a diff, unless A and B agree
+#   same_program_outputs A B LABEL fails, with a diff, unless A and B agree,
+#                                  on standard output and on standard error
 
 # A text with broken UTF-8, the benchmarks' corpus when it is at hand, and a
 # tree whose folder and file names are not ASCII.
@@ -73,6 +74,15 @@ same_program_outputs() {
         if ! cmp -s "$a/$name" "$b/$name"; then
             diff -u "$a/$name" "$b/$name" | head -n 20 >&2
             echo "$label: the program's output differs in case $name (above)" >&2
+            return 1
+        fi
+    done
+    # The messages too, where a case has one.
+    for name in "$a"/*.err; do
+        name=${name##*/}
+        if ! cmp -s "$a/$name" "$b/$name"; then
+            diff -u "$a/$name" "$b/$name" | head -n 20 >&2
+            echo "$label: the program's messages differ in case ${name%.err} (above)" >&2
             return 1
         fi
     done

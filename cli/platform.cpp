@@ -103,4 +103,6 @@ std::string utf8_name(const std::filesystem::path& path) { return path.native();
 
 #endif
 
+std::string describe(const std::error_code& error) { return error.default_error_condition().message(); }
+
 }  // namespace tempiro::cli::platform

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tempiro::cli::platform {
@@ -22,6 +23,11 @@ std::vector<std::string> arguments(int argc, char** argv);
 int open_for_reading(const std::string& path);
 // The same as a binary stdio stream, or null with errno set.
 std::FILE* open_file(const std::string& path);
+
+// The text for a failure of the file system: the portable (POSIX) text
+// where the system's error has one, so that messages read the same on every
+// system ("No such file or directory" rather than Windows' own sentence).
+std::string describe(const std::error_code& error);
 
 // A path as the file system takes it, from its UTF-8 name, and back.
 std::filesystem::path native_path(const std::string& utf8);

@@ -44,7 +44,7 @@ void add_directory(std::vector<Input>& inputs, const std::string& path) {
     for (fs::directory_iterator it(platform::native_path(path), error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     if (error) {
-        inputs.push_back(error_input(path, error.message()));
+        inputs.push_back(error_input(path, platform::describe(error)));
         return;
     }
     std::sort(entries.begin(), entries.end());
@@ -71,7 +71,7 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
     std::error_code error;
     const fs::file_status status = fs::status(platform::native_path(path), error);
     if (error) {
-        inputs.push_back(error_input(path, error.message()));
+        inputs.push_back(error_input(path, platform::describe(error)));
         return;
     }
     if (fs::is_directory(status)) {
@@ -86,7 +86,7 @@ void add(std::vector<Input>& inputs, const std::string& path, bool recursive, bo
         Input input;
         input.path = path;
         input.size = fs::file_size(platform::native_path(path), error);
-        if (error) input.error = path + ": " + error.message();
+        if (error) input.error = path + ": " + platform::describe(error);
         inputs.push_back(std::move(input));
         return;
     }
