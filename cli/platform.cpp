@@ -12,6 +12,7 @@
 #define NOMINMAX
 #endif
 #include <io.h>
+#include <share.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -66,11 +67,15 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return out;
 }
 
+// Others may read, write and delete the file meanwhile, as on POSIX systems;
+// the sharing forms are also the ones that MSVC does not warn about.
 int open_for_reading(const std::string& path) {
-    return _wopen(to_wide(path).c_str(), _O_RDONLY | _O_BINARY);
+    int descriptor = -1;
+    if (_wsopen_s(&descriptor, to_wide(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0) return -1;
+    return descriptor;
 }
 
-std::FILE* open_file(const std::string& path) { return _wfopen(to_wide(path).c_str(), L"rb"); }
+std::FILE* open_file(const std::string& path) { return _wfsopen(to_wide(path).c_str(), L"rb", _SH_DENYNO); }
 
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(to_wide(utf8)); }
 
