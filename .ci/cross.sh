@@ -2,15 +2,17 @@
 # The core on processors other than this one, under user-mode emulation:
 # 64-bit Arm with its NEON search and with the portable search alone, and
 # s390x, which is big-endian, with the portable search. For each, cross-builds
-# the scan agreement check, the C++ example, the fuzz harness with a main that
-# replays the seed corpus once, and the command-line program, and runs them
-# under qemu; the program's output on a text with broken UTF-8 must be the
-# same, byte for byte, as that of the program built for this machine.
+# the C++ checks (the scan agreement, the fuzz harness replayed over its seeds,
+# the UTF-8 encoder's blocks), the C++ example and the command-line program,
+# and runs the checks through CTest and the rest under qemu; the program's
+# output on a text with broken UTF-8 must be the same, byte for byte, as that
+# of the program built for this machine.
 #
 #   CROSS_TEXTS   random texts for the scan agreement (default 4000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+source .ci/checks.sh
 texts="${CROSS_TEXTS:-4000}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -49,12 +51,15 @@ fi
 check() {
     local name=$1 triplet=$2 processor=$3 qemu=$4 vector=$5
     local build="$work/$name" log="$work/$name.log"
+    # The target's C library, where the cross compiler's package put it.
+    local run=("$qemu" -L "/usr/$triplet")
     local cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor"
         -DCMAKE_CXX_COMPILER="$triplet-g++" -DCMAKE_BUILD_TYPE=Release
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$(IFS=";"; echo "${run[*]}")")
     if ! { cmake -S . -B "$build" "${generator[@]}" "${cross[@]}" -DTEMPIRO_PYTHON=OFF \
-            -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_VECTOR_SEARCH="$vector" &&
-        cmake --build "$build" -j "$jobs" --target scan_agreement fuzz_replay make_seeds tempiro_cli &&
+            -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_VECTOR_SEARCH="$vector" \
+            -DTEMPIRO_SCAN_TEXTS="$texts" &&
+        cmake --build "$build" -j "$jobs" &&
         cmake -S examples/cpp -B "$build/example" "${generator[@]}" "${cross[@]}" \
             -DTEMPIRO_SOURCE_DIR="$repo" -DTEMPIRO_VECTOR_SEARCH="$vector" &&
         cmake --build "$build/example" -j "$jobs"; } >"$log" 2>&1; then
@@ -62,11 +67,7 @@ check() {
         echo "cross: $name: the build failed" >&2
         return 1
     fi
-    # The target's C library, where the cross compiler's package put it.
-    local run=("$qemu" -L "/usr/$triplet")
-    echo "cross: $name: $("${run[@]}" "$build/scan_agreement" "$texts")"
-    "${run[@]}" "$build/make_seeds" "$build/seeds" "$build/dict" >/dev/null
-    echo "cross: $name: $("${run[@]}" "$build/fuzz_replay" "$build/seeds")"
+    run_checks "cross: $name" "$build" -E too_many_start_literals
     if ! "${run[@]}" "$build/example/dates" | diff -u examples/cpp/expected_output.txt -; then
         echo "cross: $name: the example's output differs (above)" >&2
         return 1

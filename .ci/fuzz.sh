@@ -36,13 +36,22 @@ if ! can_build; then
 fi
 rm -f "$dir/probe"
 
-mapfile -t sources < <(find src -name '*.cpp' | sort)
-flags=(-std=c++20 -Wall -Wextra -Wpedantic -Iinclude)
-
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 echo "fuzz: building the seed generator and the harness"
-clang++ "${flags[@]}" -O1 fuzz/make_seeds.cpp -o "$dir/make_seeds"
-clang++ "${flags[@]}" -O2 -gline-tables-only -fsanitize=fuzzer,address,undefined \
-    -fno-sanitize-recover=all fuzz/fuzz_core.cpp "${sources[@]}" -o "$dir/fuzz_core"
+# The core instrumented for coverage and checked by the sanitizers, as the
+# harness is; the seeds' writer is built the same way.
+flags="-O2 -gline-tables-only -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+if ! { cmake -S . -B "$dir/build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_CLI=OFF -DTEMPIRO_TESTS=ON \
+        -DTEMPIRO_FUZZER=ON &&
+    cmake --build "$dir/build" -j "$jobs" --target fuzz_core make_seeds; } >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log" >&2
+    echo "fuzz: the build failed" >&2
+    exit 1
+fi
+cp "$dir/build/fuzz_core" "$dir/build/make_seeds" "$dir/"
 rm -rf "$dir/seeds"
 "$dir/make_seeds" "$dir/seeds" "$dir/tempiro.dict"
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform.hpp"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -22,7 +24,7 @@ std::string reason(int error) { return std::generic_category().message(error); }
 
 struct File {
     std::FILE* handle = nullptr;
-    explicit File(const std::string& path) : handle(std::fopen(path.c_str(), "rb")) {}
+    explicit File(const std::string& path) : handle(platform::open_file(path)) {}
     ~File() {
         if (handle) std::fclose(handle);
     }
@@ -99,7 +101,7 @@ PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<cha
     for (;;) {
         if (size + want > capacity) {
             const std::size_t grown = std::max(size + want, capacity + capacity / 2);
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::unique_ptr<char[]> bigger(new char[grown]);  // left uninitialised: it is read into
             if (size) std::memcpy(bigger.get(), buffer.get(), size);
             buffer = std::move(bigger);
             capacity = grown;
@@ -130,7 +132,7 @@ PieceText read_piece(const Input& input, const Piece& piece, std::unique_ptr<cha
 }
 
 Stream::Stream(const Input& input)
-    : file_(input.path == "-" ? stdin : std::fopen(input.path.c_str(), "rb")), owned_(input.path != "-") {
+    : file_(input.path == "-" ? stdin : platform::open_file(input.path)), owned_(input.path != "-") {
     if (!file_) error_ = input.path + ": " + reason(errno);
 #ifdef _WIN32
     if (!owned_) _setmode(_fileno(stdin), _O_BINARY);

@@ -2,40 +2,112 @@
 
 #include <fcntl.h>
 
-#ifdef _WIN32
-#include <io.h>
 #include <cstdio>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <share.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cwchar>
 #else
 #include <unistd.h>
 #endif
 
 namespace tempiro::cli::platform {
 
-void prepare_standard_streams() {
 #ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+namespace {
+
+// UTF-16 from the system to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string to_utf8(const wchar_t* text, int length) {
+    if (length == 0) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    return out;
 }
+
+// UTF-8 to UTF-16 for the system; an ill-formed sequence becomes U+FFFD.
+std::wstring to_wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length = static_cast<int>(utf8.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, out.data(), size);
+    return out;
+}
+
+}  // namespace
+
+void prepare_standard_streams() {
+    // Bytes out as they are written, line feeds included, on both streams:
+    // the output and the messages are the same bytes as elsewhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    // The narrow argv is in the ANSI code page, which may not hold a name;
+    // the wide command line holds every one.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    std::vector<std::string> out;
+    for (int i = 1; i < count; ++i) out.push_back(to_utf8(wide[i], static_cast<int>(wcslen(wide[i]))));
+    LocalFree(wide);
+    return out;
+}
+
+// Others may read, write and delete the file meanwhile, as on POSIX systems;
+// the sharing forms are also the ones that MSVC does not warn about.
+int open_for_reading(const std::string& path) {
+    int descriptor = -1;
+    if (_wsopen_s(&descriptor, to_wide(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0) return -1;
+    return descriptor;
+}
+
+std::FILE* open_file(const std::string& path) { return _wfsopen(to_wide(path).c_str(), L"rb", _SH_DENYNO); }
+
+std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(to_wide(utf8)); }
+
+std::string utf8_name(const std::filesystem::path& path) {
+    // With the separators the other systems use, so that the names printed
+    // are the same everywhere.
+    const std::wstring& wide = path.native();
+    std::string name = to_utf8(wide.data(), static_cast<int>(wide.size()));
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    return name;
+}
+
+#else
+
+void prepare_standard_streams() {}
 
 std::vector<std::string> arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
 }
 
-int open_for_reading(const std::string& path) {
-#ifdef _WIN32
-    return _open(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int open_for_reading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+std::FILE* open_file(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(utf8); }
+
+std::string utf8_name(const std::filesystem::path& path) { return path.native(); }
+
 #endif
-}
 
-std::filesystem::path native_path(const std::string& utf8) {
-    return std::filesystem::path(utf8);
-}
-
-std::string utf8_name(const std::filesystem::path& path) {
-    const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
-}
+std::string describe(const std::error_code& error) { return error.default_error_condition().message(); }
 
 }  // namespace tempiro::cli::platform

@@ -3,14 +3,16 @@
 // names and byte descriptors.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tempiro::cli::platform {
 
-// Sets the standard streams to pass bytes through unchanged (no line-end
-// translation where the C library would make one).
+// Sets standard output and standard error to pass bytes through unchanged (no
+// line-end translation where the C library would make one).
 void prepare_standard_streams();
 
 // The command line's arguments after the program name, as UTF-8.
@@ -19,6 +21,13 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Opens the file at a UTF-8 path for reading: a descriptor, or -1 with
 // errno set.
 int open_for_reading(const std::string& path);
+// The same as a binary stdio stream, or null with errno set.
+std::FILE* open_file(const std::string& path);
+
+// The text for a failure of the file system: the portable (POSIX) text
+// where the system's error has one, so that messages read the same on every
+// system ("No such file or directory" rather than Windows' own sentence).
+std::string describe(const std::error_code& error);
 
 // A path as the file system takes it, from its UTF-8 name, and back.
 std::filesystem::path native_path(const std::string& utf8);

@@ -63,7 +63,7 @@ public:
         const fs::path native = platform::native_path(name);
         std::error_code error;
         const fs::file_status status = fs::status(native, error);
-        if (error) return inputs_.push_back(error_input(name, error.message()));
+        if (error) return inputs_.push_back(error_input(name, platform::describe(error)));
         if (fs::is_directory(status)) {
             if (recursive()) return directory(name, native);
             return inputs_.push_back(error_input(name, "is a directory (use -r to read it)"));
@@ -82,7 +82,7 @@ public:
         std::vector<fs::path> entries;
         for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error))
             entries.push_back(it->path());
-        if (error) return inputs_.push_back(error_input(shown.empty() ? "." : shown, error.message()));
+        if (error) return inputs_.push_back(error_input(shown.empty() ? "." : shown, platform::describe(error)));
         std::sort(entries.begin(), entries.end());
         ancestors_.push_back(native);
         for (const fs::path& entry : entries) found(shown, entry);
@@ -108,7 +108,7 @@ private:
             if (!options_.dereference_recursive) return;
             status = fs::status(native, error);
         }
-        if (error) return inputs_.push_back(error_input(shown, error.message()));
+        if (error) return inputs_.push_back(error_input(shown, platform::describe(error)));
         if (fs::is_directory(status)) {
             if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
             return directory(shown, native);
@@ -130,7 +130,7 @@ private:
         input.path = shown;
         std::error_code error;
         input.size = fs::file_size(native, error);
-        if (error) input.error = shown + ": " + error.message();
+        if (error) input.error = shown + ": " + platform::describe(error);
         inputs_.push_back(std::move(input));
     }
 

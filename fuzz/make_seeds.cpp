@@ -150,6 +150,6 @@ int main(int argc, char** argv) {
     for (const auto& word : {unit, plural, of}) dict << dictionary_entry(word) << '\n';
     dict << dictionary_entry("\t") << '\n' << dictionary_entry("\n") << '\n';
 
-    std::printf("%zu seeds in %s\n", w.count(), dir.c_str());
+    std::printf("%zu seeds in %s\n", w.count(), argv[1]);
     return 0;
 }

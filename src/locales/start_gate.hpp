@@ -16,9 +16,11 @@
 // first byte of one of its literals is there, and so fails where it began.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "tempiro/detail/phrase_starts.hpp"
@@ -50,16 +52,34 @@ struct Plan {
     std::size_t last_rule = 0;         // index of the last rule's first pair
 };
 
+// Whether pairs I and J hold the same rule, told by the rules as template
+// arguments: some compilers (GCC 11) cannot compare the addresses of two
+// different functions in a constant expression.
+template <auto rule>
+struct RuleTag {};
+
+template <const auto& rules, std::size_t I, std::size_t... J>
+constexpr std::array<bool, sizeof...(J)> same_rule_row(std::index_sequence<J...>) {
+    return {std::is_same_v<RuleTag<rules[I].rule>, RuleTag<rules[J].rule>>...};
+}
+
+template <const auto& rules, std::size_t... I>
+constexpr std::array<std::array<bool, sizeof...(I)>, sizeof...(I)> same_rule_table(
+    std::index_sequence<I...> pairs) {
+    return {same_rule_row<rules, I>(pairs)...};
+}
+
 template <const auto& rules>
 constexpr auto make_plan() {
     constexpr std::size_t n = std::size(rules);
     constexpr const detail::PhraseStarts& starts = gated_starts<rules>;
+    constexpr auto same_rule = same_rule_table<rules>(std::make_index_sequence<n>{});
     Plan<n> plan;
     for (std::size_t i = 0; i < n; ++i) {
-        plan.first[i] = i == 0 || rules[i].rule != rules[i - 1].rule;
+        plan.first[i] = i == 0 || !same_rule[i][i - 1];
         if (plan.first[i]) {
             for (std::size_t j = 0; j < i; ++j) {
-                if (rules[j].rule == rules[i].rule) {
+                if (same_rule[j][i]) {
                     throw "the pairs of a rule are not side by side";
                 }
             }
@@ -68,7 +88,7 @@ constexpr auto make_plan() {
     }
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
-            if (rules[j].rule == rules[i].rule) plan.may_begin[i] |= starts.group_literals[j];
+            if (same_rule[j][i]) plan.may_begin[i] |= starts.group_literals[j];
         }
     }
     for (std::size_t i = plan.last_rule; i < n; ++i) {
@@ -94,9 +114,8 @@ auto gated_choice_at(Cursor& cursor, std::uint64_t literals) noexcept
     const Cursor start = cursor;
     decltype(rules[0].rule(cursor)) result = Failure{};
     const auto attempt = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
-        if constexpr (!plan.first[I]) {
-            return false;
-        } else {
+        // The pairs after a rule's first add no attempt of their own.
+        if constexpr (plan.first[I]) {
             cursor = start;
             if constexpr (I == plan.last_rule) {
                 if (start.empty()) return false;
@@ -109,6 +128,7 @@ auto gated_choice_at(Cursor& cursor, std::uint64_t literals) noexcept
             result = rules[I].rule(cursor);
             return static_cast<bool>(result);
         }
+        return false;
     };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (attempt(std::integral_constant<std::size_t, I>{}) || ...);

@@ -1,5 +1,6 @@
 // Must not compile: one start literal more than the exact test has bits. The
-// check in .ci/scan_agreement.sh expects the error to name the limit.
+// CTest check too_many_start_literals (CMakeLists.txt) expects the error to
+// name the limit.
 #include <array>
 #include <string_view>
 
