@@ -7,6 +7,7 @@
 
 #include "options.hpp"
 #include "platform.hpp"
+#include "tempiro/scan.hpp"
 #include "run.hpp"
 
 #ifndef TEMPIRO_VERSION
@@ -53,5 +54,11 @@ int main(int argc, char** argv) {
     const tempiro::cli::Options& options = parsed.options;
     if (options.help) return print(tempiro::cli::help_text());
     if (options.version) return print("tempiro " TEMPIRO_VERSION "\n");
+    // A search forced through TEMPIRO_SEARCH that this processor lacks: the
+    // user asked to measure or test that path, so running another is no answer.
+    if (const std::string_view error = tempiro::search_error(); !error.empty()) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(error.size()), error.data());
+        return 2;
+    }
     return tempiro::cli::run(options, options.today ? *options.today : local_today());
 }

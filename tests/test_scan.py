@@ -11,8 +11,9 @@ from hypothesis import given, settings, strategies as st
 import pytest
 
 import tempiro
-from helpers import (FRI, MON, SAT, SUN, THU, TUE, WED, WHOLE_PHRASES, extract, in_n_days, next_week,
-                     ordinal_of_month, parse, relative_day, this_week)
+
+from helpers import (FRI, MON, PROGRAM, SAT, SUN, THU, TUE, WED, WHOLE_PHRASES, extract, in_n_days,
+                     next_week, ordinal_of_month, parse, relative_day, this_week)
 
 CASES = [
     ("", []),
@@ -122,3 +123,11 @@ def test_forced_search_finds_the_same_phrases(name):
     elif result.stderr:
         assert re.fullmatch(SEARCH_REPORT.format(name), result.stderr)
         assert name not in result.stderr.split("choices here:")[1]
+
+
+def test_program_refuses_a_search_the_processor_lacks():
+    # The program is run to measure or test a path: running another is no answer.
+    result = subprocess.run([PROGRAM, "--today", "2024-05-15"], input=b"hoje\n",
+                            env=dict(os.environ, TEMPIRO_SEARCH="sse9"), capture_output=True)
+    assert result.returncode == 2 and result.stdout == b""
+    assert re.fullmatch(SEARCH_REPORT.format("sse9"), result.stderr.decode())
