@@ -1,245 +1,486 @@
 #include "run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <optional>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "input.hpp"
+#include "open_input.hpp"
 #include "output.hpp"
 #include "progress.hpp"
+#include "reader.hpp"
 #include "scan.hpp"
 #include "walk.hpp"
 
 namespace tempiro::cli {
 namespace {
 
-// The size of the parts that a piece is read in when only counting.
-constexpr std::size_t part_size = std::size_t{256} << 10;
+// The output a piece holds before it waits for the printer to take it.
+constexpr std::size_t held_output_limit = std::size_t{1} << 20;
 
-struct PieceResult {
+enum class Mode { Lines, Json, Count, Paths };
+
+struct Settings {
+    Mode mode = Mode::Lines;
+    ScanSettings scan;
+    bool ignore_case = false;
+    bool quiet = false;
+    std::uint64_t max_count = UINT64_MAX;
+    CalendarDate today{};
+};
+
+// What a piece hands the printer, through its slot in a ring of them.
+// Each slot has its own lock, and its waits wake only the one thread
+// concerned: the printer waiting for output, or the piece's thread waiting
+// for room in it.
+struct Slot {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t piece = SIZE_MAX;
     std::string out;
-    std::string error;
+    std::vector<std::size_t> ends;  // with -m: where each phrase's output ends in `out`
     std::uint64_t count = 0;
     std::uint64_t bytes = 0;
+    std::string error;
+    bool utf16 = false;
     bool done = false;
 };
 
-// What the threads share. Pieces are taken in order, at most `window` ahead
-// of the printer so that finished output does not pile up. For line
-// numbers a piece needs the line feeds of the pieces before it in its input:
-// each thread counts its piece's feeds first and publishes them, and
-// `lines_before` is filled in order as far as they are known.
-class Shared {
+std::string reason(int error) { return std::generic_category().message(error); }
+
+// Where the text after `delta`'s stretch stands, from where the stretch began.
+PiecePlace combine(PiecePlace start, PiecePlace delta) {
+    if (delta.lines_before == 0) return {0, start.lines_before, start.columns_before + delta.columns_before};
+    return {0, start.lines_before + delta.lines_before, delta.columns_before};
+}
+
+class Engine {
 public:
-    Shared(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const ScanSettings& settings,
+    Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
            unsigned threads)
-        : inputs_(inputs), pieces_(pieces), settings_(settings), results_(pieces.size()),
-          feeds_(pieces.size()), lines_before_(pieces.size() + 1), window_(std::size_t{4} * threads) {}
+        : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{4} * threads),
+          slots_(window_), files_(inputs.size()), deltas_(pieces.size()), starts_(pieces.size()),
+          has_delta_(pieces.size(), 0), has_start_(pieces.size(), 0) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            files_[pieces[k].input].add_piece();
+            if (first_of_input(k)) has_start_[k] = 1;
+        }
+    }
 
     void work() {
-        std::unique_ptr<char[]> buffer;
-        std::size_t capacity = 0;
+        try {
+            for (;;) {
+                std::size_t k;
+                {
+                    std::unique_lock lock(take_mutex_);
+                    if (next_ < pieces_.size() && next_ >= printed_ + window_ && !stop_) {
+                        ++room_waiters_;
+                        room_.wait(lock, [&] { return next_ < printed_ + window_ || stop_; });
+                        --room_waiters_;
+                    }
+                    if (stop_ || next_ >= pieces_.size()) return;
+                    k = next_++;
+                }
+                process(k);
+            }
+        } catch (const std::bad_alloc&) {
+            fail("out of memory");
+        } catch (const std::exception& error) {
+            fail(error.what());
+        }
+    }
+
+    // The printer's side: waits for piece k's output and passes it to
+    // `write` as it comes, until the piece is done; returns its slot's
+    // totals, or false when the run stops first.
+    template <class Write>
+    bool print(std::size_t k, Write&& write, std::uint64_t& count, std::uint64_t& bytes, std::string& error,
+               bool& utf16) {
+        Slot& slot = slots_[k % window_];
+        std::string out;
+        std::vector<std::size_t> ends;
         for (;;) {
-            std::size_t k;
+            bool done;
             {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || next_ >= pieces_.size() || next_ < printed_ + window_; });
-                if (stop_ || next_ >= pieces_.size()) return;
-                k = next_++;
+                std::unique_lock lock(slot.mutex);
+                slot.changed.wait(lock, [&] { return (slot.piece == k && (!slot.out.empty() || slot.done)) || stop_; });
+                if (slot.piece != k || (stop_ && !slot.done && slot.out.empty())) return false;
+                out.swap(slot.out);
+                ends.swap(slot.ends);
+                slot.out.clear();
+                slot.ends.clear();
+                done = slot.done;
+                if (done) {
+                    count = slot.count, bytes = slot.bytes, error = std::move(slot.error), utf16 = slot.utf16;
+                    reset(slot);
+                }
             }
-            PieceResult result;
-            const Input& input = inputs_[pieces_[k].input];
-            if (settings_.output == Output::Count && !input.stream && input.error.empty()) {
-                count_piece(input, pieces_[k], result);
-            } else {
-                scan_whole_piece(k, buffer, capacity, result);
-            }
-            {
-                std::lock_guard lock(mutex_);
-                result.done = true;
-                results_[k] = std::move(result);
-            }
-            changed_.notify_all();
+            if (!done) slot.changed.notify_one();
+            if (!out.empty() && !write(std::string_view(out), ends)) return false;
+            if (done) break;
         }
-    }
-
-    // Waits for piece k and hands its result over.
-    PieceResult take(std::size_t k) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return results_[k].done; });
-        return std::move(results_[k]);
-    }
-
-    void printed(std::size_t k, bool stop) {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(take_mutex_);
             printed_ = k + 1;
-            stop_ = stop_ || stop;
+            if (room_waiters_) room_.notify_one();
         }
-        changed_.notify_all();
+        return true;
     }
+
+    void stop() {
+        stop_ = true;
+        for (Slot& slot : slots_) {
+            { std::lock_guard lock(slot.mutex); }
+            slot.changed.notify_all();
+        }
+        { std::lock_guard lock(take_mutex_); }
+        room_.notify_all();
+        { std::lock_guard lock(place_mutex_); }
+        placed_.notify_all();
+    }
+
+    OpenInput& file(std::size_t input) { return files_[input]; }
+    bool stopped() const noexcept { return stop_; }
+    const std::string& fatal() const noexcept { return fatal_; }
+    bool found_any() const noexcept { return found_; }
 
 private:
-    // Counting needs no line numbers: the piece is read and scanned a part at
-    // a time, while each part is in the processor's cache.
-    void count_piece(const Input& input, const Piece& piece, PieceResult& result) {
-        Stream part(input, piece);
+    static void reset(Slot& slot) {
+        slot.piece = SIZE_MAX;
+        slot.count = slot.bytes = 0;
+        slot.error.clear();
+        slot.utf16 = slot.done = false;
+    }
+
+    bool first_of_input(std::size_t k) const { return k == 0 || pieces_[k - 1].input != pieces_[k].input; }
+    bool last_of_input(std::size_t k) const {
+        return k + 1 == pieces_.size() || pieces_[k + 1].input != pieces_[k].input;
+    }
+
+    void fail(const std::string& message) {
+        {
+            std::lock_guard lock(take_mutex_);
+            if (fatal_.empty()) fatal_ = message;
+        }
+        stop();
+    }
+
+    // Hands output to the slot, waiting while the slot holds too much.
+    void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) {
+        if (out.empty()) return;
+        {
+            std::unique_lock lock(slot.mutex);
+            slot.changed.wait(lock, [&] { return slot.out.size() < held_output_limit || stop_; });
+            for (std::size_t& end : ends) end += slot.out.size();
+            slot.out += out;
+            slot.ends.insert(slot.ends.end(), ends.begin(), ends.end());
+        }
+        slot.changed.notify_one();
+        out.clear();
+        ends.clear();
+    }
+
+    // Line numbers need the line feeds of the pieces before: a piece with
+    // one after it in the same input counts its own first and publishes
+    // them; the place where each piece starts is filled in, in order, as
+    // far as they are known.
+    void publish(std::size_t k, PiecePlace delta) {
+        bool advanced = false;
+        {
+            std::lock_guard lock(place_mutex_);
+            deltas_[k] = delta;
+            has_delta_[k] = 1;
+            for (std::size_t i = k; has_start_[i] && has_delta_[i] && !last_of_input(i) && !has_start_[i + 1]; ++i) {
+                starts_[i + 1] = combine(starts_[i], deltas_[i]);
+                has_start_[i + 1] = 1;
+                advanced = true;
+            }
+            if (!advanced || !place_waiters_) return;
+        }
+        placed_.notify_all();
+    }
+
+    PiecePlace start_of(std::size_t k) {
+        std::unique_lock lock(place_mutex_);
+        if (!has_start_[k]) {
+            // The chain may have stopped at k - 1 waiting for this piece's start to be needed.
+            ++place_waiters_;
+            placed_.wait(lock, [&] { return has_start_[k] || stop_; });
+            --place_waiters_;
+        }
+        return starts_[k];
+    }
+
+    PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& error) {
+        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end);
+        PiecePlace delta;
         std::string_view text;
-        while (part.next(part_size, text)) {
-            result.count += scan_piece(text, PiecePlace{}, input.path, settings_, result.out);
-            result.bytes += text.size();
-        }
-        result.error = part.error();
+        while (!stop_ && reader.next(text)) delta = place_after(text, delta);
+        if (reader.error()) error = input.path + ": " + reason(reader.error());
+        return delta;
     }
 
-    // The piece at once, since its line numbers wait for its line feeds to
-    // be counted, and those of the pieces before it. A stream is read by the
-    // printer, in its turn.
-    void scan_whole_piece(std::size_t k, std::unique_ptr<char[]>& buffer, std::size_t& capacity,
-                          PieceResult& result) {
-        const Input& input = inputs_[pieces_[k].input];
-        const PieceText piece = input.stream ? PieceText{} : read_piece(input, pieces_[k], buffer, capacity);
-        result.error = piece.error;
-        result.bytes = piece.text.size();
-        PiecePlace place{piece.offset, 0};
-        if (settings_.output != Output::Count) {
-            place.lines_before = publish_feeds(k, std::count(piece.text.begin(), piece.text.end(), '\n'));
+    void process(std::size_t k) {
+        const Piece& piece = pieces_[k];
+        const Input& input = inputs_[piece.input];
+        Slot& slot = slots_[k % window_];
+        {
+            std::lock_guard lock(slot.mutex);
+            slot.piece = k;
         }
-        if (piece.error.empty())
-            result.count = scan_piece(piece.text, place, input.path, settings_, result.out);
-    }
-
-    // Records piece k's line feeds and returns the number before it in its input.
-    std::uint64_t publish_feeds(std::size_t k, std::uint64_t feeds) {
-        std::unique_lock lock(mutex_);
-        feeds_[k] = feeds;
-        while (known_ < pieces_.size() && feeds_[known_]) {
-            const bool same_input = known_ + 1 < pieces_.size() && pieces_[known_ + 1].input == pieces_[known_].input;
-            lines_before_[known_ + 1] = same_input ? lines_before_[known_] + *feeds_[known_] : 0;
-            ++known_;
+        OpenInput& file = files_[piece.input];
+        std::uint64_t count = 0, bytes = 0;
+        std::string error;
+        bool utf16 = false;
+        const bool places = settings_.mode == Mode::Lines || settings_.mode == Mode::Json;
+        bool published = false;
+        file.open(input);
+        if (!file.error().empty()) {
+            error = file.error();
+        } else if (file.utf16()) {
+            utf16 = true;
+        } else if (!file.done) {
+            if (places && !last_of_input(k)) {
+                publish(k, count_place(file, input, piece, error));
+                published = true;
+            }
+            PiecePlace place = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
+            PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end);
+            std::string_view text;
+            std::string folded, out;
+            std::vector<std::size_t> ends;
+            bool more = true;
+            const auto found = [&](const Found& phrase) {
+                switch (settings_.mode) {
+                    case Mode::Lines: append_line(out, input.path, phrase, settings_.today); break;
+                    case Mode::Json: append_json(out, input.path, phrase, settings_.today); break;
+                    case Mode::Count: break;
+                    case Mode::Paths: file.done = true; break;
+                }
+                if (settings_.max_count != UINT64_MAX) ends.push_back(out.size());
+                found_ = true;
+                if (settings_.quiet) stop();
+                more = !stop_ && !file.done && count + 1 < settings_.max_count;
+                return more;
+            };
+            bool first = piece.begin == 0;
+            while (more && !stop_ && !file.done && error.empty() && reader.next(text)) {
+                if (first && input.stream && starts_utf16(text.data(), text.size())) {
+                    utf16 = true;
+                    break;
+                }
+                first = false;
+                place.offset = reader.offset();
+                std::string_view scanned = text;
+                if (settings_.ignore_case) {
+                    fold_case(text, folded);
+                    scanned = folded;
+                }
+                count += scan_text(text, scanned, place, settings_.scan, found);
+                bytes += text.size();
+                hand(slot, out, ends);
+                if (places) place = place_after(text, place);
+            }
+            if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
+            if (error.empty() && reader.shrank()) error = input.path + ": the file shrank while it was read";
         }
-        changed_.notify_all();
-        // Every piece before k has been taken by a thread that gets this far.
-        changed_.wait(lock, [&] { return known_ >= k; });
-        return lines_before_[k];
+        if (places && !last_of_input(k) && !published) publish(k, PiecePlace{});
+        file.release();
+        {
+            std::lock_guard lock(slot.mutex);
+            slot.count = count;
+            slot.bytes = bytes;
+            slot.error = std::move(error);
+            slot.utf16 = utf16;
+            slot.done = true;
+        }
+        slot.changed.notify_one();
     }
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;
-    const ScanSettings& settings_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PieceResult> results_;
-    std::vector<std::optional<std::uint64_t>> feeds_;
-    std::vector<std::uint64_t> lines_before_;
-    std::size_t known_ = 0;
+    const Settings& settings_;
+    const std::size_t window_;
+    std::vector<Slot> slots_;
+    std::vector<OpenInput> files_;
+
+    std::mutex take_mutex_;
+    std::condition_variable room_;
     std::size_t next_ = 0;
     std::size_t printed_ = 0;
-    std::size_t window_;
-    bool stop_ = false;
+    unsigned room_waiters_ = 0;
+
+    std::mutex place_mutex_;
+    std::condition_variable placed_;
+    std::vector<PiecePlace> deltas_;
+    std::vector<PiecePlace> starts_;
+    std::vector<char> has_delta_;
+    std::vector<char> has_start_;
+    unsigned place_waiters_ = 0;
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> found_{false};
+    std::string fatal_;
 };
 
-void write(const std::string& text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+Settings settings_for(const Options& options, CalendarDate today) {
+    Settings settings;
+    settings.mode = options.files_with_matches || options.files_without_match ? Mode::Paths
+                    : options.count || options.quiet                          ? Mode::Count
+                    : options.json                                            ? Mode::Json
+                                                                              : Mode::Lines;
+    settings.scan.whole_words = options.whole_words;
+    settings.scan.places = settings.mode == Mode::Lines || settings.mode == Mode::Json;
+    settings.ignore_case = options.ignore_case;
+    settings.quiet = options.quiet;
+    if (options.max_count) settings.max_count = *options.max_count;
+    settings.today = today;
+    return settings;
 }
 
-void report(const std::string& message) {
-    std::fflush(stdout);
+bool is_terminal(int descriptor) {
+#ifdef _WIN32
+    return _isatty(descriptor) != 0;
+#else
+    return ::isatty(descriptor) != 0;
+#endif
+}
+
+void report(Sink& out, const std::string& message) {
+    out.flush();
     std::fprintf(stderr, "tempiro: %s\n", message.c_str());
 }
 
-// Scans a stream a chunk at a time, printing as it goes; returns the
-// number of phrases, or stops after the first one for `quiet`.
-std::uint64_t scan_stream(const Input& input, const ScanSettings& settings, std::size_t block_size,
-                          bool quiet, std::string& error) {
-    Stream stream(input);
-    PiecePlace place;
-    std::uint64_t count = 0;
-    std::string_view text;
-    std::string out;
-    while (stream.next(block_size, text)) {
-        out.clear();
-        count += scan_piece(text, place, input.path, settings, out);
-        write(out);
-        if (quiet && count > 0) break;
-        place.offset += text.size();
-        if (settings.output != Output::Count)
-            place.lines_before += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-    }
-    error = stream.error();
-    return count;
-}
-
-}  // namespace
-
-int run(const Options& options, CalendarDate today) {
-    ScanSettings settings;
-    settings.output = options.count || options.quiet ? Output::Count
-                      : options.json                 ? Output::Json
-                                                     : Output::Lines;
-    settings.whole_words = options.whole_words;
-    settings.today = today;
-
-    const std::vector<Input> inputs = list_inputs(options);
-    const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
-    const unsigned threads = std::max(1u, std::min<unsigned>(
-        options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency()),
-        static_cast<unsigned>(std::max<std::size_t>(pieces.size(), 1))));
-
-    Shared shared(inputs, pieces, settings, threads);
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back([&shared] { shared.work(); });
-
+// The printer: each piece's output in input order, then each input's count
+// or path. Returns the exit status.
+int print_all(Engine& engine, const Options& options, const Settings& settings, const std::vector<Input>& inputs,
+              const std::vector<Piece>& pieces, Sink& out) {
+    const bool flush_each = options.line_buffered || is_terminal(1);
     Progress progress;
     bool found = false, failed = false;
-    std::uint64_t count = 0;
-    std::string error;  // the first error of the current input
+    std::uint64_t count = 0;  // the current input's phrases, as printed
+    bool input_failed = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Input& input = inputs[pieces[k].input];
         const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
         const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
         if (first) {
             count = 0;
-            error.clear();
+            input_failed = false;
             progress.start(input.path, input.size);
         }
-        PieceResult result = shared.take(k);
-        if (input.stream) result.count = scan_stream(input, settings, options.block_size, options.quiet, result.error);
-        write(result.out);
-        count += result.count;
-        found = found || result.count > 0;
-        progress.advance(result.bytes);
-        if (!result.error.empty() && error.empty()) {
+        const auto write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
+            if (settings.max_count != UINT64_MAX) {
+                const std::uint64_t room = settings.max_count > count ? settings.max_count - count : 0;
+                if (ends.size() >= room) {
+                    text = text.substr(0, room ? ends[room - 1] : 0);
+                    engine.file(pieces[k].input).done = true;
+                }
+                count += std::min<std::uint64_t>(ends.size(), room);
+            }
+            if (!out.write(text)) return false;
+            return !flush_each || out.flush();
+        };
+        std::uint64_t piece_count = 0, bytes = 0;
+        std::string error;
+        bool utf16 = false;
+        if (!engine.print(k, write, piece_count, bytes, error, utf16)) break;
+        if (settings.max_count == UINT64_MAX) count += piece_count;
+        else if (settings.mode != Mode::Lines && settings.mode != Mode::Json)
+            count = std::min(count + piece_count, settings.max_count);
+        progress.advance(bytes);
+        if (!error.empty() && !input_failed) {
             progress.finish();
-            error = result.error;
-            report(error);
-            failed = true;
+            input_failed = failed = true;
+            if (!options.no_messages) report(out, error);
         }
+        if (utf16 && first && !options.no_messages) report(out, input.path + ": UTF-16 text is not read");
+        if (count > 0) found = true;
         if (last) {
             progress.finish();
-            if (options.count && !options.quiet && error.empty()) {
-                std::string line;
+            std::string line;
+            if (settings.mode == Mode::Paths && !input_failed &&
+                (count > 0) == options.files_with_matches && !utf16) {
+                line = input.path;
+                line += options.null_after_path ? '\0' : '\n';
+            } else if (options.count && !options.quiet && !input_failed && settings.mode == Mode::Count) {
                 append_count(line, input.path, count, options.json);
-                write(line);
             }
+            if (!line.empty() && (!out.write(line) || (flush_each && !out.flush()))) break;
         }
-        shared.printed(k, options.quiet && found);
-        if (options.quiet && found) break;
+        if (out.failed() || (options.quiet && found)) break;
     }
-    for (std::thread& worker : workers) worker.join();
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tempiro: error writing the output\n");
+    engine.stop();
+    if (!engine.fatal().empty()) {
+        report(out, engine.fatal());
         return 2;
     }
-    if (options.quiet && found) return 0;
+    if (!out.flush()) return 2;
+    if (options.quiet && engine.found_any()) return 0;
+    if (settings.mode == Mode::Paths && options.files_without_match) found = !found;
     return failed ? 2 : found ? 0 : 1;
+}
+
+}  // namespace
+
+int run(const Options& options, CalendarDate today, Sink& out) {
+    try {
+        const Settings settings = settings_for(options, today);
+        const std::vector<Input> inputs = list_inputs(options);
+        const std::vector<Piece> pieces = cut_into_pieces(inputs, std::max<std::uint64_t>(options.block_size, min_piece_size));
+        const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
+        Engine engine(inputs, pieces, settings, threads);
+        std::vector<std::thread> workers;
+        std::string why;
+        for (unsigned t = 0; t < threads; ++t) {
+            try {
+                workers.emplace_back([&engine] { engine.work(); });
+            } catch (const std::system_error& error) {
+                why = error.what();
+                break;  // go on with the threads there are
+            }
+        }
+        if (workers.empty()) {
+            std::fprintf(stderr, "tempiro: cannot start a thread: %s\n", why.c_str());
+            return 2;
+        }
+        int status = 2;
+        try {
+            status = print_all(engine, options, settings, inputs, pieces, out);
+        } catch (...) {
+            engine.stop();
+            for (std::thread& worker : workers) worker.join();
+            throw;
+        }
+        for (std::thread& worker : workers) worker.join();
+        return status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tempiro: out of memory\n");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tempiro: %s\n", error.what());
+    }
+    return 2;
+}
+
+int run(const Options& options, CalendarDate today) {
+    StandardOutput out;
+    const int status = run(options, today, out);
+    return out.flush() ? status : 2;
 }
 
 }  // namespace tempiro::cli
