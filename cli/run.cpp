@@ -373,14 +373,14 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
     Progress progress;
     bool found = false, failed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
-    bool input_failed = false;
+    bool input_failed = false, input_utf16 = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Input& input = inputs[pieces[k].input];
         const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
         const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
         if (first) {
             count = 0;
-            input_failed = false;
+            input_failed = input_utf16 = false;
             progress.start(input.path, input.size);
         }
         const auto write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
@@ -408,16 +408,20 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
             input_failed = failed = true;
             if (!options.no_messages) report(out, error);
         }
-        if (utf16 && first && !options.no_messages) report(out, input.path + ": UTF-16 text is not read");
+        if (utf16 && !input_utf16) {
+            input_utf16 = true;
+            if (!options.no_messages) report(out, input.path + ": UTF-16 text is not read");
+        }
         if (count > 0) found = true;
         if (last) {
             progress.finish();
             std::string line;
-            if (settings.mode == Mode::Paths && !input_failed &&
-                (count > 0) == options.files_with_matches && !utf16) {
+            if (input_failed || input_utf16) {
+                // nothing is said of an input that was not read
+            } else if (settings.mode == Mode::Paths && (count > 0) == options.files_with_matches) {
                 line = input.path;
                 line += options.null_after_path ? '\0' : '\n';
-            } else if (options.count && !options.quiet && !input_failed && settings.mode == Mode::Count) {
+            } else if (options.count && !options.quiet && settings.mode == Mode::Count) {
                 append_count(line, input.path, count, options.json);
             }
             if (!line.empty() && (!out.write(line) || (flush_each && !out.flush()))) break;

@@ -301,7 +301,7 @@ def test_help_and_version():
 def test_write_error_is_an_error():
     with open("/dev/full", "wb") as full:
         result = subprocess.run([PROGRAM], input=b"hoje\n" * 100000, stdout=full, stderr=subprocess.PIPE)
-    assert result.returncode == 2 and b"error writing" in result.stderr
+    assert (result.returncode, result.stderr) == (2, b"tempiro: write error: No space left on device\n")
 
 
 def test_long_text_with_broken_utf8_in_some_stretches(tmp_path):
