@@ -218,4 +218,21 @@ def test_ignore_case_reports_the_text_as_written(text, found):
     raw = f"é {text}!".encode()
     objects = json_lines(run_or_skip("-i", "--json", *TODAY, stdin=raw).stdout)
     assert [(o["text"], o["start"], o["column"]) for o in objects] == [(found, 3, 3)]
-    assert run("--json", *TODAY, stdin=raw).stdout == (b"" if text != text.lower() else run("--json", *TODAY, stdin=raw).stdout)
+    assert run("--json", *TODAY, stdin=raw).stdout == b""  # only with -i
+
+
+def test_line_buffered_output_reaches_a_pipe_line_by_line():
+    run_or_skip("--line-buffered")
+    process = subprocess.Popen([PROGRAM, "--line-buffered", *TODAY], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        process.stdin.write(b"hoje\n")
+        process.stdin.flush()
+        ready, _, _ = select.select([process.stdout], [], [], 30)
+        assert ready
+        assert os.read(process.stdout.fileno(), 1024) == b"-:1:1: hoje 2024-05-15\n"
+    finally:
+        process.kill()
+        process.wait()
+        for stream in (process.stdin, process.stdout, process.stderr):
+            stream.close()
