@@ -47,14 +47,18 @@ long long read_some(int descriptor, bool positioned, std::uint64_t offset, char*
 }  // namespace
 
 PieceReader::PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
-                         std::uint64_t end)
-    : descriptor_(descriptor), positioned_(positioned), size_(size), end_(end),
+                         std::uint64_t end, std::string& buffer)
+    : descriptor_(descriptor), positioned_(positioned), size_(size), end_(end), buffer_(buffer),
       base_(begin == 0 ? 0 : begin - 1), started_(begin == 0) {}
 
 bool PieceReader::fill() {
-    if (buffer_.size() - filled_ < read_size) buffer_.resize(filled_ + read_size);
+    // A file is read no further than its size and a little, to see its end.
+    std::size_t want = read_size;
+    const std::uint64_t at = base_ + filled_;
+    if (positioned_ && size_ - std::min(size_, at) < want) want = static_cast<std::size_t>(size_ - std::min(size_, at)) + 512;
+    if (buffer_.size() - filled_ < want) buffer_.resize(filled_ + want);
     for (;;) {
-        const long long got = read_some(descriptor_, positioned_, base_ + filled_, buffer_.data() + filled_, read_size);
+        const long long got = read_some(descriptor_, positioned_, at, buffer_.data() + filled_, want);
         if (got < 0) {
             if (errno == EINTR) continue;
             error_ = errno;

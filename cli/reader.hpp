@@ -34,9 +34,11 @@ constexpr bool cuts_after(char c) noexcept {
 // arrives. Memory is a read or two, more only across a stretch with no cut.
 class PieceReader {
 public:
-    // `size` is the file's size when it was opened, for telling that it shrank.
+    // `size` is the file's size when it was opened, for telling that it
+    // shrank and for reading no more than a small file holds. `buffer` is
+    // the reader's, kept by the caller from one piece to the next.
     PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
-                std::uint64_t end);
+                std::uint64_t end, std::string& buffer);
 
     // The next text, whole stretches between cuts; false at the end of the
     // piece or after an error. The text lasts until the next call.
@@ -55,7 +57,7 @@ private:
     bool positioned_;
     std::uint64_t size_;
     std::uint64_t end_;
-    std::string buffer_;
+    std::string& buffer_;
     std::size_t filled_ = 0;
     std::uint64_t base_;  // the input offset of buffer_[0]
     std::size_t searched_ = 0;  // no cut looked for lies in buffer_[0, searched_)

@@ -83,6 +83,7 @@ public:
 
     void work() {
         try {
+            std::string buffer;  // the reads' buffer, kept from piece to piece
             for (;;) {
                 std::size_t k;
                 {
@@ -95,7 +96,7 @@ public:
                     if (stop_ || next_ >= pieces_.size()) return;
                     k = next_++;
                 }
-                process(k);
+                process(k, buffer);
             }
         } catch (const std::bad_alloc&) {
             fail("out of memory");
@@ -225,8 +226,9 @@ private:
         return starts_[k];
     }
 
-    PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& error) {
-        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end);
+    PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
+                           std::string& error) {
+        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
         PiecePlace delta;
         std::string_view text;
         while (!stop_ && reader.next(text)) delta = place_after(text, delta);
@@ -234,7 +236,7 @@ private:
         return delta;
     }
 
-    void process(std::size_t k) {
+    void process(std::size_t k, std::string& buffer) {
         const Piece& piece = pieces_[k];
         const Input& input = inputs_[piece.input];
         Slot& slot = slots_[k % window_];
@@ -255,11 +257,11 @@ private:
             utf16 = true;
         } else if (!file.done) {
             if (places && !last_of_input(k)) {
-                publish(k, count_place(file, input, piece, error));
+                publish(k, count_place(file, input, piece, buffer, error));
                 published = true;
             }
             PiecePlace place = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
-            PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end);
+            PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
             std::string_view text;
             std::string folded, out;
             std::vector<std::size_t> ends;
