@@ -274,7 +274,8 @@ private:
                     case Mode::Paths: file.done = true; break;
                 }
                 if (settings_.max_count != UINT64_MAX) ends.push_back(out.size());
-                found_ = true;
+                // Written once only: a line that every thread writes per phrase would bounce between them.
+                if (!found_.load(std::memory_order_relaxed)) found_ = true;
                 if (settings_.quiet) stop();
                 more = !stop_ && !file.done && count + 1 < settings_.max_count;
                 return more;
