@@ -31,7 +31,7 @@ def best_time(command, rounds):
 
 def count(program, *args):
     out = subprocess.run([program, "-c", *args], capture_output=True, check=False).stdout.decode()
-    return int(out.rsplit(":", 1)[1])
+    return int(out.rsplit(":", 1)[-1])  # N alone for one input, PATH:N otherwise
 
 
 def main():

@@ -102,9 +102,15 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
+void append_path(std::string& out, const OutputStyle& style, std::string_view path) {
+    if (!style.with_filename) return;
     out += path;
-    out += ':';
+    out += style.null_after_path ? '\0' : ':';
+}
+
+void append_line(std::string& out, const OutputStyle& style, std::string_view path, const Found& found,
+                 CalendarDate today) {
+    append_path(out, style, path);
     append_number(out, found.line);
     out += ':';
     append_number(out, found.column);
@@ -147,7 +153,8 @@ void append_json(std::string& out, std::string_view path, const Found& found, Ca
     }
 }
 
-void append_count(std::string& out, std::string_view path, std::uint64_t count, bool json) {
+void append_count(std::string& out, const OutputStyle& style, std::string_view path, std::uint64_t count,
+                  bool json) {
     if (json) {
         out += "{\"path\": ";
         append_json_string(out, path);
@@ -155,8 +162,7 @@ void append_count(std::string& out, std::string_view path, std::uint64_t count, 
         append_number(out, count);
         out += "}\n";
     } else {
-        out += path;
-        out += ':';
+        append_path(out, style, path);
         append_number(out, count);
         out += '\n';
     }

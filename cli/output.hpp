@@ -27,14 +27,16 @@ struct OutputStyle {
     bool color = false;  // ANSI colours for the path, the place and the phrase
 };
 
-// PATH:LINE:COLUMN: TEXT DATE and a line feed.
-void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today);
+// PATH:LINE:COLUMN: TEXT DATE and a line feed (PATH: as the style says).
+void append_line(std::string& out, const OutputStyle& style, std::string_view path, const Found& found,
+                 CalendarDate today);
 
 // One JSON object on one line.
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today);
 
-// PATH:N, or {"path": PATH, "count": N} for JSON.
-void append_count(std::string& out, std::string_view path, std::uint64_t count, bool json);
+// PATH:N (PATH: as the style says), or {"path": PATH, "count": N} for JSON.
+void append_count(std::string& out, const OutputStyle& style, std::string_view path, std::uint64_t count,
+                  bool json);
 
 // YYYY-MM-DD; years outside 0 to 9999 with a sign and at least four digits.
 std::string format_date(CalendarDate date);

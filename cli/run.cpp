@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -21,6 +22,7 @@
 #include "input.hpp"
 #include "open_input.hpp"
 #include "output.hpp"
+#include "platform.hpp"
 #include "progress.hpp"
 #include "reader.hpp"
 #include "scan.hpp"
@@ -41,6 +43,7 @@ struct Settings {
     bool quiet = false;
     std::uint64_t max_count = UINT64_MAX;
     CalendarDate today{};
+    OutputStyle style;
 };
 
 // What a piece hands the printer, through its slot in a ring of them.
@@ -268,7 +271,7 @@ private:
             bool more = true;
             const auto found = [&](const Found& phrase) {
                 switch (settings_.mode) {
-                    case Mode::Lines: append_line(out, input.path, phrase, settings_.today); break;
+                    case Mode::Lines: append_line(out, settings_.style, input.path, phrase, settings_.today); break;
                     case Mode::Json: append_json(out, input.path, phrase, settings_.today); break;
                     case Mode::Count: break;
                     case Mode::Paths: file.done = true; break;
@@ -340,8 +343,23 @@ private:
     std::string fatal_;
 };
 
+// PATH: before each result unless asked otherwise or there is a single input
+// that is no directory, as grep does.
+OutputStyle style_for(const Options& options) {
+    OutputStyle style;
+    bool single = options.inputs.size() <= 1;
+    if (single && !options.inputs.empty() && options.inputs[0] != "-") {
+        std::error_code error;
+        single = !std::filesystem::is_directory(platform::native_path(options.inputs[0]), error);
+    }
+    style.with_filename = options.with_filename.value_or(!single);
+    style.null_after_path = options.null_after_path;
+    return style;
+}
+
 Settings settings_for(const Options& options, CalendarDate today) {
     Settings settings;
+    settings.style = style_for(options);
     settings.mode = options.files_with_matches || options.files_without_match ? Mode::Paths
                     : options.count || options.quiet                          ? Mode::Count
                     : options.json                                            ? Mode::Json
@@ -425,7 +443,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
                 line = input.path;
                 line += options.null_after_path ? '\0' : '\n';
             } else if (options.count && !options.quiet && settings.mode == Mode::Count) {
-                append_count(line, input.path, count, options.json);
+                append_count(line, settings.style, input.path, count, options.json);
             }
             if (!line.empty() && (!out.write(line) || (flush_each && !out.flush()))) break;
         }

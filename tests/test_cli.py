@@ -93,12 +93,11 @@ def test_line_output(tmp_path):
                  "Reunião amanhã.\n\tação: «em 3 dias»\n😀 quinta sexta de fevereiro, em 99999999999 dias\n")
     result = run(*TODAY, path)
     assert result.returncode == 0
-    assert result.stdout.decode("utf-8").splitlines() == [
-        f"{path}:1:9: amanhã 2024-05-16",
-        f"{path}:2:9: em 3 dias 2024-05-18",
-        f"{path}:3:3: quinta sexta de fevereiro none",
-        f"{path}:3:30: em 99999999999 dias out-of-range",
-    ]
+    lines = ["1:9: amanhã 2024-05-16", "2:9: em 3 dias 2024-05-18", "3:3: quinta sexta de fevereiro none",
+             "3:30: em 99999999999 dias out-of-range"]
+    # One input that is no directory: without its path, as grep prints it.
+    assert result.stdout.decode("utf-8").splitlines() == lines
+    assert run(*TODAY, path, path).stdout.decode("utf-8").splitlines() == [f"{path}:{line}" for line in lines * 2]
 
 
 @pytest.mark.parametrize("today, text, date", [
@@ -110,7 +109,7 @@ def test_line_output(tmp_path):
 ])
 def test_today_and_date_forms(today, text, date):
     result = run("--today", today, stdin=text.encode())
-    assert result.stdout.decode().split() == ["-:1:1:", text, date]
+    assert result.stdout.decode().split() == ["1:1:", text, date]
 
 
 def test_default_today_is_the_local_date():
@@ -205,9 +204,10 @@ def test_count_and_quiet(tmp_path):
     b = write(tmp_path, "b.txt", "nada de datas")
     result = run("-c", a, b)
     assert (result.returncode, result.stdout.decode()) == (0, f"{a}:3\n{b}:0\n")
-    assert run("--count", "-w", a).stdout.decode() == f"{a}:2\n"
+    assert run("--count", "-w", a).stdout.decode() == "2\n"
     assert json_lines(run("-c", "--json", b).stdout) == [{"path": str(b), "count": 0}]
     assert (run("-c", b).returncode, run(b).returncode, run(b).stdout) == (1, 1, b"")
+    assert run("-c", b).stdout == b"0\n"
     for args in (["-q", a, b], ["-q", b, a], ["--quiet", "-c", a]):
         result = run(*args)
         assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
@@ -218,7 +218,7 @@ def test_standard_input(tmp_path):
     a = write(tmp_path, "a.txt", "hoje")
     result = run("-c", a, "-", stdin="amanhã e hoje".encode())
     assert result.stdout.decode() == f"{a}:1\n-:2\n"
-    assert run("-c", stdin=b"hoje").stdout == b"-:1\n"
+    assert run("-c", stdin=b"hoje").stdout == b"1\n"
 
 
 def test_errors_name_the_input_and_the_rest_is_scanned(tmp_path):
@@ -257,7 +257,7 @@ def test_recursive_skips_binary_files(tmp_path):
     assert result.stdout.decode().splitlines() == [
         f"{d / 'a.txt'}:1", f"{d / 'b.txt'}:1", f"{d / 'late.bin'}:3000", f"{d / 'sub' / 'c.txt'}:1"]
     # A file named on the command line is read whatever it holds.
-    assert run("-c", d / "image.bin").stdout.decode() == f"{d / 'image.bin'}:1\n"
+    assert run("-c", d / "image.bin").stdout.decode() == "1\n"
 
 
 @pytest.mark.parametrize("args, message", [
@@ -279,11 +279,11 @@ def test_usage_errors(args, message):
 
 def test_option_forms(tmp_path):
     path = write(tmp_path, "-hoje.txt", "hoje amanhã xhoje")
-    expected = f"{path}:2\n"
+    expected = "2\n"
     for args in (["-cwj2", path], ["-c", "-w", "--jobs=2", "--", path], ["--whole-words", "-cj", "2", path]):
         assert run(*args).stdout.decode() == expected
     with_dash = run("-c", "--", "-hoje.txt", cwd=tmp_path)
-    assert with_dash.stdout.decode() == "-hoje.txt:3\n"
+    assert with_dash.stdout.decode() == "3\n"
 
 
 def test_help_and_version():
@@ -367,7 +367,7 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
     try:
         for path, shown in ((big, True), (small, False)):
             result = subprocess.run([PROGRAM, "-c", path], stdout=subprocess.PIPE, stderr=follower, timeout=120)
-            assert result.stdout == f"{path}:{2 * (big.stat().st_size // len(line)) if shown else 2}\n".encode()
+            assert result.stdout == f"{2 * (big.stat().st_size // len(line)) if shown else 2}\n".encode()
             os.set_blocking(leader, False)
             try:
                 shown_text = os.read(leader, 1 << 16)

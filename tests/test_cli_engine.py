@@ -58,7 +58,7 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     for args in (["-c"], ["--json"]):
         results = {run(*args, *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout for jobs in (1, 8)}
         assert len(results) == 1
-    assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == f"{path}:2\n".encode()
+    assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
 
 
 def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
@@ -126,7 +126,7 @@ def test_a_terminal_sees_each_line_as_it_comes():
         process.stdin.flush()
         ready, _, _ = select.select([leader], [], [], 30)
         assert ready
-        assert os.read(leader, 1024).replace(b"\r\n", b"\n") == "-:1:7: amanhã 2024-05-16\n".encode()
+        assert os.read(leader, 1024).replace(b"\r\n", b"\n") == "1:7: amanhã 2024-05-16\n".encode()
     finally:
         process.kill()
         process.communicate()
@@ -230,7 +230,7 @@ def test_line_buffered_output_reaches_a_pipe_line_by_line():
         process.stdin.flush()
         ready, _, _ = select.select([process.stdout], [], [], 30)
         assert ready
-        assert os.read(process.stdout.fileno(), 1024) == b"-:1:1: hoje 2024-05-15\n"
+        assert os.read(process.stdout.fileno(), 1024) == b"1:1: hoje 2024-05-15\n"
     finally:
         process.kill()
         process.wait()
