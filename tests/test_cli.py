@@ -347,10 +347,15 @@ def test_threads_and_splits_give_the_one_thread_output(tmp_path, mode):
     rng = random.Random(3)
     big = [write(tmp_path, f"big{i}.txt", split_stress_text(rng)) for i in range(2)]
     small = [write(tmp_path, f"s{i}.txt", random_text(rng, 30)) for i in range(20)]
-    paths = [big[0], *small[:10], big[1], *small[10:]]
+    # Lines longer than a piece: the stress text twice over with its line
+    # feeds made blanks, and once with every other one a comma.
+    one_line = write(tmp_path, "line.txt", (split_stress_text(rng) * 2).replace(b"\n", b" "))
+    commas = write(tmp_path, "commas.txt", split_stress_text(rng).replace(b"\n", b",", 150))
+    paths = [big[0], *small[:10], one_line, big[1], *small[10:], commas]
     reference = run(*mode, *TODAY, "-j1", *paths)
     assert reference.returncode == 0 and reference.stdout
-    for jobs, block in [(1, 2), (3, 7), (8, 64), (16, 1000), (4, 4096)]:
+    # Piece sizes below 4096 are raised to it.
+    for jobs, block in [(1, 2), (3, 7), (8, 64), (16, 1000), (4, 4096), (8, 4097), (3, 5003), (16, 9000)]:
         result = run(*mode, *TODAY, "-j", jobs, "--block-size", block, *paths)
         assert result.stdout == reference.stdout, (jobs, block)
         assert result.returncode == 0 and result.stderr == b""
