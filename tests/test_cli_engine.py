@@ -145,8 +145,17 @@ def test_utf16_text_is_named_and_not_read(tmp_path, bom):
     assert (from_stdin.stdout, from_stdin.stderr) == (b"", b"tempiro: -: UTF-16 text is not read\n")
 
 
+def sanitized(program):
+    """Whether the program was built with a sanitizer, which reserves more
+    address space than any small limit allows."""
+    data = open(program, "rb").read()
+    return any(name in data for name in (b"__tsan_init", b"__asan_init", b"__msan_init"))
+
+
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="limits memory with RLIMIT_AS")
 def test_running_out_of_memory_is_an_error():
+    if sanitized(PROGRAM):
+        pytest.skip("a sanitized build cannot run under a small address-space limit")
     import resource
 
     def limit():
