@@ -392,7 +392,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
               const std::vector<Piece>& pieces, Sink& out) {
     const bool flush_each = options.line_buffered || is_terminal(1);
     Progress progress;
-    bool found = false, failed = false;
+    bool found = false, failed = false, listed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
     bool input_failed = false, input_utf16 = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -442,6 +442,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
             } else if (settings.mode == Mode::Paths && (count > 0) == options.files_with_matches) {
                 line = input.path;
                 line += options.null_after_path ? '\0' : '\n';
+                listed = true;
             } else if (options.count && !options.quiet && settings.mode == Mode::Count) {
                 append_count(line, settings.style, input.path, count, options.json);
             }
@@ -456,7 +457,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
     }
     if (!out.flush()) return 2;
     if (options.quiet && engine.found_any()) return 0;
-    if (settings.mode == Mode::Paths && options.files_without_match) found = !found;
+    if (settings.mode == Mode::Paths) found = listed;  // -L succeeds when it names a file
     return failed ? 2 : found ? 0 : 1;
 }
 

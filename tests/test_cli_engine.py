@@ -209,7 +209,8 @@ def test_files_with_and_without_phrases(tmp_path):
     listed = run_or_skip("-l", "-j4", "--block-size", MIN_PIECE, a, b, c)
     assert (listed.returncode, listed.stdout) == (0, f"{a}\n{c}\n".encode())
     unlisted = run_or_skip("-L", a, b, c)
-    assert unlisted.stdout == f"{b}\n".encode()
+    assert (unlisted.returncode, unlisted.stdout) == (0, f"{b}\n".encode())
+    assert run_or_skip("-L", a, c).returncode == 1
     assert run_or_skip("-l", "-Z", a, b).stdout == f"{a}\0".encode()
 
 
