@@ -78,9 +78,15 @@ public:
         : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{4} * threads),
           slots_(window_), files_(inputs.size()), deltas_(pieces.size()), starts_(pieces.size()),
           has_delta_(pieces.size(), 0), has_start_(pieces.size(), 0) {
+        bool standard_input = false;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             files_[pieces[k].input].add_piece();
             if (first_of_input(k)) has_start_[k] = 1;
+            // Standard input named again is read once, by the first: the others find it ended.
+            if (inputs[pieces[k].input].stream && inputs[pieces[k].input].path == "-") {
+                if (standard_input) files_[pieces[k].input].done = true;
+                standard_input = true;
+            }
         }
     }
 

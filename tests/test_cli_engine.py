@@ -174,6 +174,13 @@ def test_running_out_of_memory_is_an_error():
     assert (result.returncode, result.stderr) == (2, b"tempiro: out of memory\n")
 
 
+def test_standard_input_named_twice_is_read_by_the_first(tmp_path):
+    a = write(tmp_path, "a.txt", "hoje")
+    for _ in range(5):
+        result = run("-c", "-j4", "-", a, "-", stdin=b"hoje amanh\xc3\xa3\n" * 20000)
+        assert result.stdout.decode() == f"-:40000\n{a}:1\n-:0\n"
+
+
 def test_piece_sizes_below_the_minimum_are_raised_to_it(tmp_path):
     path = write(tmp_path, "t.txt", "hoje e amanhã\n" * 2000)
     assert run("-j4", "--block-size", 1, *TODAY, path).stdout == run("-j1", *TODAY, path).stdout
