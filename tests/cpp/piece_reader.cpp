@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "reader.hpp"
+#include "tempiro/locales/pt_br.hpp"
 
 namespace {
 
@@ -91,9 +92,31 @@ void check_stream(std::string_view text) {
     check(joined == text, "a stream reads whole", text.size(), 0);
 }
 
+// The cuts rest on no phrase holding a byte after which a cut may be made:
+// none of the grammar's words does, nor do blanks, tabs and digits.
+void check_vocabulary() {
+    namespace vocabulary = tempiro::locales::pt_br::vocabulary;
+    const auto check_table = [](const auto& table) {
+        for (const auto& entry : table)
+            for (char c : tempiro::text_of(entry)) check(!cuts_after(c), "a word holds a cut byte", 0, 0);
+    };
+    check_table(vocabulary::fixed_day_words);
+    check_table(vocabulary::lead_words);
+    check_table(vocabulary::number_words);
+    check_table(vocabulary::weekday_forms);
+    check_table(vocabulary::determiners);
+    check_table(vocabulary::next_words);
+    check_table(vocabulary::ordinal_words);
+    check_table(vocabulary::month_forms);
+    for (std::string_view word : {vocabulary::day_unit, vocabulary::plural, vocabulary::connective,
+                                  std::string_view(" \t0123456789")})
+        for (char c : word) check(!cuts_after(c), "a word holds a cut byte", 0, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    check_vocabulary();
     const int texts = argc > 1 ? std::atoi(argv[1]) : 40;
     std::mt19937 rng(argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1);
     char path[] = "/tmp/piece_reader_XXXXXX";
