@@ -111,7 +111,10 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
     {
         std::lock_guard lock(take_mutex_);
         printed_ = k + 1;
-        if (room_waiters_) room_.notify_one();
+        // Waiting workers are woken half a window at a time: one wake per
+        // piece costs the printer, which every piece waits for, more than
+        // the pieces cost on many threads.
+        if (room_waiters_ && printed_ % std::max<std::size_t>(window_ / 2, 1) == 0) room_.notify_all();
     }
     return true;
 }
