@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mode == 2) {
             static constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
             const std::string valid = tempiro_fuzz::valid_utf8(text);
-            const std::string expected = path + ":" + std::to_string(tempiro::extract_matches(valid, grammar).size()) + "\n";
+            // One input: the count alone.
+            const std::string expected = std::to_string(tempiro::extract_matches(valid, grammar).size()) + "\n";
             if (one != expected) fail("the count is not the library's", expected, one);
         }
     }
