@@ -70,7 +70,7 @@ if [ ! -x "$prefix/bin/tempiro" ]; then
     echo "cpp_example: not installed: bin/tempiro" >&2
     status=1
 elif ! found=$(printf 'Reunião amanhã.\n' | "$prefix/bin/tempiro" --today 2024-05-15) ||
-    [ "$found" != "-:1:9: amanhã 2024-05-16" ]; then
+    [ "$found" != "1:9: amanhã 2024-05-16" ]; then
     echo "cpp_example: bin/tempiro: unexpected output: $found" >&2
     status=1
 else

@@ -78,3 +78,24 @@ fi
 [ -n "$executions" ] || { echo "fuzz: no executions reported" >&2; tail -n 20 "$log" >&2; exit 1; }
 echo "fuzz: ${executions} executions in ${elapsed} s, $(( executions / (elapsed > 0 ? elapsed : 1) )) per second;" \
     "oom/timeout/crash ${findings:-0/0/0}; corpus $(ls "$dir/corpus" | wc -l) inputs"
+
+# The program's engine beside the core's harness: pieces and threads against
+# one thread, and counts against the library (fuzz/fuzz_program.cpp), a
+# shorter run of its own, in one process since each input starts threads.
+program_seconds="${FUZZ_PROGRAM_SECONDS:-30}"
+mapfile -t program_sources < <(find cli -name '*.cpp' ! -name main.cpp | sort)
+echo "fuzz: building the program's harness"
+clang++ "${flags[@]}" -Icli -Ifuzz -O2 -gline-tables-only -pthread -fsanitize=fuzzer,address,undefined \
+    -fno-sanitize-recover=all fuzz/fuzz_program.cpp "${program_sources[@]}" "${sources[@]}" -o "$dir/fuzz_program"
+mkdir -p "$dir/program_corpus"
+program_log="$dir/fuzz_program.log"
+status=0
+"$dir/fuzz_program" -max_total_time="$program_seconds" -timeout=20 -rss_limit_mb=2048 -max_len=2048 \
+    -dict="$dir/tempiro.dict" -artifact_prefix="$dir/artifacts/program-" \
+    "$dir/program_corpus" "$dir/seeds" >"$program_log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || ls "$dir"/artifacts/program-* >/dev/null 2>&1; then
+    tail -n 60 "$program_log" >&2
+    echo "fuzz: the program's harness FAILED (exit $status); reproduce with: $dir/fuzz_program $dir/artifacts/<file>" >&2
+    exit 1
+fi
+echo "fuzz: the program's harness: $(grep -E '^#[0-9]+' "$program_log" | tail -n 1 | cut -c1-80)"

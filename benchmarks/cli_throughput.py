@@ -34,7 +34,7 @@ def run_time(command, env=None):
 
 def count(program, *args):
     out = subprocess.run([program, "-c", *args], capture_output=True, check=False).stdout.decode()
-    return int(out.rsplit(":", 1)[1])
+    return int(out.rsplit(":", 1)[-1])  # N alone for one input, PATH:N otherwise
 
 
 def main():

@@ -2,11 +2,16 @@
 #pragma once
 
 #include "options.hpp"
+#include "write.hpp"
 
 namespace tempiro::cli {
 
-// Runs the scan that the options ask for and returns the exit status:
-// 0 when a phrase was found, 1 when none was, 2 after an error.
+// Runs the scan that the options ask for, writing results to `out` and
+// messages to standard error, and returns the exit status: 0 when a phrase
+// was found, 1 when none was, 2 after an error.
+int run(const Options& options, CalendarDate today, Sink& out);
+
+// The same, to standard output.
 int run(const Options& options, CalendarDate today);
 
 }  // namespace tempiro::cli

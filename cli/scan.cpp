@@ -16,7 +16,8 @@ namespace {
 // so that each byte is looked at once.
 class Places {
 public:
-    explicit Places(std::string_view text) noexcept : text_(text) {}
+    Places(std::string_view text, std::uint64_t columns_before) noexcept
+        : text_(text), column_(columns_before) {}
 
     // Line (from 0 within the piece) and column (from 1) of `position`.
     void advance(std::size_t position, std::uint64_t& line, std::uint64_t& column) noexcept {
@@ -44,48 +45,50 @@ private:
     std::uint64_t column_ = 0;
 };
 
-}  // namespace
-
 // Scanned a part at a time, each ending after a line feed: a part fits in
 // the processor's cache while it is checked and scanned, and is small enough
 // that broken UTF-8 in one costs only that part the slower scan by runs.
-constexpr std::size_t part_size = std::size_t{64} << 10;
+constexpr std::size_t scan_part_size = std::size_t{64} << 10;
 
-std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_view path,
-                         const ScanSettings& settings, std::string& out) {
+}  // namespace
+
+std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePlace place,
+                        const ScanSettings& settings, const std::function<bool(const Found&)>& found) {
     static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
-    Places places(text);
+    Places places(text, place.columns_before);
     std::uint64_t count = 0;
+    bool going = true;
     const auto take = [&](const std::vector<Match>& matches, std::size_t shift) {
         for (const Match& match : matches) {
             const std::size_t begin = shift + match.begin;
             const std::size_t end = shift + match.end;
-            if (settings.whole_words && !is_whole_word(text, begin, end)) continue;
+            if (settings.whole_words && !is_whole_word(folded, begin, end)) continue;
             ++count;
-            if (settings.output == Output::Count) continue;
-            Found found{text.substr(begin, end - begin), match.expr, 0, 0,
-                        place.offset + begin, place.offset + end};
-            places.advance(begin, found.line, found.column);
-            found.line += place.lines_before + 1;
-            if (settings.output == Output::Json)
-                append_json(out, path, found, settings.today);
-            else
-                append_line(out, path, found, settings.today, settings.style);
+            Found phrase{text.substr(begin, end - begin), match.expr, 0, 0,
+                         place.offset + begin, place.offset + end};
+            if (settings.places) {
+                places.advance(begin, phrase.line, phrase.column);
+                phrase.line += place.lines_before + 1;
+            }
+            if (!found(phrase)) {
+                going = false;
+                return;
+            }
         }
     };
-    for (std::size_t part_begin = 0; part_begin < text.size();) {
-        std::size_t part_end = text.size();
-        if (text.size() - part_begin > part_size) {
-            const std::size_t feed = text.find('\n', part_begin + part_size);
+    for (std::size_t part_begin = 0; going && part_begin < folded.size();) {
+        std::size_t part_end = folded.size();
+        if (folded.size() - part_begin > scan_part_size) {
+            const std::size_t feed = folded.find('\n', part_begin + scan_part_size);
             if (feed != std::string_view::npos) part_end = feed + 1;
         }
-        const std::string_view part = text.substr(part_begin, part_end - part_begin);
+        const std::string_view part = folded.substr(part_begin, part_end - part_begin);
         if (!may_hide_characters(part)) {
             // The scan stops at every character here: as over the text with U+FFFD for each broken sequence.
             take(extract_matches(part, grammar), part_begin);
         } else {
             // Each well-formed run on its own, and past the broken sequence that ends it.
-            for (std::size_t run = 0; run < part.size();) {
+            for (std::size_t run = 0; going && run < part.size();) {
                 const std::size_t run_end = run + valid_run(part, run);
                 take(extract_matches(part.substr(run, run_end - run), grammar), part_begin + run);
                 run = run_end == part.size() ? run_end : run_end + utf8_sequence(part, run_end).length;
@@ -94,6 +97,38 @@ std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_vi
         part_begin = part_end;
     }
     return count;
+}
+
+PiecePlace place_after(std::string_view text, PiecePlace place) noexcept {
+    place.offset += text.size();
+    const std::size_t last_feed = text.rfind('\n');
+    if (last_feed == std::string_view::npos) {
+        place.columns_before += count_chars(text);
+        return place;
+    }
+    const char* p = text.data();
+    const char* const end = text.data() + last_feed + 1;
+    while (const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        p = static_cast<const char*>(feed) + 1;
+        ++place.lines_before;
+    }
+    place.columns_before = count_chars(text.substr(last_feed + 1));
+    return place;
+}
+
+void fold_case(std::string_view text, std::string& into) {
+    into.assign(text);
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        const auto b = static_cast<unsigned char>(into[i]);
+        if (b >= 'A' && b <= 'Z') {
+            into[i] = static_cast<char>(b | 0x20);
+        } else if (b == 0xC3 && i + 1 < into.size()) {
+            // U+00C0 to U+00DE are C3 80 to C3 9E; × is C3 97.
+            const auto next = static_cast<unsigned char>(into[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97) into[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
 }
 
 }  // namespace tempiro::cli

@@ -152,6 +152,24 @@ std::size_t blocks(std::string_view text, std::size_t i) noexcept {
     return i;
 }
 
+// Letters and digits for --whole-words (see is_whole_word).
+bool is_word_char(char32_t c) noexcept {
+    struct Range {
+        char32_t first, last;
+    };
+    // Sorted; × (U+00D7) and ÷ (U+00F7) fall in the gaps.
+    static constexpr Range ranges[] = {
+        {U'0', U'9'},       {U'A', U'Z'},       {U'a', U'z'},       {0x00AA, 0x00AA},
+        {0x00B5, 0x00B5},   {0x00BA, 0x00BA},   {0x00C0, 0x00D6},   {0x00D8, 0x00F6},
+        {0x00F8, 0x024F},   {0x0300, 0x036F},
+    };
+    for (const Range& r : ranges) {
+        if (c < r.first) return false;
+        if (c <= r.last) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool may_hide_characters(std::string_view text) noexcept {
@@ -191,23 +209,6 @@ std::uint64_t count_chars(std::string_view text) noexcept {
         ++count;
     }
     return count;
-}
-
-bool is_word_char(char32_t c) noexcept {
-    struct Range {
-        char32_t first, last;
-    };
-    // Sorted; × (U+00D7) and ÷ (U+00F7) fall in the gaps.
-    static constexpr Range ranges[] = {
-        {U'0', U'9'},       {U'A', U'Z'},       {U'a', U'z'},       {0x00AA, 0x00AA},
-        {0x00B5, 0x00B5},   {0x00BA, 0x00BA},   {0x00C0, 0x00D6},   {0x00D8, 0x00F6},
-        {0x00F8, 0x024F},   {0x0300, 0x036F},
-    };
-    for (const Range& r : ranges) {
-        if (c < r.first) return false;
-        if (c <= r.last) return true;
-    }
-    return false;
 }
 
 bool is_whole_word(std::string_view text, std::size_t begin, std::size_t end) noexcept {

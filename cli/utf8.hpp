@@ -27,14 +27,12 @@ std::size_t valid_run(std::string_view text, std::size_t from) noexcept;
 // The number of characters in `text`, a broken subpart counting as one.
 std::uint64_t count_chars(std::string_view text) noexcept;
 
-// Letters and digits for --whole-words: ASCII letters and digits, the
-// ordinal indicators ª and º, µ, every letter of U+00C0 to U+024F (Latin-1
+// Whether [begin, end) of `text` stands between non-word characters for
+// --whole-words. Word characters are ASCII letters and digits, the ordinal
+// indicators ª and º, µ, every letter of U+00C0 to U+024F (Latin-1
 // Supplement, Latin Extended-A and -B; not × and ÷) and the combining marks
-// U+0300 to U+036F, which belong to the letter before them.
-bool is_word_char(char32_t c) noexcept;
-
-// Whether [begin, end) of `text` stands between non-word characters. A
-// broken sequence, a line break or the edge of the text is no word.
+// U+0300 to U+036F, which belong to the letter before them. A broken
+// sequence, a line break or the edge of the text is no word.
 bool is_whole_word(std::string_view text, std::size_t begin, std::size_t end) noexcept;
 
 }  // namespace tempiro::cli

@@ -91,14 +91,13 @@ def test_phrases_are_those_of_extract_all_with_their_places(tmp_path):
 def test_line_output(tmp_path):
     path = write(tmp_path, "notas.txt",
                  "Reunião amanhã.\n\tação: «em 3 dias»\n😀 quinta sexta de fevereiro, em 99999999999 dias\n")
-    result = run(*TODAY, "-H", path)
+    result = run(*TODAY, path)
     assert result.returncode == 0
-    assert result.stdout.decode("utf-8").splitlines() == [
-        f"{path}:1:9: amanhã 2024-05-16",
-        f"{path}:2:9: em 3 dias 2024-05-18",
-        f"{path}:3:3: quinta sexta de fevereiro none",
-        f"{path}:3:30: em 99999999999 dias out-of-range",
-    ]
+    lines = ["1:9: amanhã 2024-05-16", "2:9: em 3 dias 2024-05-18", "3:3: quinta sexta de fevereiro none",
+             "3:30: em 99999999999 dias out-of-range"]
+    # One input that is no directory: without its path, as grep prints it.
+    assert result.stdout.decode("utf-8").splitlines() == lines
+    assert run(*TODAY, path, path).stdout.decode("utf-8").splitlines() == [f"{path}:{line}" for line in lines * 2]
 
 
 @pytest.mark.parametrize("today, text, date", [
@@ -208,6 +207,7 @@ def test_count_and_quiet(tmp_path):
     assert run("--count", "-w", a).stdout.decode() == "2\n"
     assert json_lines(run("-c", "--json", b).stdout) == [{"path": str(b), "count": 0}]
     assert (run("-c", b).returncode, run(b).returncode, run(b).stdout) == (1, 1, b"")
+    assert run("-c", b).stdout == b"0\n"
     for args in (["-q", a, b], ["-q", b, a], ["--quiet", "-c", a]):
         result = run(*args)
         assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
@@ -303,7 +303,7 @@ def test_help_and_version():
 def test_write_error_is_an_error():
     with open("/dev/full", "wb") as full:
         result = subprocess.run([PROGRAM], input=b"hoje\n" * 100000, stdout=full, stderr=subprocess.PIPE)
-    assert result.returncode == 2 and b"error writing" in result.stderr
+    assert (result.returncode, result.stderr) == (2, b"tempiro: write error: No space left on device\n")
 
 
 def test_long_text_with_broken_utf8_in_some_stretches(tmp_path):
@@ -351,10 +351,14 @@ def test_threads_and_splits_give_the_one_thread_output(tmp_path, mode):
     rng = random.Random(3)
     big = [write(tmp_path, f"big{i}.txt", split_stress_text(rng)) for i in range(2)]
     small = [write(tmp_path, f"s{i}.txt", random_text(rng, 30)) for i in range(20)]
-    paths = [big[0], *small[:10], big[1], *small[10:]]
+    # Lines longer than a piece: the stress text twice over with its line
+    # feeds made blanks, and once with every other one a comma.
+    one_line = write(tmp_path, "line.txt", (split_stress_text(rng) * 2).replace(b"\n", b" "))
+    commas = write(tmp_path, "commas.txt", split_stress_text(rng).replace(b"\n", b",", 150))
+    paths = [big[0], *small[:10], one_line, big[1], *small[10:], commas]
     reference = run(*mode, *TODAY, "-j1", *paths)
     assert reference.returncode == 0 and reference.stdout
-    for jobs, block in [(1, 4096), (3, 4097), (8, 5000), (16, 9999), (4, 65536)]:
+    for jobs, block in [(1, 4096), (3, 4097), (8, 5000), (16, 9999), (4, 65536), (3, 5003), (16, 9000)]:
         result = run(*mode, *TODAY, "-j", jobs, "--block-size", block, *paths)
         assert result.stdout == reference.stdout, (jobs, block)
         assert result.returncode == 0 and result.stderr == b""

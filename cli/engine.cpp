@@ -1,0 +1,293 @@
+#include "engine.hpp"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "output.hpp"
+#include "reader.hpp"
+
+namespace tempiro::cli {
+namespace {
+
+// The output a piece holds before it waits for the printer to take it.
+constexpr std::size_t held_output_limit = std::size_t{1} << 20;
+
+std::string reason(int error) { return std::generic_category().message(error); }
+
+// Where the text after `delta`'s stretch stands, from where the stretch began.
+PiecePlace combine(PiecePlace start, PiecePlace delta) {
+    if (delta.lines_before == 0) return {0, start.lines_before, start.columns_before + delta.columns_before};
+    return {0, start.lines_before + delta.lines_before, delta.columns_before};
+}
+
+}  // namespace
+
+// What a piece hands the printer, through its slot in a ring of them.
+// Each slot has its own lock, and its waits wake only the one thread
+// concerned: the printer waiting for output, or the piece's thread waiting
+// for room in it.
+struct Engine::Slot {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t piece = SIZE_MAX;
+    std::string out;
+    std::vector<std::size_t> ends;  // with -m: where each phrase's output ends in `out`
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+    std::string error;
+    bool utf16 = false;
+    bool done = false;
+};
+
+Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
+               unsigned threads)
+    : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{4} * threads),
+      slots_(window_), files_(inputs.size()), deltas_(pieces.size()), starts_(pieces.size()),
+      has_delta_(pieces.size(), 0), has_start_(pieces.size(), 0) {
+    bool standard_input = false;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        files_[pieces[k].input].add_piece();
+        if (first_of_input(k)) has_start_[k] = 1;
+        // Standard input named again is read once, by the first: the others find it ended.
+        if (inputs[pieces[k].input].stream && inputs[pieces[k].input].path == "-") {
+            if (standard_input) files_[pieces[k].input].done = true;
+            standard_input = true;
+        }
+    }
+}
+
+void Engine::work() {
+    try {
+        std::string buffer;  // the reads' buffer, kept from piece to piece
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(take_mutex_);
+                if (next_ < pieces_.size() && next_ >= printed_ + window_ && !stop_) {
+                    ++room_waiters_;
+                    room_.wait(lock, [&] { return next_ < printed_ + window_ || stop_; });
+                    --room_waiters_;
+                }
+                if (stop_ || next_ >= pieces_.size()) return;
+                k = next_++;
+            }
+            process(k, buffer);
+        }
+    } catch (const std::bad_alloc&) {
+        fail("out of memory");
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+}
+
+// The printer's side: waits for piece k's output and passes it to
+// `write` as it comes, until the piece is done; returns its slot's
+// totals, or false when the run stops first.
+bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
+    Slot& slot = slots_[k % window_];
+    std::string out;
+    std::vector<std::size_t> ends;
+    for (;;) {
+        bool done;
+        {
+            std::unique_lock lock(slot.mutex);
+            slot.changed.wait(lock, [&] { return (slot.piece == k && (!slot.out.empty() || slot.done)) || stop_; });
+            if (slot.piece != k || (stop_ && !slot.done && slot.out.empty())) return false;
+            out.swap(slot.out);
+            ends.swap(slot.ends);
+            slot.out.clear();
+            slot.ends.clear();
+            done = slot.done;
+            if (done) {
+                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16};
+                reset(slot);
+            }
+        }
+        if (!done) slot.changed.notify_one();
+        if (!out.empty() && !write(out, ends)) return false;
+        if (done) break;
+    }
+    {
+        std::lock_guard lock(take_mutex_);
+        printed_ = k + 1;
+        // Waiting workers are woken half a window at a time: one wake per
+        // piece costs the printer, which every piece waits for, more than
+        // the pieces cost on many threads.
+        if (room_waiters_ && printed_ % std::max<std::size_t>(window_ / 2, 1) == 0) room_.notify_all();
+    }
+    return true;
+}
+
+void Engine::stop() {
+    stop_ = true;
+    for (Slot& slot : slots_) {
+        { std::lock_guard lock(slot.mutex); }
+        slot.changed.notify_all();
+    }
+    { std::lock_guard lock(take_mutex_); }
+    room_.notify_all();
+    { std::lock_guard lock(place_mutex_); }
+    placed_.notify_all();
+}
+
+
+void Engine::reset(Slot& slot) {
+    slot.piece = SIZE_MAX;
+    slot.count = slot.bytes = 0;
+    slot.error.clear();
+    slot.utf16 = slot.done = false;
+}
+
+
+void Engine::fail(const std::string& message) {
+    {
+        std::lock_guard lock(take_mutex_);
+        if (fatal_.empty()) fatal_ = message;
+    }
+    stop();
+}
+
+// Hands output to the slot, waiting while the slot holds too much.
+void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) {
+    if (out.empty()) return;
+    {
+        std::unique_lock lock(slot.mutex);
+        slot.changed.wait(lock, [&] { return slot.out.size() < held_output_limit || stop_; });
+        for (std::size_t& end : ends) end += slot.out.size();
+        slot.out += out;
+        slot.ends.insert(slot.ends.end(), ends.begin(), ends.end());
+    }
+    slot.changed.notify_one();
+    out.clear();
+    ends.clear();
+}
+
+// Line numbers need the line feeds of the pieces before: a piece with
+// one after it in the same input counts its own first and publishes
+// them; the place where each piece starts is filled in, in order, as
+// far as they are known.
+void Engine::publish(std::size_t k, PiecePlace delta) {
+    bool advanced = false;
+    {
+        std::lock_guard lock(place_mutex_);
+        deltas_[k] = delta;
+        has_delta_[k] = 1;
+        for (std::size_t i = k; has_start_[i] && has_delta_[i] && !last_of_input(i) && !has_start_[i + 1]; ++i) {
+            starts_[i + 1] = combine(starts_[i], deltas_[i]);
+            has_start_[i + 1] = 1;
+            advanced = true;
+        }
+        if (!advanced || !place_waiters_) return;
+    }
+    placed_.notify_all();
+}
+
+PiecePlace Engine::start_of(std::size_t k) {
+    std::unique_lock lock(place_mutex_);
+    if (!has_start_[k]) {
+        // The chain may have stopped at k - 1 waiting for this piece's start to be needed.
+        ++place_waiters_;
+        placed_.wait(lock, [&] { return has_start_[k] || stop_; });
+        --place_waiters_;
+    }
+    return starts_[k];
+}
+
+PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
+                              std::string& buffer, std::string& error) {
+    PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    PiecePlace delta;
+    std::string_view text;
+    while (!stop_ && reader.next(text)) delta = place_after(text, delta);
+    if (reader.error()) error = input.path + ": " + reason(reader.error());
+    return delta;
+}
+
+void Engine::process(std::size_t k, std::string& buffer) {
+    const Piece& piece = pieces_[k];
+    const Input& input = inputs_[piece.input];
+    Slot& slot = slots_[k % window_];
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.piece = k;
+    }
+    OpenInput& file = files_[piece.input];
+    std::uint64_t count = 0, bytes = 0;
+    std::string error;
+    bool utf16 = false;
+    const bool places = settings_.mode == Mode::Lines || settings_.mode == Mode::Json;
+    bool published = false;
+    file.open(input);
+    if (!file.error().empty()) {
+        error = file.error();
+    } else if (file.utf16()) {
+        utf16 = true;
+    } else if (!file.done) {
+        if (places && !last_of_input(k)) {
+            publish(k, count_place(file, input, piece, buffer, error));
+            published = true;
+        }
+        PiecePlace place = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
+        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+        std::string_view text;
+        std::string folded, out;
+        std::vector<std::size_t> ends;
+        bool more = true;
+        std::uint64_t phrases = 0;
+        const auto found = [&](const Found& phrase) {
+            switch (settings_.mode) {
+                case Mode::Lines: append_line(out, input.path, phrase, settings_.today, settings_.style); break;
+                case Mode::Json: append_json(out, input.path, phrase, settings_.today); break;
+                case Mode::Count: break;
+                case Mode::Paths: file.done = true; break;
+            }
+            if (settings_.max_count != UINT64_MAX) ends.push_back(out.size());
+            // Written once only: a line that every thread writes per phrase would bounce between them.
+            if (!found_.load(std::memory_order_relaxed)) found_ = true;
+            if (settings_.quiet) stop();
+            more = !stop_ && !file.done && ++phrases < settings_.max_count;
+            return more;
+        };
+        bool first = piece.begin == 0;
+        while (more && !stop_ && !file.done && error.empty() && reader.next(text)) {
+            if (first && input.stream && starts_utf16(text.data(), text.size())) {
+                utf16 = true;
+                break;
+            }
+            first = false;
+            place.offset = reader.offset();
+            std::string_view scanned = text;
+            if (settings_.ignore_case) {
+                fold_case(text, folded);
+                scanned = folded;
+            }
+            count += scan_text(text, scanned, place, settings_.scan, found);
+            bytes += text.size();
+            hand(slot, out, ends);
+            if (places) place = place_after(text, place);
+        }
+        if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
+        if (error.empty() && reader.shrank()) error = input.path + ": the file shrank while it was read";
+    }
+    if (places && !last_of_input(k) && !published) publish(k, PiecePlace{});
+    file.release();
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.count = count;
+        slot.bytes = bytes;
+        slot.error = std::move(error);
+        slot.utf16 = utf16;
+        slot.done = true;
+    }
+    slot.changed.notify_one();
+}
+
+Engine::~Engine() = default;
+
+std::string Engine::fatal() {
+    std::lock_guard lock(take_mutex_);
+    return fatal_;
+}
+
+}  // namespace tempiro::cli

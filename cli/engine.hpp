@@ -1,0 +1,110 @@
+// The threads' side of a run: pieces taken in order by the workers, each
+// read, scanned and its output handed to the printer through a slot of its
+// own, and the places where pieces start passed on from piece to piece.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input.hpp"
+#include "open_input.hpp"
+#include "output.hpp"
+#include "scan.hpp"
+
+namespace tempiro::cli {
+
+enum class Mode { Lines, Json, Count, Paths };
+
+struct Settings {
+    Mode mode = Mode::Lines;
+    ScanSettings scan;
+    bool ignore_case = false;
+    bool quiet = false;
+    std::uint64_t max_count = UINT64_MAX;
+    CalendarDate today{};
+    OutputStyle style;
+};
+
+// What a piece came to, once it is done.
+struct PieceTotals {
+    std::uint64_t count = 0;  // phrases found
+    std::uint64_t bytes = 0;  // bytes read
+    std::string error;  // "PATH: reason", or empty
+    bool utf16 = false;  // the input is UTF-16 text, not read
+};
+
+class Engine {
+public:
+    // Output as it is handed on, with (under -m) where each phrase's ends.
+    using Write = std::function<bool(std::string_view, const std::vector<std::size_t>&)>;
+
+    Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
+           unsigned threads);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // A worker thread's loop: takes pieces until there are none or the run stops.
+    void work();
+
+    // The printer's side: waits for piece k's output and passes it to
+    // `write` as it comes, until the piece is done; fills in its totals, or
+    // returns false when the run stops first or `write` fails.
+    bool print(std::size_t k, const Write& write, PieceTotals& totals);
+
+    // Stops the run: the workers take no more pieces and every wait ends.
+    void stop();
+
+    OpenInput& file(std::size_t input) { return files_[input]; }
+    std::string fatal();  // why a worker stopped the run, or empty
+    bool found_any() const noexcept { return found_; }
+
+private:
+    struct Slot;
+
+    static void reset(Slot& slot);
+    bool first_of_input(std::size_t k) const { return k == 0 || pieces_[k - 1].input != pieces_[k].input; }
+    bool last_of_input(std::size_t k) const {
+        return k + 1 == pieces_.size() || pieces_[k + 1].input != pieces_[k].input;
+    }
+    void fail(const std::string& message);
+    void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
+    void publish(std::size_t k, PiecePlace delta);
+    PiecePlace start_of(std::size_t k);
+    PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
+                           std::string& error);
+    void process(std::size_t k, std::string& buffer);
+
+    const std::vector<Input>& inputs_;
+    const std::vector<Piece>& pieces_;
+    const Settings& settings_;
+    const std::size_t window_;
+    std::vector<Slot> slots_;
+    std::vector<OpenInput> files_;
+
+    std::mutex take_mutex_;
+    std::condition_variable room_;
+    std::size_t next_ = 0;
+    std::size_t printed_ = 0;
+    unsigned room_waiters_ = 0;
+
+    std::mutex place_mutex_;
+    std::condition_variable placed_;
+    std::vector<PiecePlace> deltas_;
+    std::vector<PiecePlace> starts_;
+    std::vector<char> has_delta_;
+    std::vector<char> has_start_;
+    unsigned place_waiters_ = 0;
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> found_{false};
+    std::string fatal_;
+};
+
+}  // namespace tempiro::cli

@@ -1,0 +1,139 @@
+#include "reader.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#include <mutex>
+#else
+#include <unistd.h>
+#endif
+
+namespace tempiro::cli {
+namespace {
+
+// The index of the first byte in [from, to) after which a cut may be made, or `to`.
+std::size_t first_cut(const std::string& data, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+        if (cuts_after(data[i])) return i;
+    return to;
+}
+
+// The index of the last such byte in [from, to), or `to`.
+std::size_t last_cut(const std::string& data, std::size_t from, std::size_t to) {
+    for (std::size_t i = to; i > from; --i)
+        if (cuts_after(data[i - 1])) return i - 1;
+    return to;
+}
+
+// One read of at most `size` bytes; a positioned one at `offset` leaves the
+// descriptor's own position alone, so threads may share it.
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+#ifdef _WIN32
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+    if (!positioned) return _read(descriptor, into, count);
+    static std::mutex seeking;
+    std::lock_guard lock(seeking);
+    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return _read(descriptor, into, count);
+#else
+    return positioned ? ::pread(descriptor, into, size, static_cast<off_t>(offset))
+                      : ::read(descriptor, into, size);
+#endif
+}
+
+}  // namespace
+
+PieceReader::PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
+                         std::uint64_t end, std::string& buffer)
+    : descriptor_(descriptor), positioned_(positioned), size_(size), end_(end), buffer_(buffer),
+      base_(begin == 0 ? 0 : begin - 1), started_(begin == 0) {}
+
+bool PieceReader::fill() {
+    // A file is read no further than its size and a little, to see its end.
+    std::size_t want = read_size;
+    const std::uint64_t at = base_ + filled_;
+    if (positioned_ && size_ - std::min(size_, at) < want) want = static_cast<std::size_t>(size_ - std::min(size_, at)) + 512;
+    if (buffer_.size() - filled_ < want) buffer_.resize(filled_ + want);
+    for (;;) {
+        const long long got = read_some(descriptor_, positioned_, at, buffer_.data() + filled_, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return false;
+        }
+        if (got == 0) {
+            ended_ = true;
+            shrank_ = positioned_ && base_ + filled_ < size_;
+        }
+        filled_ += static_cast<std::size_t>(got);
+        return !shrank_;
+    }
+}
+
+void PieceReader::drop(std::size_t count) {
+    std::memmove(buffer_.data(), buffer_.data() + count, filled_ - count);
+    filled_ -= count;
+    base_ += count;
+    searched_ = searched_ > count ? searched_ - count : 0;
+}
+
+bool PieceReader::hand(std::size_t count, std::string_view& text) {
+    text = std::string_view(buffer_.data(), count);
+    offset_ = base_;
+    handed_ = count;
+    searched_ = count;
+    return count > 0;
+}
+
+bool PieceReader::next(std::string_view& text) {
+    if (handed_) drop(handed_), handed_ = 0;
+    while (!finished_) {
+        if (!started_) {
+            // Up to the first cut at or after the piece's begin, which is
+            // buffer_[0] + 1 when a cut may be made right there.
+            const std::size_t cut = first_cut(buffer_, searched_, filled_);
+            if (cut < filled_) {
+                drop(cut + 1);
+                started_ = true;
+                searched_ = 0;
+                if (end_ != UINT64_MAX && base_ >= end_) finished_ = true;  // the piece owns no text
+                continue;
+            }
+            base_ += filled_, filled_ = 0, searched_ = 0;  // nothing held here is the piece's
+            if (ended_ || (end_ != UINT64_MAX && base_ >= end_)) {
+                finished_ = true;
+                break;
+            }
+        } else if (filled_ > 0) {
+            // The piece ends at the first cut at or after its end.
+            if (end_ != UINT64_MAX && base_ + filled_ >= end_) {
+                const std::size_t from = std::max(searched_, static_cast<std::size_t>(end_ - 1 - base_));
+                const std::size_t cut = first_cut(buffer_, from, filled_);
+                if (cut < filled_) {
+                    finished_ = true;
+                    return hand(cut + 1, text);
+                }
+            }
+            if (ended_) {
+                finished_ = true;
+                return hand(filled_, text);
+            }
+            const std::size_t cut = last_cut(buffer_, searched_, filled_);
+            if (cut < filled_) return hand(cut + 1, text);
+            searched_ = filled_;
+        } else if (ended_) {
+            finished_ = true;
+            break;
+        }
+        if (!fill()) {
+            finished_ = true;
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace tempiro::cli

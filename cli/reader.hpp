@@ -1,0 +1,73 @@
+// Reading one piece of an input: a regular file's piece with positioned
+// reads on a descriptor that threads share, or a stream from where it
+// stands, in texts that begin and end where the scan may be cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tempiro::cli {
+
+// The size of each read within a piece.
+constexpr std::size_t read_size = std::size_t{256} << 10;
+
+// Whether the text may be cut after this byte: no phrase holds it and it is
+// a character of its own whatever comes before it (an ASCII byte that is no
+// letter, digit, blank, tab, '.', '-', '_' or '/'), so the phrases on either
+// side, their places and the broken sequences are those of the whole text.
+// A line feed is one.
+constexpr bool cuts_after(char c) noexcept {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) return false;
+    const bool letter = (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+    const bool digit = b >= '0' && b <= '9';
+    return !letter && !digit && b != ' ' && b != '\t' && b != '.' && b != '-' && b != '_' && b != '/';
+}
+
+// The text of the piece [begin, end) of an input, where a piece owns what
+// lies from the first cut at or after `begin` to the first cut at or after
+// `end` (a cut is the start, the end, or a place after a byte that
+// cuts_after). `end` is UINT64_MAX for the last piece, which reads to the
+// end however far that is. A stream is one piece, begin 0, read as data
+// arrives. Memory is a read or two, more only across a stretch with no cut.
+class PieceReader {
+public:
+    // `size` is the file's size when it was opened, for telling that it
+    // shrank and for reading no more than a small file holds. `buffer` is
+    // the reader's, kept by the caller from one piece to the next.
+    PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
+                std::uint64_t end, std::string& buffer);
+
+    // The next text, whole stretches between cuts; false at the end of the
+    // piece or after an error. The text lasts until the next call.
+    bool next(std::string_view& text);
+
+    std::uint64_t offset() const noexcept { return offset_; }  // of the last text's first byte
+    int error() const noexcept { return error_; }  // errno of a failed read, or 0
+    bool shrank() const noexcept { return shrank_; }  // the file ended before its size
+
+private:
+    bool fill();
+    void drop(std::size_t count);
+    bool hand(std::size_t count, std::string_view& text);
+
+    int descriptor_;
+    bool positioned_;
+    std::uint64_t size_;
+    std::uint64_t end_;
+    std::string& buffer_;
+    std::size_t filled_ = 0;
+    std::uint64_t base_;  // the input offset of buffer_[0]
+    std::size_t searched_ = 0;  // no cut looked for lies in buffer_[0, searched_)
+    std::size_t handed_ = 0;
+    std::uint64_t offset_ = 0;
+    bool started_;  // base_ is the piece's first cut
+    bool ended_ = false;  // the input's end was read
+    bool finished_ = false;
+    int error_ = 0;
+    bool shrank_ = false;
+};
+
+}  // namespace tempiro::cli

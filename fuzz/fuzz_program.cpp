@@ -1,0 +1,88 @@
+// libFuzzer harness for the command-line program's engine, driven in
+// process. The input, repeated until it spans several of the smallest
+// pieces, is written to a file; the run on one thread with one piece must
+// print, byte for byte, what runs on several threads with the smallest
+// pieces print, for lines, JSON and counts; and the count must be that of
+// the library's scan of the text with each broken sequence replaced.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "input.hpp"
+#include "options.hpp"
+#include "run.hpp"
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/parse.hpp"
+#include "text.hpp"
+#include "write.hpp"
+
+namespace {
+
+class Collected final : public tempiro::cli::Sink {
+public:
+    bool write(std::string_view text) override {
+        text_ += text;
+        return true;
+    }
+    bool flush() override { return true; }
+    std::string text_;
+};
+
+std::string path_for_this_process() {
+    return "/tmp/fuzz_program_" + std::to_string(static_cast<long>(getpid())) + ".txt";
+}
+
+std::string run(tempiro::cli::Options options, unsigned jobs, std::size_t piece, int& status) {
+    options.jobs = jobs;
+    options.block_size = piece;
+    Collected out;
+    status = tempiro::cli::run(options, *tempiro::CalendarDate::from_ymd(2024, 5, 15), out);
+    return out.text_;
+}
+
+void fail(const char* what, std::string_view a, std::string_view b) {
+    std::fprintf(stderr, "fuzz_program: %s\n--- one thread:\n%.*s\n--- several:\n%.*s\n", what,
+                 static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    // The first byte picks how many copies: from one piece to several.
+    const std::size_t copies = 1 + (static_cast<unsigned char>(bytes[0]) % 4) * (4 * tempiro::cli::min_piece_size) / size;
+    for (std::size_t i = 0; i < copies; ++i) text += bytes;
+    const std::string path = path_for_this_process();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) std::abort();
+
+    tempiro::cli::Options base;
+    base.inputs = {path};
+    for (int mode = 0; mode < 3; ++mode) {
+        tempiro::cli::Options options = base;
+        options.json = mode == 1;
+        options.count = mode == 2;
+        int one_status = 0, many_status = 0;
+        const std::string one = run(options, 1, std::size_t{1} << 30, one_status);
+        const std::size_t piece = tempiro::cli::min_piece_size + static_cast<unsigned char>(bytes[0]) % 7;
+        const std::string many = run(options, 3, piece, many_status);
+        if (one != many || one_status != many_status) fail("the outputs differ", one, many);
+        if (mode == 2) {
+            static constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+            const std::string valid = tempiro_fuzz::valid_utf8(text);
+            // One input: the count alone.
+            const std::string expected = std::to_string(tempiro::extract_matches(valid, grammar).size()) + "\n";
+            if (one != expected) fail("the count is not the library's", expected, one);
+        }
+    }
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,250 @@
+"""The program's reading and running: pieces cut inside long lines, streams
+read as data arrives, files that change under it, failed writes, the grep
+conventions that the engine carries out."""
+
+import os
+import random
+import select
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+from helpers import PROGRAM, extract, parse
+from test_cli import BROKEN, TODAY, expected_place, json_lines, random_text, run, write
+
+pytestmark = pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")
+
+MIN_PIECE = 4096
+
+
+def long_line_text(rng, size):
+    """One line of `size` bytes or so: phrases, words and blanks with no
+    line feed, now and then a broken sequence, so that pieces begin inside
+    phrases, inside characters and inside broken sequences."""
+    words = ["hoje", "amanhã", "em  3\tdias", "próx. sáb", "primeira segunda de janeiro",
+             "em 000000000000000000007 dias", "ação", "é", "😀", "quando", "xhoje", "   "]
+    parts, length = [], 0
+    while length < size:
+        part = (rng.choice(BROKEN) if rng.random() < 0.05 else rng.choice(words).encode()) + b" "
+        parts.append(part)
+        length += len(part)
+    return b"".join(parts)
+
+
+def test_lines_longer_than_a_piece_give_the_one_thread_output(tmp_path):
+    rng = random.Random(11)
+    raw = (long_line_text(rng, 5 * MIN_PIECE + 123) + b"\n" + random_text(rng, 200) + b"\n"
+           + long_line_text(rng, 3 * MIN_PIECE) + b",hoje," + long_line_text(rng, MIN_PIECE))
+    path = write(tmp_path, "long.txt", raw)
+    reference = run("--json", *TODAY, "-j1", path)
+    objects = json_lines(reference.stdout)
+    assert [parse(o["text"]) for o in objects] == extract(raw.decode("utf-8", "replace"))
+    assert all((o["line"], o["column"]) == expected_place(raw, o["start"]) for o in objects)
+    for mode in (["--json"], [], ["-c"], ["-c", "-w"]):
+        one = run(*mode, *TODAY, "-j1", path)
+        for jobs, piece in [(2, MIN_PIECE), (3, MIN_PIECE), (8, MIN_PIECE + 1), (16, 5000), (4, 3 * MIN_PIECE - 7)]:
+            result = run(*mode, *TODAY, "-j", jobs, "--block-size", piece, path)
+            assert (result.stdout, result.stderr, result.returncode) == (one.stdout, b"", 0), (mode, jobs, piece)
+
+
+def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
+    # A long stretch where no cut can be made: every piece but the first
+    # finds no cut before its end, and the first reads it all.
+    raw = b"hoje" + b"a" * (40 * MIN_PIECE) + b" amanh\xc3\xa3"
+    path = write(tmp_path, "one.txt", raw)
+    for args in (["-c"], ["--json"]):
+        results = {run(*args, *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout for jobs in (1, 8)}
+        assert len(results) == 1
+    assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
+
+
+def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
+    path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)
+    # One thread reads standard input first; the file is cut down meanwhile.
+    process = subprocess.Popen([PROGRAM, "-c", "-j1", "-", path], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(0.2)
+    path.write_bytes(b"hoje\n")
+    out, err = process.communicate(b"hoje\n", timeout=60)
+    assert process.returncode == 2
+    assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
+    assert out == b"-:1\n"
+
+
+@pytest.mark.skipif(not os.path.exists("/dev/full"), reason="needs /dev/full")
+def test_a_failed_write_stops_an_endless_input():
+    with open("/dev/full", "wb") as full:
+        producer = subprocess.Popen(["yes", "hoje"], stdout=subprocess.PIPE)
+        try:
+            result = subprocess.run([PROGRAM], stdin=producer.stdout, stdout=full,
+                                    stderr=subprocess.PIPE, timeout=60)
+        finally:
+            producer.kill()
+            producer.wait()
+    assert (result.returncode, result.stderr) == (2, b"tempiro: write error: No space left on device\n")
+
+
+def test_a_closed_pipe_stops_the_run_when_sigpipe_is_ignored():
+    producer = subprocess.Popen(["yes", "hoje"], stdout=subprocess.PIPE)
+    reader_end, writer_end = os.pipe()
+    os.close(reader_end)
+    try:
+        result = subprocess.run([PROGRAM], stdin=producer.stdout, stdout=writer_end, stderr=subprocess.PIPE,
+                                timeout=60, restore_signals=False,
+                                preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+    finally:
+        os.close(writer_end)
+        producer.kill()
+        producer.wait()
+    assert (result.returncode, result.stderr) == (2, b"tempiro: write error: Broken pipe\n")
+
+
+def test_quiet_exits_at_the_first_phrase_of_a_live_pipe():
+    process = subprocess.Popen([PROGRAM, "-q"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    try:
+        process.stdin.write(b"nada\nhoje\n")
+        process.stdin.flush()
+        assert process.wait(timeout=30) == 0  # the pipe is still open
+    finally:
+        process.kill()
+        process.wait()
+        for stream in (process.stdin, process.stdout, process.stderr):
+            stream.close()
+
+
+def test_a_terminal_sees_each_line_as_it_comes():
+    pty = pytest.importorskip("pty")
+    leader, follower = pty.openpty()
+    process = subprocess.Popen([PROGRAM, "--color=never", *TODAY], stdin=subprocess.PIPE, stdout=follower,
+                               stderr=subprocess.PIPE)
+    try:
+        process.stdin.write("chego amanhã\n".encode())
+        process.stdin.flush()
+        ready, _, _ = select.select([leader], [], [], 30)
+        assert ready
+        assert os.read(leader, 1024).replace(b"\r\n", b"\n") == "1:7: amanhã 2024-05-16\n".encode()
+    finally:
+        process.kill()
+        process.communicate()
+        os.close(leader)
+        os.close(follower)
+
+
+@pytest.mark.parametrize("bom", [b"\xff\xfe", b"\xfe\xff"])
+def test_utf16_text_is_named_and_not_read(tmp_path, bom):
+    utf16 = write(tmp_path, "u16.txt", bom + "hoje".encode("utf-16-le"))
+    plain = write(tmp_path, "plain.txt", "hoje")
+    result = run("-c", utf16, plain)
+    assert (result.returncode, result.stdout) == (0, f"{plain}:1\n".encode())
+    assert result.stderr == f"tempiro: {utf16}: UTF-16 text is not read\n".encode()
+    from_stdin = run("-c", stdin=bom + b"h\x00")
+    assert (from_stdin.stdout, from_stdin.stderr) == (b"", b"tempiro: -: UTF-16 text is not read\n")
+
+
+def sanitized(program):
+    """Whether the program was built with a sanitizer, which reserves more
+    address space than any small limit allows."""
+    data = open(program, "rb").read()
+    return any(name in data for name in (b"__tsan_init", b"__asan_init", b"__msan_init"))
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="limits memory with RLIMIT_AS")
+def test_running_out_of_memory_is_an_error():
+    if sanitized(PROGRAM):
+        pytest.skip("a sanitized build cannot run under a small address-space limit")
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+    # A stretch with no cut in it is held whole: far more than the limit.
+    producer = subprocess.Popen([sys.executable, "-c",
+                                 "import sys\nfor _ in range(1024): sys.stdout.buffer.write(b'a' * (1 << 20))"],
+                                stdout=subprocess.PIPE)
+    try:
+        result = subprocess.run([PROGRAM, "-c", "-j1"], stdin=producer.stdout, capture_output=True,
+                                timeout=120, preexec_fn=limit)
+    finally:
+        producer.kill()
+        producer.wait()
+    assert (result.returncode, result.stderr) == (2, b"tempiro: out of memory\n")
+
+
+def test_standard_input_named_twice_is_read_by_the_first(tmp_path):
+    a = write(tmp_path, "a.txt", "hoje")
+    for _ in range(5):
+        result = run("-c", "-j4", "-", a, "-", stdin=b"hoje amanh\xc3\xa3\n" * 20000)
+        assert result.stdout.decode() == f"-:40000\n{a}:1\n-:0\n"
+
+
+def test_piece_sizes_below_the_minimum_are_refused(tmp_path):
+    path = write(tmp_path, "t.txt", "hoje e amanhã\n" * 2000)
+    result = run("-j4", "--block-size", MIN_PIECE - 1, *TODAY, path)
+    assert (result.returncode, result.stdout) == (2, b"") and str(MIN_PIECE).encode() in result.stderr
+    assert run("-j4", "--block-size", MIN_PIECE, *TODAY, path).stdout == run("-j1", *TODAY, path).stdout
+
+
+# The grep conventions.
+def test_max_count_stops_each_input_after_n_phrases(tmp_path):
+    rng = random.Random(2)
+    big = write(tmp_path, "big.txt", long_line_text(rng, 6 * MIN_PIECE) + b"\n" + b"hoje\n" * 3000)
+    small = write(tmp_path, "small.txt", "hoje amanhã hoje")
+    whole = json_lines(run("--json", *TODAY, big, small).stdout)
+    for n in (1, 2, 5, 4000):
+        for jobs, piece in [(1, 1 << 20), (8, MIN_PIECE)]:
+            got = json_lines(run("-m", n, "--json", *TODAY, "-j", jobs, "--block-size", piece,
+                                         big, small).stdout)
+            expected = [o for o in whole if o["path"] == str(big)][:n] + [o for o in whole if o["path"] == str(small)][:n]
+            assert got == expected, (n, jobs, piece)
+        counts = run("-m", n, "-c", big, small).stdout.decode()
+        assert counts == f"{big}:{min(n, 3000 + sum(o['path'] == str(big) for o in whole) - 3000)}\n{small}:{min(n, 3)}\n"
+
+
+def test_files_with_and_without_phrases(tmp_path):
+    a = write(tmp_path, "a.txt", "nada\n" * 5000 + "hoje")
+    b = write(tmp_path, "b.txt", "nada")
+    c = write(tmp_path, "c.txt", "amanhã")
+    listed = run("-l", "-j4", "--block-size", MIN_PIECE, a, b, c)
+    assert (listed.returncode, listed.stdout) == (0, f"{a}\n{c}\n".encode())
+    unlisted = run("-L", a, b, c)
+    assert (unlisted.returncode, unlisted.stdout) == (0, f"{b}\n".encode())
+    assert run("-L", a, c).returncode == 1
+    assert run("-l", "-Z", a, b).stdout == f"{a}\0".encode()
+
+
+def test_no_messages_keeps_the_status(tmp_path):
+    a = write(tmp_path, "a.txt", "hoje")
+    result = run("-s", "-c", tmp_path / "missing", a)
+    assert (result.returncode, result.stdout, result.stderr) == (2, f"{a}:1\n".encode(), b"")
+
+
+@pytest.mark.parametrize("text, found", [
+    ("HOJE", "HOJE"), ("Amanhã", "Amanhã"), ("AMANHÃ", "AMANHÃ"), ("PRÓXIMA SEXTA", "PRÓXIMA SEXTA"),
+    ("Em TRÊS Dias", "Em TRÊS Dias"), ("EM 3 DIAS", "EM 3 DIAS"),
+])
+def test_ignore_case_reports_the_text_as_written(text, found):
+    raw = f"é {text}!".encode()
+    objects = json_lines(run("-i", "--json", *TODAY, stdin=raw).stdout)
+    assert [(o["text"], o["start"], o["column"]) for o in objects] == [(found, 3, 3)]
+    assert run("--json", *TODAY, stdin=raw).stdout == b""  # only with -i
+
+
+def test_line_buffered_output_reaches_a_pipe_line_by_line():
+    run("--line-buffered")
+    process = subprocess.Popen([PROGRAM, "--line-buffered", *TODAY], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        process.stdin.write(b"hoje\n")
+        process.stdin.flush()
+        ready, _, _ = select.select([process.stdout], [], [], 30)
+        assert ready
+        assert os.read(process.stdout.fileno(), 1024) == b"1:1: hoje 2024-05-15\n"
+    finally:
+        process.kill()
+        process.wait()
+        for stream in (process.stdin, process.stdout, process.stderr):
+            stream.close()
