@@ -38,20 +38,20 @@ rm -f "$dir/probe"
 
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-echo "fuzz: building the seed generator and the harness"
+echo "fuzz: building the seed generator and the harnesses"
 # The core instrumented for coverage and checked by the sanitizers, as the
 # harness is; the seeds' writer is built the same way.
 flags="-O2 -gline-tables-only -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 if ! { cmake -S . -B "$dir/build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-        -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_CLI=OFF -DTEMPIRO_TESTS=ON \
+        -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_CLI=ON -DTEMPIRO_TESTS=ON \
         -DTEMPIRO_FUZZER=ON &&
-    cmake --build "$dir/build" -j "$jobs" --target fuzz_core make_seeds; } >"$dir/build.log" 2>&1; then
+    cmake --build "$dir/build" -j "$jobs" --target fuzz_core fuzz_program make_seeds; } >"$dir/build.log" 2>&1; then
     cat "$dir/build.log" >&2
     echo "fuzz: the build failed" >&2
     exit 1
 fi
-cp "$dir/build/fuzz_core" "$dir/build/make_seeds" "$dir/"
+cp "$dir/build/fuzz_core" "$dir/build/cli/fuzz_program" "$dir/build/make_seeds" "$dir/"
 rm -rf "$dir/seeds"
 "$dir/make_seeds" "$dir/seeds" "$dir/tempiro.dict"
 
@@ -83,10 +83,6 @@ echo "fuzz: ${executions} executions in ${elapsed} s, $(( executions / (elapsed 
 # one thread, and counts against the library (fuzz/fuzz_program.cpp), a
 # shorter run of its own, in one process since each input starts threads.
 program_seconds="${FUZZ_PROGRAM_SECONDS:-30}"
-mapfile -t program_sources < <(find cli -name '*.cpp' ! -name main.cpp | sort)
-echo "fuzz: building the program's harness"
-clang++ "${flags[@]}" -Icli -Ifuzz -O2 -gline-tables-only -pthread -fsanitize=fuzzer,address,undefined \
-    -fno-sanitize-recover=all fuzz/fuzz_program.cpp "${program_sources[@]}" "${sources[@]}" -o "$dir/fuzz_program"
 mkdir -p "$dir/program_corpus"
 program_log="$dir/fuzz_program.log"
 status=0

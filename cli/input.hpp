@@ -27,10 +27,6 @@ struct Piece {
     std::uint64_t end;
 };
 
-// The smallest piece size: smaller ones cost far more in bookkeeping than
-// they give in threads kept busy. --block-size values below it are raised to it.
-constexpr std::uint64_t min_piece_size = 4096;
-
 // Regular files larger than `piece_size` in pieces of that size, the last
 // reading to the file's end; other inputs whole.
 std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size);

@@ -71,9 +71,9 @@ std::string set_jobs(Options& options, std::string_view value) {
 
 std::string set_block_size(Options& options, std::string_view value) {
     const auto size = parse_number<std::size_t>(value);
-    if (!size || *size < min_block_size)
+    if (!size || *size < min_piece_size)
         return "invalid block size '" + std::string(value) + "' (expected at least " +
-               std::to_string(min_block_size) + " bytes)";
+               std::to_string(min_piece_size) + " bytes)";
     options.block_size = *size;
     return {};
 }

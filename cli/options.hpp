@@ -41,8 +41,9 @@ struct Options {
     std::size_t block_size = std::size_t{8} << 20;
 };
 
-// The smallest --block-size: a piece is never smaller than this.
-inline constexpr std::size_t min_block_size = 4096;
+// The smallest piece size (--block-size): smaller pieces cost far more in
+// bookkeeping than they give in threads kept busy.
+inline constexpr std::size_t min_piece_size = 4096;
 
 struct OptionsOrError {
     Options options;

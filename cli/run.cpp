@@ -136,7 +136,7 @@ int run(const Options& options, CalendarDate today, Sink& out) {
     try {
         const Settings settings = settings_for(options, today);
         const std::vector<Input> inputs = list_inputs(options);
-        const std::vector<Piece> pieces = cut_into_pieces(inputs, std::max<std::uint64_t>(options.block_size, min_piece_size));
+        const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
