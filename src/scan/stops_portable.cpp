@@ -6,14 +6,17 @@
 // pair of byte values made once per process from the nibble tables: a pair
 // at bytes i and i+1 settles what those two bytes say about the four
 // positions i-2 to i+1, so a word of eight positions takes four lookups
-// rather than the ten of a lookup by single byte. The lookup by single byte
-// remains for when no table can be made (memory short, or more sets of
-// tables in use than are kept).
+// rather than the ten of a lookup by single byte. The table takes 256 KiB,
+// of which text touches a few lines (the pairs it is made of), and is made on
+// the first search with a set of tables: half a millisecond or so, most of it
+// the first touch of the memory. The lookup by single byte remains for when
+// no table can be made (memory short, or more sets of tables in use than are
+// kept).
 //
-// Text is read with memcpy, and a pair's table index is the two bytes as
-// memcpy leaves them in a 16-bit integer on this processor, the table made
-// the same way; the positions are bytes of a 64-bit integer by arithmetic,
-// not by memory. So neither alignment nor byte order matters.
+// Text is read with memcpy, and a pair's table index is the 16-bit integer
+// that memcpy makes of the two bytes on this processor, the table laid out
+// for that byte order; the positions are bytes of a 64-bit integer by
+// arithmetic, not by memory. So neither alignment nor byte order matters.
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -69,16 +72,21 @@ PairTable* make_pair_table(const PhraseStarts& starts) noexcept {
     if (table == nullptr) return nullptr;
     table->low = starts.by_low_nibble;
     table->high = starts.by_high_nibble;
-    for (std::uint32_t index = 0; index < (1u << 16); ++index) {
-        const auto pair = static_cast<std::uint16_t>(index);
-        unsigned char bytes[2];
-        std::memcpy(bytes, &pair, 2);
-        const auto at = [&](std::size_t k, std::size_t byte) {
-            return static_cast<std::uint32_t>(buckets(starts, k, bytes[byte]));
-        };
-        const std::uint32_t open = at(2, 0) | (at(1, 0) & at(2, 1)) << 8 |
-                                   (at(0, 0) & at(1, 1)) << 16 | at(0, 1) << 24;
-        table->entries[index] = ~open;
+    std::uint32_t by_byte[PhraseStarts::depth][256];
+    for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
+        for (unsigned value = 0; value < 256; ++value) {
+            by_byte[k][value] = buckets(starts, k, static_cast<unsigned char>(value));
+        }
+    }
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned b = 0; b < 256; ++b) {
+            // The 16-bit integer that memcpy makes of the bytes a, b.
+            const unsigned index = little_endian ? a | b << 8 : a << 8 | b;
+            const std::uint32_t open = by_byte[2][a] | (by_byte[1][a] & by_byte[2][b]) << 8 |
+                                       (by_byte[0][a] & by_byte[1][b]) << 16 |
+                                       by_byte[0][b] << 24;
+            table->entries[index] = ~open;
+        }
     }
     return table;
 }

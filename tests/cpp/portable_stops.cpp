@@ -34,15 +34,18 @@ constexpr std::string_view accented[] = {"s\xC3\xA1""b", "j\xC3\xA1", "h\xC3\xA1
 constexpr ByteSet digits[] = {ByteSet::of("0123456789"), ByteSet::of("0123456789h")};
 constexpr std::string_view at[] = {"@", "~"};
 
-constexpr PhraseStarts tables[] = {
-    PhraseStarts::of({{week}}),
-    PhraseStarts::of({{em, blank}}),
-    PhraseStarts::of({{many_firsts}}),
-    PhraseStarts::of({{short_words}, {week}}),
-    PhraseStarts::of({{accented}, {em, blank}}),
-    PhraseStarts::of({{at, digits}}),
-    PhraseStarts::of({{week}}),  // the first again, elsewhere
-};
+// One variable each: a compiler bounds the steps of one constant expression.
+constexpr PhraseStarts week_starts = PhraseStarts::of({{week}});
+constexpr PhraseStarts em_starts = PhraseStarts::of({{em, blank}});
+constexpr PhraseStarts many_firsts_starts = PhraseStarts::of({{many_firsts}});
+constexpr PhraseStarts short_starts = PhraseStarts::of({{short_words}, {week}});
+constexpr PhraseStarts accented_starts = PhraseStarts::of({{accented}, {em, blank}});
+constexpr PhraseStarts at_starts = PhraseStarts::of({{at, digits}});
+constexpr PhraseStarts week_starts_again = PhraseStarts::of({{week}});
+
+const PhraseStarts* const tables[] = {&week_starts,     &em_starts,       &many_firsts_starts,
+                                      &short_starts,    &accented_starts, &at_starts,
+                                      &week_starts_again};
 
 // The bytes of the texts: those the literals are made of, blanks and digits,
 // and a few others, lead bytes of UTF-8 among them.
@@ -97,9 +100,9 @@ int main(int argc, char** argv) {
             for (int piece = 0; piece < 40; ++piece) text += make_text(random);
         }
         for (std::size_t t = 0; t < std::size(tables); ++t) {
-            const std::vector<std::size_t> expected = coarse_stops(tables[t], text);
+            const std::vector<std::size_t> expected = coarse_stops(*tables[t], text);
             for (const auto& [name, search] : searches) {
-                if (searched_stops(tables[t], text, search) != expected) {
+                if (searched_stops(*tables[t], text, search) != expected) {
                     std::fprintf(stderr, "the %s search with start tables %zu finds other stops than "
                                  "the coarse test in:\n", name, t);
                     for (const char c : text) {
