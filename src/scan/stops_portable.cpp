@@ -161,7 +161,10 @@ StopBatch find_stops_by_pair(const PairTable& table, const PhraseStarts& starts,
         // The pair at bytes 0 and 1 of a word is the one at 8 and 9 of the
         // word before: its upper half, positions 0 and 1, is carried over.
         std::uint64_t carried = pair_entry(table, p) >> 16;
-        // Bit 8L + w for position L of word w, transposed at the end.
+        // Bit 8L + w for position L of word w, transposed at the end: each
+        // word's top bits enter at the top of the bytes and move down a bit
+        // per word after it (a shift by a different amount per word costs
+        // each its own mask constant).
         std::uint64_t fails = 0;
         const auto word = [&]<std::size_t w>(std::integral_constant<std::size_t, w>) {
             const char* const q = p + 8 * w;
@@ -170,7 +173,7 @@ StopBatch find_stops_by_pair(const PairTable& table, const PhraseStarts& starts,
                                          pair_entry(table, q + 4) << 16 |
                                          pair_entry(table, q + 6) << 32 | last << 48;
             carried = last >> 16;
-            fails |= failing(closed) >> (7 - w);
+            fails = fails >> 1 | failing(closed);
         };
         [&]<std::size_t... w>(std::index_sequence<w...>) {
             (word(std::integral_constant<std::size_t, w>{}), ...);
