@@ -1,0 +1,122 @@
+// The portable search against the coarse test read position by position, for
+// start tables other than the pt-BR grammar's: more sets of tables than the
+// search keeps byte-pair tables for (so that both of its ways run), two
+// equal sets at different addresses, buckets shared by several first bytes,
+// short literals, and literals followed by bytes of their own. The texts of
+// the tables are searched in turn, so that a pair table given to the wrong
+// set of tables shows. Arguments, both optional: texts per set, random seed.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/detail/phrase_starts.hpp"
+#include "tempiro/detail/stops.hpp"
+
+namespace {
+
+using tempiro::detail::ByteSet;
+using tempiro::detail::PhraseStarts;
+using tempiro::detail::StartWords;
+
+constexpr std::string_view week[] = {"seg", "ter", "qua", "qui", "sex", "sab", "dom"};
+constexpr std::string_view em[] = {"em"};
+constexpr ByteSet blank[] = {ByteSet::of(" \t")};
+// More first bytes than buckets, so that buckets are shared and nibbles of
+// different first bytes mix.
+constexpr std::string_view many_firsts[] = {"ab", "cd", "ef", "gh", "ij", "kl",
+                                            "mn", "op", "qr", "st", "uv", "wx"};
+constexpr std::string_view short_words[] = {"x", "y"};
+constexpr std::string_view accented[] = {"s\xC3\xA1""b", "j\xC3\xA1", "h\xC3\xA1"};
+constexpr ByteSet digits[] = {ByteSet::of("0123456789"), ByteSet::of("0123456789h")};
+constexpr std::string_view at[] = {"@", "~"};
+
+// One variable each: a compiler bounds the steps of one constant expression.
+constexpr PhraseStarts week_starts = PhraseStarts::of({{week}});
+constexpr PhraseStarts em_starts = PhraseStarts::of({{em, blank}});
+constexpr PhraseStarts many_firsts_starts = PhraseStarts::of({{many_firsts}});
+constexpr PhraseStarts short_starts = PhraseStarts::of({{short_words}, {week}});
+constexpr PhraseStarts accented_starts = PhraseStarts::of({{accented}, {em, blank}});
+constexpr PhraseStarts at_starts = PhraseStarts::of({{at, digits}});
+constexpr PhraseStarts week_starts_again = PhraseStarts::of({{week}});
+
+const PhraseStarts* const tables[] = {&week_starts,     &em_starts,       &many_firsts_starts,
+                                      &short_starts,    &accented_starts, &at_starts,
+                                      &week_starts_again};
+
+// The bytes of the texts: those the literals are made of, blanks and digits,
+// and a few others, lead bytes of UTF-8 among them.
+constexpr char alphabet_bytes[] =
+    "abcdefghijklmnopqrstuvwxyz emqusx@~0123456789h\t\n.\xC3\xA1\xA9\xE2\x80\xF0\xFF\x00";
+constexpr std::string_view alphabet(alphabet_bytes, sizeof alphabet_bytes - 1);
+
+std::string make_text(std::mt19937& random) {
+    std::uniform_int_distribution<std::size_t> length(0, 200);
+    std::uniform_int_distribution<std::size_t> byte(0, alphabet.size() - 1);
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[byte(random)];
+    return text;
+}
+
+// Position by position: the bucket bits of the three bytes from i on, the
+// bytes past the end taken as free.
+std::vector<std::size_t> coarse_stops(const PhraseStarts& starts, std::string_view text) {
+    std::vector<std::size_t> stops;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned bits = 0xFF;
+        for (std::size_t k = 0; k < PhraseStarts::depth && i + k < text.size(); ++k) {
+            const auto value = static_cast<unsigned char>(text[i + k]);
+            bits &= starts.by_low_nibble[k][value & 0x0F] & starts.by_high_nibble[k][value >> 4];
+        }
+        if (bits != 0) stops.push_back(i);
+    }
+    return stops;
+}
+
+std::vector<std::size_t> searched_stops(const PhraseStarts& starts, std::string_view text,
+                                        tempiro::detail::StopSearch search) {
+    tempiro::detail::Stops stops(starts, text, search);
+    std::vector<std::size_t> all;
+    for (std::size_t stop = stops.next(0); stop < text.size(); stop = stops.next(stop + 1)) {
+        all.push_back(stop);
+    }
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
+    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20240515u);
+    const auto searches = tempiro::detail::stop_searches();
+    for (long n = 0; n < texts; ++n) {
+        // Long texts now and then, so that whole blocks are searched, not
+        // only the last few bytes.
+        std::string text = make_text(random);
+        if (n % 8 == 0) {
+            for (int piece = 0; piece < 40; ++piece) text += make_text(random);
+        }
+        for (std::size_t t = 0; t < std::size(tables); ++t) {
+            const std::vector<std::size_t> expected = coarse_stops(*tables[t], text);
+            for (const auto& [name, search] : searches) {
+                if (searched_stops(*tables[t], text, search) != expected) {
+                    std::fprintf(stderr, "the %s search with start tables %zu finds other stops than "
+                                 "the coarse test in:\n", name, t);
+                    for (const char c : text) {
+                        std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
+                    }
+                    std::fprintf(stderr, "\n");
+                    return 1;
+                }
+            }
+        }
+    }
+    std::printf("portable stops: %ld texts with each of %zu start tables, searches:", texts,
+                std::size(tables));
+    for (const auto& [name, search] : searches) std::printf(" %s", name);
+    std::printf("; the coarse test's stops exactly\n");
+    return 0;
+}
