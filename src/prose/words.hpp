@@ -1,0 +1,76 @@
+// Characters and words as the prose scan reads them. Broken UTF-8 is read
+// the way the program reads it: each maximal ill-formed subpart is one
+// character that is no letter.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tempiro::prose {
+
+// Letters and digits: ASCII letters and digits, ª, º, µ, U+00C0 to U+024F
+// except × and ÷, and the combining marks U+0300 to U+036F, which belong to
+// the letter before them.
+bool is_word_char(char32_t c) noexcept;
+
+// One character of a text: its length in bytes and, when well formed, its
+// code point. A broken one is its maximal ill-formed subpart.
+struct Char {
+    std::size_t length = 1;
+    char32_t code = 0;
+    bool valid = false;
+};
+
+Char char_at(std::string_view text, std::size_t i) noexcept;
+
+// Whether the character at `i` (none at the end) is a letter or digit.
+bool word_char_at(std::string_view text, std::size_t i) noexcept;
+
+// Whether a well-formed letter or digit ends exactly at `i`.
+bool word_char_before(std::string_view text, std::size_t i) noexcept;
+
+// The capital letters that case folding knows: ASCII A to Z, and À to Þ
+// (C3 80 to C3 9E) except × (C3 97), whose small letters are two bytes
+// long too, so folding keeps every offset.
+constexpr bool is_capital_at(std::string_view text, std::size_t i) noexcept {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 'A' && b <= 'Z') return true;
+    if (b != 0xC3 || i + 1 >= text.size()) return false;
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    return next >= 0x80 && next <= 0x9E && next != 0x97;
+}
+
+// Folds the capital at `i` of `bytes` in place, if there is one; returns the
+// length of the character there (1 for anything not a folded capital).
+std::size_t fold_at(char* bytes, std::size_t size, std::size_t i) noexcept;
+
+// A word of the text: the bytes [begin, end), empty when there is none.
+struct Word {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    bool empty() const noexcept { return begin == end; }
+    std::string_view in(std::string_view text) const noexcept { return text.substr(begin, end - begin); }
+};
+
+// The word that ends before `i` with only blanks and tabs (at least one)
+// between, looking back no further than `floor`; empty when something else
+// comes between or the word would reach past `floor`.
+Word word_before(std::string_view text, std::size_t i, std::size_t floor) noexcept;
+
+// The word that begins after `i` with only blanks and tabs (at least one)
+// between, within [i, ceiling); empty when something else comes between.
+Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
+
+// Whether `word` equals `lower` once its capitals are folded.
+bool same_word(std::string_view word, std::string_view lower) noexcept;
+
+// Whether `word` is one of `lowers`, its capitals folded.
+template <class Words>
+bool one_of(std::string_view word, const Words& lowers) noexcept {
+    for (const std::string_view lower : lowers)
+        if (same_word(word, lower)) return true;
+    return false;
+}
+
+}  // namespace tempiro::prose
