@@ -39,6 +39,8 @@ bool apply_flag(Options& options, std::string_view name) {
     else if (name == "count") options.count = true;
     else if (name == "quiet") options.quiet = true;
     else if (name == "recursive") options.recursive = true;
+    else if (name == "every-position") options.every_position = true;
+    else if (name == "ignore-case") options.ignore_case = true;
     else if (name == "help") options.help = true;
     else if (name == "version") options.version = true;
     else return false;
@@ -51,6 +53,7 @@ std::string_view long_name(char short_name) {
         case 'q': return "quiet";
         case 'r': return "recursive";
         case 'w': return "whole-words";
+        case 'i': return "ignore-case";
         case 'j': return "jobs";
         case 'h': return "help";
         case 'V': return "version";
@@ -152,8 +155,10 @@ const char* const help_text =
     "      --today YYYY-MM-DD  count dates from this day (default: today's local date)\n"
     "      --json              one JSON object per phrase: path, line, column, byte\n"
     "                          start and end, text, expression, date\n"
-    "  -w, --whole-words       keep only phrases with no letter or digit just before\n"
-    "                          or after them\n"
+    "  -w, --whole-words       phrases begin and end at word boundaries (the default)\n"
+    "      --every-position    the library's exact scan: a phrase may begin or end\n"
+    "                          inside a word, and no reading is dropped\n"
+    "  -i, --ignore-case       read phrases in any case (\"HOJE\", \"Próxima SEXTA\")\n"
     "  -c, --count             print PATH:N, the number of phrases, for each input\n"
     "  -q, --quiet             print nothing; the exit status tells whether a phrase\n"
     "                          was found\n"

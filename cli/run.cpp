@@ -184,6 +184,8 @@ int run(const Options& options, CalendarDate today) {
                       : options.json                 ? Output::Json
                                                      : Output::Lines;
     settings.whole_words = options.whole_words;
+    settings.every_position = options.every_position;
+    settings.ignore_case = options.ignore_case;
     settings.today = today;
 
     const std::vector<Input> inputs = list_inputs(options);

@@ -6,6 +6,7 @@
 #include "output.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
+#include "tempiro/prose.hpp"
 #include "tempiro/utf8.hpp"
 #include "utf8.hpp"
 
@@ -80,7 +81,10 @@ std::uint64_t scan_piece(std::string_view text, PiecePlace place, std::string_vi
             if (feed != std::string_view::npos) part_end = feed + 1;
         }
         const std::string_view part = text.substr(part_begin, part_end - part_begin);
-        if (!may_hide_characters(part)) {
+        if (!settings.every_position) {
+            // The prose scan reads broken UTF-8 itself, and looks at no line but the phrase's.
+            take(extract_prose(part, grammar, {settings.ignore_case, 0}), part_begin);
+        } else if (!may_hide_characters(part)) {
             // The scan stops at every character here: as over the text with U+FFFD for each broken sequence.
             take(extract_matches(part, grammar), part_begin);
         } else {

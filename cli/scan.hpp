@@ -14,6 +14,8 @@ enum class Output { Count, Lines, Json };
 struct ScanSettings {
     Output output = Output::Lines;
     bool whole_words = false;
+    bool every_position = false;  // the exact scan, not the prose one
+    bool ignore_case = false;     // for the prose scan
     CalendarDate today{};
 };
 
