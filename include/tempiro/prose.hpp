@@ -48,6 +48,9 @@ enum class ProseRule : unsigned char {
     NounFixedDay,        // «o amanhã», «no hoje»
     QuotedWord,          // “amanhã” spoken of as a word
     DurationInDays,      // «de 15 em 15 dias», «três partidas em três dias»
+    OrdinalInSequence,   // «a primeira ..., a segunda ...», «a terceira e quarta»
+    TodayAgainstPast,    // «antigamente ..., hoje ...»
+    NamedDay,            // «Terça-feira de Carnaval», «Sexta-feira Santa»
 };
 
 // The rule's name as written in the documentation's table.

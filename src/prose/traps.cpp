@@ -167,6 +167,61 @@ bool duration_in_days(std::string_view text, std::size_t begin, const HumanDateE
     return !earlier.empty() && is_count(earlier.in(text));
 }
 
+// «a primeira ..., a segunda ...», «a terceira e quarta linhas»: a bare
+// weekday form after «a», «da», «pela», «e» or «ou», with a word that is
+// only an ordinal earlier on the line, counts in the same series.
+bool ordinal_in_sequence(std::string_view text, std::size_t begin, std::size_t end, const HumanDateExpr& expr,
+                         Reach r) noexcept {
+    constexpr std::string_view linking[] = {"a"sv, "da"sv, "pela"sv, "e"sv, "ou"sv, "à"sv};
+    constexpr std::string_view ordinals[] = {
+        "primeira"sv, "primeiro"sv, "terceira"sv, "terceiro"sv, "sétima"sv, "oitava"sv, "nona"sv, "décima"sv,
+        "1ª"sv, "2ª"sv, "3ª"sv, "4ª"sv, "5ª"sv, "6ª"sv,
+    };
+    if (expr.tag() != HumanDateExpr::Tag::ThisWeekWeekday) return false;
+    const std::string_view phrase = text.substr(begin, end - begin);
+    if (!one_of(phrase, ordinal_like)) return false;
+    const Word before = word_before(text, begin, r.floor);
+    if (before.empty() || !one_of(before.in(text), linking)) return false;
+    // The words before, through blanks and punctuation, back to the floor.
+    for (Word w = last_word_before(text, before.begin, r.floor); !w.empty();
+         w = last_word_before(text, w.begin, r.floor))
+        if (one_of(w.in(text), ordinals)) return true;
+    return false;
+}
+
+// «Antigamente ..., hoje ...», «Antes eu era ... Hoje, sou»: «hoje» set
+// against the past earlier on the line is nowadays. Not «antes de hoje» nor
+// «até hoje», where «hoje» is the day.
+bool today_against_past(std::string_view text, std::size_t begin, const HumanDateExpr& expr, Reach r) noexcept {
+    constexpr std::string_view past[] = {"antigamente"sv, "outrora"sv, "antes"sv, "passado"sv};
+    if (expr.tag() != HumanDateExpr::Tag::RelativeDay || expr.relative_day_kind() != RelativeDay::Today) return false;
+    const Word before = word_before(text, begin, r.floor);
+    if (!before.empty() && (same_word(before.in(text), "de") || same_word(before.in(text), "até"))) return false;
+    for (Word w = last_word_before(text, begin, r.floor); !w.empty(); w = last_word_before(text, w.begin, r.floor)) {
+        if (one_of(w.in(text), past)) {
+            // «antes de ...» is a time before something, not the past.
+            const Word next = word_after(text, w.end, r.ceiling);
+            return next.empty() || !same_word(next.in(text), "de");
+        }
+    }
+    return false;
+}
+
+// «Terça-feira de Carnaval», «Quarta-feira de Cinzas», «Sexta-feira Santa»,
+// «Domingo de Páscoa»: the name of a feast, a day of its own, not the
+// weekday of this week.
+bool named_day(std::string_view text, std::size_t end, const HumanDateExpr& expr, Reach r) noexcept {
+    constexpr std::string_view single[] = {"santa"sv, "gorda"sv};
+    constexpr std::string_view after_de[] = {"carnaval"sv, "cinzas"sv, "páscoa"sv, "ramos"sv, "pentecostes"sv};
+    if (expr.tag() != HumanDateExpr::Tag::ThisWeekWeekday) return false;
+    const Word next = word_after(text, end, r.ceiling);
+    if (next.empty()) return false;
+    if (one_of(next.in(text), single)) return true;
+    if (!same_word(next.in(text), "de") && !same_word(next.in(text), "da")) return false;
+    const Word name = word_after(text, next.end, r.ceiling);
+    return !name.empty() && (one_of(name.in(text), after_de) || same_word(name.in(text), "paixão"));
+}
+
 }  // namespace
 
 ProseRule judge(std::string_view text, std::size_t begin, std::size_t end, const HumanDateExpr& expr) noexcept {
@@ -177,6 +232,9 @@ ProseRule judge(std::string_view text, std::size_t begin, std::size_t end, const
     if (noun_fixed_day(text, begin, expr, r)) return ProseRule::NounFixedDay;
     if (quoted_word(text, begin, end, r)) return ProseRule::QuotedWord;
     if (duration_in_days(text, begin, expr, r)) return ProseRule::DurationInDays;
+    if (ordinal_in_sequence(text, begin, end, expr, r)) return ProseRule::OrdinalInSequence;
+    if (today_against_past(text, begin, expr, r)) return ProseRule::TodayAgainstPast;
+    if (named_day(text, end, expr, r)) return ProseRule::NamedDay;
     return ProseRule::None;
 }
 

@@ -83,6 +83,17 @@ Word word_before(std::string_view text, std::size_t i, std::size_t floor) noexce
     return {begin, end};
 }
 
+Word last_word_before(std::string_view text, std::size_t i, std::size_t floor) noexcept {
+    std::size_t end = i;
+    while (end > floor && !word_char_before(text, end)) --end;
+    std::size_t begin = end;
+    while (begin > floor && word_char_before(text, begin)) {
+        --begin;
+        while (begin > floor && is_continuation(static_cast<unsigned char>(text[begin]))) --begin;
+    }
+    return {begin, end};
+}
+
 Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept {
     std::size_t begin = i;
     while (begin < ceiling && is_blank(text[begin])) ++begin;

@@ -58,6 +58,10 @@ struct Word {
 // comes between or the word would reach past `floor`.
 Word word_before(std::string_view text, std::size_t i, std::size_t floor) noexcept;
 
+// The last word that ends at or before `i`, whatever comes between, looking
+// back no further than `floor`; empty when there is none.
+Word last_word_before(std::string_view text, std::size_t i, std::size_t floor) noexcept;
+
 // The word that begins after `i` with only blanks and tabs (at least one)
 // between, within [i, ceiling); empty when something else comes between.
 Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
