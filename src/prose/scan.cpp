@@ -1,10 +1,12 @@
 // The prose scan: the grammar tried at word starts, a capital first letter
 // folded in a copy of the bytes the phrase can span, and each reading judged
 // by the rules before it is taken.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "initials.hpp"
 #include "tempiro/prose.hpp"
 #include "traps.hpp"
 #include "words.hpp"
@@ -66,11 +68,20 @@ std::optional<Reading> match_at(std::string_view text, std::size_t begin, const 
 }
 
 // The reading at `begin` with its capitals folded: the first letter's, or
-// with ignore_case every one. The copy holds what the grammar can read
-// there (readable_end); most are short enough for the buffer on the stack.
+// with ignore_case every one. The first bytes, folded, go through the
+// grammar's test of where a phrase may begin; only then is the copy made of
+// what the grammar can read there (readable_end). Most copies fit the buffer
+// on the stack.
 class Folding {
 public:
     std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar, bool all) {
+        constexpr std::size_t probe_size = detail::PhraseStarts::exact_depth;
+        char probe[probe_size];
+        const std::size_t probe_length = std::min(probe_size, text.size() - begin);
+        std::memcpy(probe, text.data() + begin, probe_length);
+        fold(probe, probe_length, all);
+        if (!grammar.phrase_starts().may_begin(std::string_view(probe, probe_length), 0)) return std::nullopt;
+
         const std::size_t length = readable_end(text, begin) - begin;
         char* bytes = small_;
         if (length > sizeof small_) {
@@ -78,83 +89,55 @@ public:
             bytes = large_.get();
         }
         std::memcpy(bytes, text.data() + begin, length);
-        if (all) {
-            for (std::size_t i = 0; i < length;) i += prose::fold_at(bytes, length, i);
-        } else {
-            prose::fold_at(bytes, length, 0);
-        }
-        const std::string_view copy(bytes, length);
-        const std::optional<Reading> reading = match_at(copy, 0, grammar);
+        fold(bytes, length, all);
+        const std::optional<Reading> reading = match_at(std::string_view(bytes, length), 0, grammar);
         if (!reading) return std::nullopt;
         return Reading{reading->expr, begin + reading->end};
     }
 
 private:
+    static void fold(char* bytes, std::size_t length, bool all) noexcept {
+        if (length == 0) return;
+        if (!all) {
+            prose::fold_at(bytes, length, 0);
+            return;
+        }
+        for (std::size_t i = 0; i < length;) i += prose::fold_at(bytes, length, i);
+    }
+
     char small_[256];
     std::unique_ptr<char[]> large_;
     std::size_t large_size_ = 0;
 };
 
-// The first byte of a phrase is one of these letters, small or capital:
-// «hoje», «amanhã», «depois», «daqui», «em», «esta», «segunda», «sábado»,
-// «terça», «quarta», «próxima», «primeira», «domingo».
-constexpr bool may_begin_phrase(unsigned char b) noexcept {
-    switch (b | 0x20) {
-        case 'a': case 'd': case 'e': case 'h': case 'p': case 'q': case 's': case 't': return true;
-        default: return false;
-    }
-}
-
-// ASCII bytes by what they are to the scan: 1 a letter or digit, 0 not.
-struct AsciiClasses {
-    bool word[128] = {};
-    constexpr AsciiClasses() {
-        for (int c = '0'; c <= '9'; ++c) word[c] = true;
-        for (int c = 'A'; c <= 'Z'; ++c) word[c] = true;
-        for (int c = 'a'; c <= 'z'; ++c) word[c] = true;
-    }
-};
-constexpr AsciiClasses ascii{};
-
+// The grammar is tried at the word starts among the places the search for
+// initials gives (initials.hpp), directly on the text where the first letter
+// is small and case is not folded, else on a folded copy. A reading is taken
+// when it ends at a word end and no rule drops it; the scan goes on after
+// it, or else at the next byte.
 template <class Take>
 void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take take) {
     Folding folding;
-    const std::size_t size = text.size();
-    std::size_t i = options.start < size ? options.start : size;
-    bool in_word = prose::word_char_before(text, i);
-    while (i < size) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        bool word = false;
-        if (b < 0x80) {
-            word = ascii.word[b];
+    const detail::PhraseStarts& starts = grammar.phrase_starts();
+    const bool fold_all = options.ignore_case;
+    prose::Initials initials(starts, text, fold_all);
+    std::size_t from = std::min(options.start, text.size());
+    for (;;) {
+        const std::size_t i = initials.next(from);
+        if (i >= text.size()) return;
+        from = i + 1;
+        if (prose::word_char_before(text, i)) continue;
+        std::optional<Reading> reading;
+        const auto first = static_cast<unsigned char>(text[i]);
+        if (first >= 'a' && !fold_all) {
+            if (!starts.may_begin(text, i)) continue;
+            reading = match_at(text, i, grammar);
         } else {
-            const prose::Char c = prose::char_at(text, i);
-            length = c.length;
-            word = c.valid && prose::is_word_char(c.code);
+            reading = folding.read(text, i, grammar, fold_all);
         }
-        if (word && !in_word) {
-            // A word starts here: the grammar reads from it, when its first
-            // letter may begin a phrase (accented capitals begin none).
-            std::optional<Reading> reading;
-            if (b < 0x80 && may_begin_phrase(b)) {
-                if (b >= 'a' && !options.ignore_case)
-                    reading = match_at(text, i, grammar);
-                else
-                    reading = folding.read(text, i, grammar, options.ignore_case);
-            }
-            if (reading && !prose::word_char_at(text, reading->end)) {
-                const ProseRule rule = prose::judge(text, i, reading->end, reading->expr);
-                if (take(Match{reading->expr, i, reading->end}, rule)) {
-                    // Taken: the scan goes on after it, where no word starts.
-                    i = reading->end;
-                    in_word = true;
-                    continue;
-                }
-            }
-        }
-        in_word = word;
-        i += length;
+        if (!reading || prose::word_char_at(text, reading->end)) continue;
+        const ProseRule rule = prose::judge(text, i, reading->end, reading->expr);
+        if (take(Match{reading->expr, i, reading->end}, rule)) from = reading->end;
     }
 }
 

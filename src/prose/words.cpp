@@ -36,7 +36,7 @@ bool word_char_at(std::string_view text, std::size_t i) noexcept {
     return c.valid && is_word_char(c.code);
 }
 
-bool word_char_before(std::string_view text, std::size_t i) noexcept {
+bool word_char_before_slow(std::string_view text, std::size_t i) noexcept {
     if (i == 0 || i > text.size()) return false;
     // A well-formed character ending at `i` begins at the last byte before
     // it that is no continuation byte, at most four bytes back; a broken

@@ -27,7 +27,13 @@ Char char_at(std::string_view text, std::size_t i) noexcept;
 bool word_char_at(std::string_view text, std::size_t i) noexcept;
 
 // Whether a well-formed letter or digit ends exactly at `i`.
-bool word_char_before(std::string_view text, std::size_t i) noexcept;
+bool word_char_before_slow(std::string_view text, std::size_t i) noexcept;
+inline bool word_char_before(std::string_view text, std::size_t i) noexcept {
+    if (i == 0 || i > text.size()) return false;
+    const auto b = static_cast<unsigned char>(text[i - 1]);
+    if (b >= 0x80) return word_char_before_slow(text, i);
+    return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+}
 
 // The capital letters that case folding knows: ASCII A to Z, and À to Þ
 // (C3 80 to C3 9E) except × (C3 97), whose small letters are two bytes
