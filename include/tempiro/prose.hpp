@@ -73,9 +73,9 @@ std::vector<Match> extract_prose(std::string_view text,
                                  ProseOptions options = {});
 
 // The same scan, with the readings the rules dropped kept in the list and
-// marked: for measuring the rules. A dropped reading hides nothing (the scan
-// goes on at the next word start after its first one), so a dropped one may
-// overlap the reading after it; the kept ones are exactly extract_prose's.
+// marked: for measuring the rules. A dropped reading hides the words it
+// covers, as a kept one does, so none overlap and the kept ones are exactly
+// extract_prose's.
 std::vector<ProseCandidate> prose_candidates(
     std::string_view text, const locales::pt_br::HumanDateParserBrazillianPortugueseParser& grammar,
     ProseOptions options = {});

@@ -113,8 +113,9 @@ private:
 // The grammar is tried at the word starts among the places the search for
 // initials gives (initials.hpp), directly on the text where the first letter
 // is small and case is not folded, else on a folded copy. A reading is taken
-// when it ends at a word end and no rule drops it; the scan goes on after
-// it, or else at the next byte.
+// when it ends at a word end and no rule drops it; either way the scan goes
+// on after it (a dropped reading hides the words it covers: «próx. sáb»
+// quoted is no «sáb» either). Without a reading it goes on at the next byte.
 template <class Take>
 void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take take) {
     Folding folding;
@@ -137,7 +138,8 @@ void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take
         }
         if (!reading || prose::word_char_at(text, reading->end)) continue;
         const ProseRule rule = prose::judge(text, i, reading->end, reading->expr);
-        if (take(Match{reading->expr, i, reading->end}, rule)) from = reading->end;
+        take(Match{reading->expr, i, reading->end}, rule);
+        from = reading->end;
     }
 }
 
@@ -162,19 +164,14 @@ std::string_view prose_rule_name(ProseRule rule) noexcept {
 std::vector<Match> extract_prose(std::string_view text, const PtBr& grammar, ProseOptions options) {
     std::vector<Match> matches;
     scan(text, grammar, options, [&](const Match& match, ProseRule rule) {
-        if (rule != ProseRule::None) return false;
-        matches.push_back(match);
-        return true;
+        if (rule == ProseRule::None) matches.push_back(match);
     });
     return matches;
 }
 
 std::vector<ProseCandidate> prose_candidates(std::string_view text, const PtBr& grammar, ProseOptions options) {
     std::vector<ProseCandidate> candidates;
-    scan(text, grammar, options, [&](const Match& match, ProseRule rule) {
-        candidates.push_back({match, rule});
-        return rule == ProseRule::None;
-    });
+    scan(text, grammar, options, [&](const Match& match, ProseRule rule) { candidates.push_back({match, rule}); });
     return candidates;
 }
 
