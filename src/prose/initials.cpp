@@ -3,12 +3,15 @@
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// TEMPIRO_SCAN_PORTABLE_ONLY (CMake's TEMPIRO_VECTOR_SEARCH=OFF) builds the
+// byte-by-byte search alone, as processors without a vector search run it.
+#if defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define TEMPIRO_PROSE_SSE2 1
 // GCC and Clang (which defines __GNUC__ too) build a version for processors
 // with AVX2, chosen at run time.
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(TEMPIRO_PROSE_NO_AVX2)
 #include <immintrin.h>
 #define TEMPIRO_PROSE_AVX2 1
 #define TEMPIRO_PROSE_TARGET_AVX2 __attribute__((target("avx2")))
@@ -42,12 +45,14 @@ bool wanted_at(std::string_view text, std::size_t i) noexcept {
            (i == 0 || !table.ascii_word[static_cast<unsigned char>(text[i - 1])]);
 }
 
+#if defined(TEMPIRO_PROSE_SSE2)
 // The places a block marks in `mask` (bit k for byte i + k), written out.
 std::size_t write_mask(std::uint64_t mask, std::size_t i, std::size_t* out) noexcept {
     std::size_t n = 0;
     for (; mask != 0; mask &= mask - 1) out[n++] = i + static_cast<std::size_t>(std::countr_zero(mask));
     return n;
 }
+#endif
 
 // An ASCII letter or digit is a byte from '0' to '9', or from 'a' to 'z'
 // once bit 5 is set; bytes from 0x80 up are negative in the signed
@@ -168,6 +173,7 @@ std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view t
     }
 #else
     static_cast<void>(starts);
+    static_cast<void>(fold_all);
 #endif
 #if defined(TEMPIRO_PROSE_SSE2)
     if (!vector) n += blocks_sse2(text, i, out + n, capacity - n);

@@ -71,7 +71,7 @@ const Row rows[] = {
     {"Reunião na ter. e no qui., próx ter e esta qua", {"ter.", "qui.", "próx ter", "esta qua"}},
 
     // «hoje em dia».
-    {"Hoje em dia ninguém escreve cartas; hoje em Dia das Mães, sim.", {}, {{"Hoje", NowadaysToday}, {"hoje", NowadaysToday}}},
+    {"Hoje em dia ninguém escreve cartas; hoje em  dia, poucos.", {}, {{"Hoje", NowadaysToday}, {"hoje", NowadaysToday}}},
     {"Saio hoje em definitivo e chego em dia 3.", {"hoje"}},
 
     // «hoje», «amanhã» as nouns.
