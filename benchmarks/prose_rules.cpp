@@ -19,12 +19,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "prose_rules: cannot read %s\n", argv[k]);
             return 2;
         }
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
         for (const tempiro::ProseCandidate& c : tempiro::prose_candidates(text, grammar)) {
             if (c.dropped_by == tempiro::ProseRule::None) continue;
             const std::string_view name = tempiro::prose_rule_name(c.dropped_by);
-            std::printf("%s\t%zu\t%zu\t%.*s\n", argv[k], c.match.begin, c.match.end, static_cast<int>(name.size()),
-                        name.data());
+            std::printf("%s\t%zu\t%zu\t%.*s\n", argv[k], c.match.begin, c.match.end,
+                        static_cast<int>(name.size()), name.data());
         }
     }
     return 0;

@@ -27,7 +27,8 @@ double ns_per_byte(std::string_view text, Run run, std::size_t& count) {
     const auto start = std::chrono::steady_clock::now();
     count = run();
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(text.size());
+    return std::chrono::duration<double, std::nano>(elapsed).count() /
+           static_cast<double>(text.size());
 }
 
 double median(std::vector<double> values) {
@@ -58,20 +59,27 @@ int main(int argc, char** argv) {
     };
     Row rows[] = {
         {"exact scan (extract_matches)",
-         [](std::string_view t) { return tempiro::extract_matches(t, grammar).size(); }, {}},
+         [](std::string_view t) { return tempiro::extract_matches(t, grammar).size(); },
+         {}},
         {"prose scan (extract_prose)",
-         [](std::string_view t) { return tempiro::extract_prose(t, grammar).size(); }, {}},
+         [](std::string_view t) { return tempiro::extract_prose(t, grammar).size(); },
+         {}},
         {"prose scan, ignore_case",
-         [](std::string_view t) { return tempiro::extract_prose(t, grammar, {true, 0}).size(); }, {}},
+         [](std::string_view t) {
+             return tempiro::extract_prose(t, grammar, {true, 0}).size();
+         },
+         {}},
     };
     for (int r = 0; r < rounds; ++r)
-        for (Row& row : rows) row.times.push_back(ns_per_byte(text, [&] { return row.run(text); }, row.count));
+        for (Row& row : rows)
+            row.times.push_back(ns_per_byte(
+                text, [&] { return row.run(text); }, row.count));
 
     std::printf("%zu bytes, median of %d interleaved rounds\n", text.size(), rounds);
     const double exact = median(rows[0].times);
     for (const Row& row : rows) {
         const double m = median(row.times);
-        std::printf("%-30s %7.3f ns/byte  %8.1f MB/s  %6zu phrases  %.2fx the exact scan's time\n", row.name, m,
-                    1e3 / m, row.count, m / exact);
+        std::printf("%-30s %7.3f ns/byte  %8.1f MB/s  %6zu phrases  %.2fx the exact scan's time\n",
+                    row.name, m, 1e3 / m, row.count, m / exact);
     }
 }

@@ -39,8 +39,8 @@ constexpr HumanDateParserBrazillianPortugueseParser grammar{};
     std::abort();
 }
 
-#define CHECK(condition, text) \
-    do {                       \
+#define CHECK(condition, text)                    \
+    do {                                          \
         if (!(condition)) fail(#condition, text); \
     } while (false)
 
@@ -66,7 +66,8 @@ std::vector<Character> characters_of(std::string_view text) {
         if (s.valid) {
             static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
             code = static_cast<unsigned char>(text[i]) & lead_bits[s.length];
-            for (std::size_t k = 1; k < s.length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            for (std::size_t k = 1; k < s.length; ++k)
+                code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
         out.push_back({i, s.valid && word_code(code)});
         i += s.length;
@@ -77,10 +78,13 @@ std::vector<Character> characters_of(std::string_view text) {
 // Whether a word may begin, or end, at byte `at`: at a character boundary,
 // with no word character on the side named.
 struct Boundaries {
-    std::vector<int> at;  // per byte: -1 inside a character, else 1 if the character before is a word one
-    std::vector<int> word_here;  // per byte boundary: 1 if the character that begins there is a word one
+    std::vector<int>
+        at;  // per byte: -1 inside a character, else 1 if the character before is a word one
+    std::vector<int>
+        word_here;  // per byte boundary: 1 if the character that begins there is a word one
 
-    explicit Boundaries(std::string_view text) : at(text.size() + 1, -1), word_here(text.size() + 1, 0) {
+    explicit Boundaries(std::string_view text)
+        : at(text.size() + 1, -1), word_here(text.size() + 1, 0) {
         bool before = false;
         for (const Character& c : characters_of(text)) {
             at[c.begin] = before ? 1 : 0;
@@ -101,7 +105,8 @@ std::string folded(std::string_view span, bool all) {
             out[i] = static_cast<char>(b + 0x20);
         } else if (b == 0xC3 && i + 1 < out.size()) {
             const auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 0x20);
             ++i;
         }
         if (!all) break;
@@ -110,7 +115,8 @@ std::string folded(std::string_view span, bool all) {
 }
 
 std::vector<ProseCandidate> check(std::string_view text, ProseOptions options) {
-    const std::vector<ProseCandidate> candidates = tempiro::prose_candidates(text, grammar, options);
+    const std::vector<ProseCandidate> candidates =
+        tempiro::prose_candidates(text, grammar, options);
     const Boundaries boundaries(text);
     std::size_t previous_end = options.start;
     std::vector<tempiro::Match> kept;
@@ -151,9 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t k = 0; k < whole.size(); ++k) {
             const tempiro::Match& a = whole[k].match;
             const tempiro::Match& b = clean[k].match;
-            CHECK(a.expr == b.expr && text.substr(a.begin, a.end - a.begin) ==
-                                          std::string_view(replaced).substr(b.begin, b.end - b.begin),
-                  text);
+            CHECK(
+                a.expr == b.expr && text.substr(a.begin, a.end - a.begin) ==
+                                        std::string_view(replaced).substr(b.begin, b.end - b.begin),
+                text);
         }
     }
     return 0;

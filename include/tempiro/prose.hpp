@@ -68,9 +68,9 @@ struct ProseCandidate {
 // `text`, not from options.start). Any bytes are accepted: each maximal
 // ill-formed subpart of broken UTF-8 is one character that is no letter and
 // begins no phrase.
-std::vector<Match> extract_prose(std::string_view text,
-                                 const locales::pt_br::HumanDateParserBrazillianPortugueseParser& grammar,
-                                 ProseOptions options = {});
+std::vector<Match> extract_prose(
+    std::string_view text, const locales::pt_br::HumanDateParserBrazillianPortugueseParser& grammar,
+    ProseOptions options = {});
 
 // The same scan, with the readings the rules dropped kept in the list and
 // marked: for measuring the rules. A dropped reading hides the words it

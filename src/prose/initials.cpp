@@ -49,7 +49,8 @@ bool wanted_at(std::string_view text, std::size_t i) noexcept {
 // The places a block marks in `mask` (bit k for byte i + k), written out.
 std::size_t write_mask(std::uint64_t mask, std::size_t i, std::size_t* out) noexcept {
     std::size_t n = 0;
-    for (; mask != 0; mask &= mask - 1) out[n++] = i + static_cast<std::size_t>(std::countr_zero(mask));
+    for (; mask != 0; mask &= mask - 1)
+        out[n++] = i + static_cast<std::size_t>(std::countr_zero(mask));
     return n;
 }
 #endif
@@ -61,7 +62,9 @@ std::size_t write_mask(std::uint64_t mask, std::size_t i, std::size_t* out) noex
 // Without a byte shuffle, the letters are compared one by one, 16 bytes at a
 // time, each with the byte before it.
 std::uint64_t mask64_sse2(const char* p, const __m128i (&letters)[8]) noexcept {
-    const auto load = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const auto load = [](const char* q) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
     const auto between = [](__m128i v, char low, char high) {
         return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
                              _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
@@ -76,13 +79,15 @@ std::uint64_t mask64_sse2(const char* p, const __m128i (&letters)[8]) noexcept {
         const __m128i before = load(q - 1);
         const __m128i in_word =
             _mm_or_si128(between(_mm_or_si128(before, bit5), 'a', 'z'), between(before, '0', '9'));
-        mask |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(in_word, hit)))}
+        mask |= std::uint64_t{static_cast<std::uint32_t>(
+                    _mm_movemask_epi8(_mm_andnot_si128(in_word, hit)))}
                 << (16 * part);
     }
     return mask;
 }
 
-std::size_t blocks_sse2(std::string_view text, std::size_t& i, std::size_t* out, std::size_t capacity) noexcept {
+std::size_t blocks_sse2(std::string_view text, std::size_t& i, std::size_t* out,
+                        std::size_t capacity) noexcept {
     __m128i letters[8];
     for (int k = 0; k < 8; ++k) letters[k] = _mm_set1_epi8(initials[k]);
     std::size_t n = 0;
@@ -103,17 +108,21 @@ std::size_t blocks_sse2(std::string_view text, std::size_t& i, std::size_t* out,
 // up as they are. 66 bytes are read from each block: the byte before it and
 // two after.
 template <bool fold_all>
-TEMPIRO_PROSE_TARGET_AVX2 std::size_t blocks_avx2(const detail::PhraseStarts& starts, std::string_view text,
-                                                  std::size_t& i, std::size_t* out, std::size_t capacity) noexcept {
+TEMPIRO_PROSE_TARGET_AVX2 std::size_t blocks_avx2(const detail::PhraseStarts& starts,
+                                                  std::string_view text, std::size_t& i,
+                                                  std::size_t* out, std::size_t capacity) noexcept {
     // Each 16-byte table in both halves of a vector, for the shuffles.
     __m256i low[3], high[3];
     for (int k = 0; k < 3; ++k) {
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts.by_low_nibble[k].data()));
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts.by_high_nibble[k].data()));
+        const __m128i l =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts.by_low_nibble[k].data()));
+        const __m128i h =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts.by_high_nibble[k].data()));
         low[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(l), l, 1);
         high[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(h), h, 1);
     }
-    const __m256i nibble = _mm256_set1_epi8(0x0F), bit5 = _mm256_set1_epi8(0x20), zero = _mm256_setzero_si256();
+    const __m256i nibble = _mm256_set1_epi8(0x0F), bit5 = _mm256_set1_epi8(0x20),
+                  zero = _mm256_setzero_si256();
     const __m256i below_a = _mm256_set1_epi8('a' - 1), above_z = _mm256_set1_epi8('z' + 1);
     const __m256i below_A = _mm256_set1_epi8('A' - 1), above_Z = _mm256_set1_epi8('Z' + 1);
     const __m256i below_0 = _mm256_set1_epi8('0' - 1), above_9 = _mm256_set1_epi8('9' + 1);
@@ -126,8 +135,8 @@ TEMPIRO_PROSE_TARGET_AVX2 std::size_t blocks_avx2(const detail::PhraseStarts& st
             for (int k = 0; k < 3; ++k) {
                 __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k));
                 if (k == 0 || fold_all) {
-                    const __m256i capital =
-                        _mm256_and_si256(_mm256_cmpgt_epi8(v, below_A), _mm256_cmpgt_epi8(above_Z, v));
+                    const __m256i capital = _mm256_and_si256(_mm256_cmpgt_epi8(v, below_A),
+                                                             _mm256_cmpgt_epi8(above_Z, v));
                     v = _mm256_or_si256(v, _mm256_and_si256(capital, bit5));
                 }
                 const __m256i by_low = _mm256_shuffle_epi8(low[k], _mm256_and_si256(v, nibble));
@@ -137,11 +146,12 @@ TEMPIRO_PROSE_TARGET_AVX2 std::size_t blocks_avx2(const detail::PhraseStarts& st
             }
             const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
             const __m256i folded = _mm256_or_si256(before, bit5);
-            const __m256i letter =
-                _mm256_and_si256(_mm256_cmpgt_epi8(folded, below_a), _mm256_cmpgt_epi8(above_z, folded));
-            const __m256i digit =
-                _mm256_and_si256(_mm256_cmpgt_epi8(before, below_0), _mm256_cmpgt_epi8(above_9, before));
-            const __m256i pass = _mm256_andnot_si256(_mm256_cmpeq_epi8(buckets, zero), _mm256_set1_epi8(-1));
+            const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi8(folded, below_a),
+                                                    _mm256_cmpgt_epi8(above_z, folded));
+            const __m256i digit = _mm256_and_si256(_mm256_cmpgt_epi8(before, below_0),
+                                                   _mm256_cmpgt_epi8(above_9, before));
+            const __m256i pass =
+                _mm256_andnot_si256(_mm256_cmpeq_epi8(buckets, zero), _mm256_set1_epi8(-1));
             const auto bits = static_cast<std::uint32_t>(
                 _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_or_si256(letter, digit), pass)));
             mask |= std::uint64_t{bits} << (32 * half);
@@ -154,8 +164,9 @@ TEMPIRO_PROSE_TARGET_AVX2 std::size_t blocks_avx2(const detail::PhraseStarts& st
 
 }  // namespace
 
-std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view text, std::size_t from,
-                          bool fold_all, std::size_t* out, std::size_t capacity, std::size_t& scanned_to) noexcept {
+std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view text,
+                          std::size_t from, bool fold_all, std::size_t* out, std::size_t capacity,
+                          std::size_t& scanned_to) noexcept {
     std::size_t i = from;
     std::size_t n = 0;
     // The first byte has no byte before it in the text to load.

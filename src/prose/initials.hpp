@@ -19,8 +19,9 @@ namespace tempiro::prose {
 // with `fold_all` all three. After a non-ASCII byte the caller tests the
 // character before. Returns how many it wrote and sets `scanned_to` to where
 // it stopped looking: every such place before that was written.
-std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view text, std::size_t from,
-                          bool fold_all, std::size_t* out, std::size_t capacity, std::size_t& scanned_to) noexcept;
+std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view text,
+                          std::size_t from, bool fold_all, std::size_t* out, std::size_t capacity,
+                          std::size_t& scanned_to) noexcept;
 
 // Walks those places from left to right, a batch at a time.
 class Initials {
@@ -34,8 +35,9 @@ public:
             while (next_ < count_ && batch_[next_] < from) ++next_;
             if (next_ < count_) return batch_[next_];
             if (scanned_to_ >= text_.size()) return text_.size();
-            count_ = find_initials(starts_, text_, from > scanned_to_ ? from : scanned_to_, fold_all_, batch_,
-                                   sizeof batch_ / sizeof batch_[0], scanned_to_);
+            count_ =
+                find_initials(starts_, text_, from > scanned_to_ ? from : scanned_to_, fold_all_,
+                              batch_, sizeof batch_ / sizeof batch_[0], scanned_to_);
             next_ = 0;
         }
     }

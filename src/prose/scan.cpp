@@ -22,8 +22,8 @@ using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 // the text, and runs of blanks or digits stop there too, so the grammar reads
 // the same from a copy that ends before the first such byte.
 constexpr bool may_be_in_phrase(unsigned char b) noexcept {
-    return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == ' ' ||
-           b == '\t' || b == '.' || b == '-';
+    return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
+           (b >= '0' && b <= '9') || b == ' ' || b == '\t' || b == '.' || b == '-';
 }
 
 constexpr bool is_blank(unsigned char b) noexcept { return b == ' ' || b == '\t'; }
@@ -58,7 +58,8 @@ struct Reading {
     std::size_t end;
 };
 
-std::optional<Reading> match_at(std::string_view text, std::size_t begin, const PtBr& grammar) noexcept {
+std::optional<Reading> match_at(std::string_view text, std::size_t begin,
+                                const PtBr& grammar) noexcept {
     Cursor cursor = text.substr(begin);
     if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
         const std::size_t end = text.size() - cursor.size();
@@ -74,13 +75,15 @@ std::optional<Reading> match_at(std::string_view text, std::size_t begin, const 
 // on the stack.
 class Folding {
 public:
-    std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar, bool all) {
+    std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar,
+                                bool all) {
         constexpr std::size_t probe_size = detail::PhraseStarts::exact_depth;
         char probe[probe_size];
         const std::size_t probe_length = std::min(probe_size, text.size() - begin);
         std::memcpy(probe, text.data() + begin, probe_length);
         fold(probe, probe_length, all);
-        if (!grammar.phrase_starts().may_begin(std::string_view(probe, probe_length), 0)) return std::nullopt;
+        if (!grammar.phrase_starts().may_begin(std::string_view(probe, probe_length), 0))
+            return std::nullopt;
 
         const std::size_t length = readable_end(text, begin) - begin;
         char* bytes = small_;
@@ -90,7 +93,8 @@ public:
         }
         std::memcpy(bytes, text.data() + begin, length);
         fold(bytes, length, all);
-        const std::optional<Reading> reading = match_at(std::string_view(bytes, length), 0, grammar);
+        const std::optional<Reading> reading =
+            match_at(std::string_view(bytes, length), 0, grammar);
         if (!reading) return std::nullopt;
         return Reading{reading->expr, begin + reading->end};
     }
@@ -169,9 +173,12 @@ std::vector<Match> extract_prose(std::string_view text, const PtBr& grammar, Pro
     return matches;
 }
 
-std::vector<ProseCandidate> prose_candidates(std::string_view text, const PtBr& grammar, ProseOptions options) {
+std::vector<ProseCandidate> prose_candidates(std::string_view text, const PtBr& grammar,
+                                             ProseOptions options) {
     std::vector<ProseCandidate> candidates;
-    scan(text, grammar, options, [&](const Match& match, ProseRule rule) { candidates.push_back({match, rule}); });
+    scan(text, grammar, options, [&](const Match& match, ProseRule rule) {
+        candidates.push_back({match, rule});
+    });
     return candidates;
 }
 

@@ -13,6 +13,7 @@ namespace tempiro::prose {
 // The phrase [begin, end) of `text`, read as `expr`: the first rule that
 // drops it, or None. The rules look at most prose_lookbehind bytes before it
 // and prose_lookahead after it, and never past a line feed.
-ProseRule judge(std::string_view text, std::size_t begin, std::size_t end, const HumanDateExpr& expr) noexcept;
+ProseRule judge(std::string_view text, std::size_t begin, std::size_t end,
+                const HumanDateExpr& expr) noexcept;
 
 }  // namespace tempiro::prose

@@ -42,7 +42,8 @@ bool word_char_before_slow(std::string_view text, std::size_t i) noexcept {
     // it that is no continuation byte, at most four bytes back; a broken
     // sequence holds at most one byte that is not.
     std::size_t start = i - 1;
-    while (start > 0 && i - start < 4 && is_continuation(static_cast<unsigned char>(text[start]))) --start;
+    while (start > 0 && i - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
+        --start;
     const Char c = char_at(text, start);
     return c.valid && start + c.length == i && is_word_char(c.code);
 }
@@ -114,8 +115,8 @@ bool same_word(std::string_view word, std::string_view lower) noexcept {
         auto folded = w;
         if (w >= 'A' && w <= 'Z') {
             folded = static_cast<unsigned char>(w + 0x20);
-        } else if (i > 0 && static_cast<unsigned char>(word[i - 1]) == 0xC3 && w >= 0x80 && w <= 0x9E &&
-                   w != 0x97) {
+        } else if (i > 0 && static_cast<unsigned char>(word[i - 1]) == 0xC3 && w >= 0x80 &&
+                   w <= 0x9E && w != 0x97) {
             folded = static_cast<unsigned char>(w + 0x20);
         }
         if (folded != static_cast<unsigned char>(lower[i])) return false;

@@ -56,7 +56,9 @@ struct Word {
     std::size_t end = 0;
 
     bool empty() const noexcept { return begin == end; }
-    std::string_view in(std::string_view text) const noexcept { return text.substr(begin, end - begin); }
+    std::string_view in(std::string_view text) const noexcept {
+        return text.substr(begin, end - begin);
+    }
 };
 
 // The word that ends before `i` with only blanks and tabs (at least one)

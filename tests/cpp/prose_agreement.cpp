@@ -10,8 +10,8 @@
 //
 //     prose_agreement [texts] [seed]
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -70,7 +70,8 @@ std::string folded(std::string_view text, bool all) {
             out[i] = static_cast<char>(b + 0x20);
         } else if (b == 0xC3 && i + 1 < out.size()) {
             const auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 0x20);
             ++i;
         }
         if (!all) break;
@@ -114,13 +115,16 @@ std::vector<std::string> pieces() {
         capital[0] = static_cast<char>(capital[0] - 0x20);
         words.push_back(capital);
         std::string shouting;
-        for (const char c : words[k]) shouting += c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+        for (const char c : words[k])
+            shouting += c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
         words.push_back(shouting);
         words.push_back(words[k].substr(0, words[k].size() / 2));
     }
-    for (const char* other : {"dia", "dias", "de", "a", "o", "vez", "Guerra", "em dia", "nesta", "x", "3", "15",
-                              "ÿ", "É", "Ó", "ã", "\xCC\x81", "😀", "“", "”", "\"", ".", ",", "-", " ", " ", "  ",
-                              "\t", "\n", "\xC3", "\xE2\x82", "\x80", "\xFF", "\xED\xA0\x80"})
+    for (const char* other :
+         {"dia", "dias", "de",   "a",        "o",    "vez",  "Guerra",      "em dia",   "nesta",
+          "x",   "3",    "15",   "ÿ",        "É",    "Ó",    "ã",           "\xCC\x81", "😀",
+          "“",   "”",    "\"",   ".",        ",",    "-",    " ",           " ",        "  ",
+          "\t",  "\n",   "\xC3", "\xE2\x82", "\x80", "\xFF", "\xED\xA0\x80"})
         words.emplace_back(other);
     return words;
 }
@@ -149,16 +153,19 @@ int main(int argc, char** argv) {
             const std::vector<Match> expected = plain_readings(text, options);
             readings += expected.size();
             std::vector<Match> got;
-            for (const tempiro::ProseCandidate& c : tempiro::prose_candidates(text, grammar, options))
+            for (const tempiro::ProseCandidate& c :
+                 tempiro::prose_candidates(text, grammar, options))
                 got.push_back(c.match);
             if (got != expected) {
-                std::printf("prose_agreement: text %ld differs (ignore_case %d, start %zu): ", t, ignore_case, start);
+                std::printf("prose_agreement: text %ld differs (ignore_case %d, start %zu): ", t,
+                            ignore_case, start);
                 for (const char c : text) std::printf("\\x%02x", static_cast<unsigned char>(c));
                 std::printf("\n  expected %zu readings, got %zu\n", expected.size(), got.size());
                 return 1;
             }
         }
     }
-    std::printf("prose_agreement: %ld texts, the same %zu readings as the plain restatement\n", texts, readings);
+    std::printf("prose_agreement: %ld texts, the same %zu readings as the plain restatement\n",
+                texts, readings);
     return 0;
 }

@@ -111,7 +111,9 @@ const Row rows[] = {
 };
 // clang-format on
 
-void print_quoted(std::string_view text) { std::printf(" \"%.*s\"", static_cast<int>(text.size()), text.data()); }
+void print_quoted(std::string_view text) {
+    std::printf(" \"%.*s\"", static_cast<int>(text.size()), text.data());
+}
 
 }  // namespace
 
@@ -121,21 +123,26 @@ int main() {
     for (const Row& row : rows) {
         std::vector<std::string_view> kept;
         std::vector<Dropped> dropped;
-        for (const tempiro::ProseCandidate& c : tempiro::prose_candidates(row.text, grammar, {row.ignore_case, 0})) {
-            const std::string_view text = row.text.substr(c.match.begin, c.match.end - c.match.begin);
+        for (const tempiro::ProseCandidate& c :
+             tempiro::prose_candidates(row.text, grammar, {row.ignore_case, 0})) {
+            const std::string_view text =
+                row.text.substr(c.match.begin, c.match.end - c.match.begin);
             if (c.dropped_by == None)
                 kept.push_back(text);
             else
                 dropped.push_back({text, c.dropped_by});
         }
-        const bool same_dropped =
-            dropped.size() == row.dropped.size() &&
-            std::equal(dropped.begin(), dropped.end(), row.dropped.begin(),
-                       [](const Dropped& a, const Dropped& b) { return a.text == b.text && a.rule == b.rule; });
-        std::vector<tempiro::Match> extracted = tempiro::extract_prose(row.text, grammar, {row.ignore_case, 0});
+        const bool same_dropped = dropped.size() == row.dropped.size() &&
+                                  std::equal(dropped.begin(), dropped.end(), row.dropped.begin(),
+                                             [](const Dropped& a, const Dropped& b) {
+                                                 return a.text == b.text && a.rule == b.rule;
+                                             });
+        std::vector<tempiro::Match> extracted =
+            tempiro::extract_prose(row.text, grammar, {row.ignore_case, 0});
         bool same_extract = extracted.size() == kept.size();
         for (std::size_t k = 0; same_extract && k < kept.size(); ++k)
-            same_extract = row.text.substr(extracted[k].begin, extracted[k].end - extracted[k].begin) == kept[k];
+            same_extract = row.text.substr(extracted[k].begin,
+                                           extracted[k].end - extracted[k].begin) == kept[k];
         if (kept != row.kept || !same_dropped || !same_extract) {
             ++failures;
             std::printf("prose_rules:");
