@@ -158,7 +158,7 @@ std::string_view prose_rule_name(ProseRule rule) noexcept {
         case ProseRule::NounFixedDay: return "hoje or amanhã as a noun";
         case ProseRule::QuotedWord: return "a quoted word";
         case ProseRule::DurationInDays: return "em N dias as a duration";
-        case ProseRule::OrdinalInSequence: return "ordinal in a sequence";
+        case ProseRule::OrdinalInSequence: return "ordinal in a series";
         case ProseRule::TodayAgainstPast: return "hoje against the past";
         case ProseRule::NamedDay: return "a feast's name";
     }
