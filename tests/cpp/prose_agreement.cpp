@@ -156,6 +156,23 @@ int main(int argc, char** argv) {
             for (const tempiro::ProseCandidate& c :
                  tempiro::prose_candidates(text, grammar, options))
                 got.push_back(c.match);
+            // Cut at a line start, a piece needs nothing before it: the
+            // phrases of the piece alone are those of the whole text there.
+            if (start == 0) {
+                const std::vector<Match> whole = tempiro::extract_prose(text, grammar, options);
+                for (std::size_t line = text.find('\n'); line != std::string::npos;
+                     line = text.find('\n', line + 1)) {
+                    const std::size_t cut = line + 1;
+                    std::vector<Match> after;
+                    for (const Match& m : whole)
+                        if (m.begin >= cut) after.push_back({m.expr, m.begin - cut, m.end - cut});
+                    if (tempiro::extract_prose(std::string_view(text).substr(cut), grammar,
+                                               {ignore_case, 0}) != after) {
+                        std::printf("prose_agreement: text %ld cut at %zu differs\n", t, cut);
+                        return 1;
+                    }
+                }
+            }
             if (got != expected) {
                 std::printf("prose_agreement: text %ld differs (ignore_case %d, start %zu): ", t,
                             ignore_case, start);
