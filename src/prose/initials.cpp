@@ -16,6 +16,9 @@
 #define TEMPIRO_PROSE_AVX2 1
 #define TEMPIRO_PROSE_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
+#elif defined(__aarch64__) || defined(_M_ARM64)
+#include <arm_neon.h>
+#define TEMPIRO_PROSE_NEON 1
 #endif
 
 namespace tempiro::prose {
@@ -162,6 +165,53 @@ TEMPIRO_PROSE_TARGET_AVX2 std::size_t blocks_avx2(const detail::PhraseStarts& st
 }
 #endif
 
+#if defined(TEMPIRO_PROSE_NEON)
+// The AVX2 search's test with NEON's table lookups, 16 places at a time;
+// each 16-byte result narrowed to four bits a place.
+std::size_t blocks_neon(const detail::PhraseStarts& starts, std::string_view text, std::size_t& i,
+                        bool fold_all, std::size_t* out, std::size_t capacity) noexcept {
+    uint8x16_t low[3], high[3];
+    for (int k = 0; k < 3; ++k) {
+        low[k] = vld1q_u8(starts.by_low_nibble[k].data());
+        high[k] = vld1q_u8(starts.by_high_nibble[k].data());
+    }
+    const uint8x16_t nibble = vdupq_n_u8(0x0F), bit5 = vdupq_n_u8(0x20);
+    std::size_t n = 0;
+    for (; text.size() - i >= 66 && capacity - n >= 64; i += 64) {
+        for (std::size_t part = 0; part < 64; part += 16) {
+            const auto* const q = reinterpret_cast<const std::uint8_t*>(text.data() + i + part);
+            uint8x16_t buckets = vdupq_n_u8(0xFF);
+            for (int k = 0; k < 3; ++k) {
+                uint8x16_t v = vld1q_u8(q + k);
+                if (k == 0 || fold_all) {
+                    const uint8x16_t capital =
+                        vandq_u8(vcgeq_u8(v, vdupq_n_u8('A')), vcleq_u8(v, vdupq_n_u8('Z')));
+                    v = vorrq_u8(v, vandq_u8(capital, bit5));
+                }
+                buckets = vandq_u8(buckets, vandq_u8(vqtbl1q_u8(low[k], vandq_u8(v, nibble)),
+                                                     vqtbl1q_u8(high[k], vshrq_n_u8(v, 4))));
+            }
+            const uint8x16_t before = vld1q_u8(q - 1);
+            const uint8x16_t folded = vorrq_u8(before, bit5);
+            // Unsigned here: bytes from 0x80 up are above 'z' and '9'.
+            const uint8x16_t letter =
+                vandq_u8(vcgeq_u8(folded, vdupq_n_u8('a')), vcleq_u8(folded, vdupq_n_u8('z')));
+            const uint8x16_t digit =
+                vandq_u8(vcgeq_u8(before, vdupq_n_u8('0')), vcleq_u8(before, vdupq_n_u8('9')));
+            const uint8x16_t pass = vbicq_u8(vtstq_u8(buckets, buckets), vorrq_u8(letter, digit));
+            std::uint64_t mask =
+                vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(pass), 4)), 0);
+            while (mask != 0) {
+                const auto bit = static_cast<std::size_t>(std::countr_zero(mask));
+                out[n++] = i + part + bit / 4;
+                mask &= ~(std::uint64_t{0xF} << (bit & ~std::size_t{3}));
+            }
+        }
+    }
+    return n;
+}
+#endif
+
 }  // namespace
 
 std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view text,
@@ -182,6 +232,9 @@ std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view t
                       : blocks_avx2<false>(starts, text, i, out + n, capacity - n);
         vector = true;
     }
+#elif defined(TEMPIRO_PROSE_NEON)
+    n += blocks_neon(starts, text, i, fold_all, out + n, capacity - n);
+    vector = true;
 #else
     static_cast<void>(starts);
     static_cast<void>(fold_all);
