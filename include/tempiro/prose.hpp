@@ -39,6 +39,12 @@ inline constexpr std::size_t prose_lookbehind = 64;
 // letters, digits, blank, tab, '.', '-' or a byte of a non-ASCII character.
 inline constexpr std::size_t prose_lookahead = 64;
 
+// Letters and digits, for word starts and ends: ASCII letters and digits, ª,
+// º, µ, U+00C0 to U+024F except × and ÷, and the combining marks U+0300 to
+// U+036F, which belong to the letter before them. Anything else, and broken
+// UTF-8, is a boundary.
+bool is_word_char(char32_t c) noexcept;
+
 // The rules that drop a reading; None for a phrase that is kept.
 enum class ProseRule : unsigned char {
     None,

@@ -2,7 +2,7 @@
 
 #include "tempiro/utf8.hpp"
 
-namespace tempiro::prose {
+namespace tempiro {
 
 bool is_word_char(char32_t c) noexcept {
     struct Range {
@@ -19,6 +19,10 @@ bool is_word_char(char32_t c) noexcept {
     }
     return false;
 }
+
+}  // namespace tempiro
+
+namespace tempiro::prose {
 
 Char char_at(std::string_view text, std::size_t i) noexcept {
     const Utf8Sequence sequence = utf8_sequence(text, i);

@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "tempiro/prose.hpp"
+
 namespace tempiro::prose {
 
-// Letters and digits: ASCII letters and digits, ª, º, µ, U+00C0 to U+024F
-// except × and ÷, and the combining marks U+0300 to U+036F, which belong to
-// the letter before them.
-bool is_word_char(char32_t c) noexcept;
+using tempiro::is_word_char;  // declared in tempiro/prose.hpp
 
 // One character of a text: its length in bytes and, when well formed, its
 // code point. A broken one is its maximal ill-formed subpart.
