@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Fuzzes the core and the pt-BR grammar with libFuzzer (ASan + UBSan) for a
-# bounded time and fails on any finding.
+# Fuzzes the core and the pt-BR grammar, the prose scan and the program's
+# engine with libFuzzer (ASan + UBSan) for a bounded time and fails on any
+# finding.
 #
-#   FUZZ_SECONDS   how long to fuzz (default 60)
+#   FUZZ_SECONDS   how long to fuzz the core (default 60)
+#   PROSE_FUZZ_SECONDS  how long to fuzz the prose scan after the core
+#                  (default: a third of FUZZ_SECONDS)
+#   FUZZ_PROGRAM_SECONDS  how long to fuzz the program's engine (default 30)
 #   FUZZ_JOBS      parallel fuzzing processes (default: the cores, at most 8)
 #   FUZZ_DIR       build and corpus directory (default build/fuzz); the corpus
 #                  found there is kept and grows from run to run
@@ -17,7 +21,7 @@ else
     if [ "$jobs" -gt 8 ]; then jobs=8; fi
 fi
 dir="${FUZZ_DIR:-build/fuzz}"
-mkdir -p "$dir/corpus" "$dir/artifacts"
+mkdir -p "$dir/corpus" "$dir/prose_corpus" "$dir/artifacts"
 
 # clang with the libFuzzer and sanitizer runtimes. Another process may be
 # installing them already, so wait for the package lock rather than fail.
@@ -46,38 +50,48 @@ if ! { cmake -S . -B "$dir/build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++
         -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_CLI=ON -DTEMPIRO_TESTS=ON \
         -DTEMPIRO_FUZZER=ON &&
-    cmake --build "$dir/build" -j "$jobs" --target fuzz_core fuzz_program make_seeds; } >"$dir/build.log" 2>&1; then
+    cmake --build "$dir/build" -j "$jobs" --target fuzz_core fuzz_prose fuzz_program make_seeds; } >"$dir/build.log" 2>&1; then
     cat "$dir/build.log" >&2
     echo "fuzz: the build failed" >&2
     exit 1
 fi
-cp "$dir/build/fuzz_core" "$dir/build/cli/fuzz_program" "$dir/build/make_seeds" "$dir/"
+cp "$dir/build/fuzz_core" "$dir/build/fuzz_prose" "$dir/build/cli/fuzz_program" "$dir/build/make_seeds" "$dir/"
 rm -rf "$dir/seeds"
 "$dir/make_seeds" "$dir/seeds" "$dir/tempiro.dict"
 
-echo "fuzz: $seconds s with $jobs processes"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-log="$dir/fuzz.log"
-start=$(date +%s)
-status=0
-"$dir/fuzz_core" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=4096 -dict="$dir/tempiro.dict" -artifact_prefix="$dir/artifacts/" \
-    "$dir/corpus" "$dir/seeds" >"$log" 2>&1 || status=$?
-elapsed=$(( $(date +%s) - start ))
 
-last=$(grep -E '^#[0-9]+:' "$log" | tail -n 1 || true)
-executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
-findings=$(sed -nE 's/.*oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p' <<<"$last")
-if [ "$status" -ne 0 ] || ls "$dir"/artifacts/* >/dev/null 2>&1; then
-    grep -vE '^"|# Uses:' "$log" | tail -n 60 >&2
-    echo "fuzz: FAILED (exit $status); reproduce with: $dir/fuzz_core $dir/artifacts/<file>" >&2
-    ls -l "$dir/artifacts" >&2
-    exit 1
-fi
-[ -n "$executions" ] || { echo "fuzz: no executions reported" >&2; tail -n 20 "$log" >&2; exit 1; }
-echo "fuzz: ${executions} executions in ${elapsed} s, $(( executions / (elapsed > 0 ? elapsed : 1) )) per second;" \
-    "oom/timeout/crash ${findings:-0/0/0}; corpus $(ls "$dir/corpus" | wc -l) inputs"
+# Fuzzes one harness for some seconds from its corpus and the seeds, and
+# fails on any finding: fuzz_one NAME SECONDS CORPUS
+fuzz_one() {
+    local name="$1" seconds="$2" corpus="$3"
+    echo "fuzz: $name, $seconds s with $jobs processes"
+    local log="$dir/$name.log" start status=0
+    start=$(date +%s)
+    "$dir/$name" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=4096 -dict="$dir/tempiro.dict" -artifact_prefix="$dir/artifacts/" \
+        "$corpus" "$dir/seeds" >"$log" 2>&1 || status=$?
+    local elapsed=$(( $(date +%s) - start ))
+
+    local last executions findings
+    last=$(grep -E '^#[0-9]+:' "$log" | tail -n 1 || true)
+    executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+    findings=$(sed -nE 's/.*oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p' <<<"$last")
+    if [ "$status" -ne 0 ] || ls "$dir"/artifacts/* >/dev/null 2>&1; then
+        grep -vE '^"|# Uses:' "$log" | tail -n 60 >&2
+        echo "fuzz: FAILED (exit $status); reproduce with: $dir/$name $dir/artifacts/<file>" >&2
+        ls -l "$dir/artifacts" >&2
+        exit 1
+    fi
+    [ -n "$executions" ] || { echo "fuzz: no executions reported" >&2; tail -n 20 "$log" >&2; exit 1; }
+    echo "fuzz: $name: ${executions} executions in ${elapsed} s, $(( executions / (elapsed > 0 ? elapsed : 1) )) per second;" \
+        "oom/timeout/crash ${findings:-0/0/0}; corpus $(ls "$corpus" | wc -l) inputs"
+}
+
+fuzz_one fuzz_core "$seconds" "$dir/corpus"
+prose_seconds="${PROSE_FUZZ_SECONDS:-$(( seconds / 3 > 0 ? seconds / 3 : 1 ))}"
+fuzz_one fuzz_prose "$prose_seconds" "$dir/prose_corpus"
 
 # The program's engine beside the core's harness: pieces and threads against
 # one thread, and counts against the library (fuzz/fuzz_program.cpp), a

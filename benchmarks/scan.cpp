@@ -5,10 +5,9 @@
 // - each search for stops this processor has, alone, and extract_matches
 //   with it, with its time as a ratio to the fastest search's;
 // - extract_matches with the search in use (TEMPIRO_SEARCH, if set, names it);
-// - broken UTF-8 read as the program reads it, on the text as it is and with
-//   a lead byte cut short every 6 KiB: extract_matches_lenient against the
-//   program's way today (a check for lead bytes cut short over each part of
-//   64 KiB, then each well-formed run scanned on its own).
+// - broken UTF-8 read as the program reads it (extract_matches_lenient), on
+//   the text as it is and with a lead byte cut short every 6 KiB, against
+//   extract_matches on the same text.
 //
 //     cmake -S . -B build -DTEMPIRO_BENCHMARKS=ON && cmake --build build --target scan_bench
 //     build/scan_bench FILE [ROUNDS]
@@ -29,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "../cli/utf8.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 #include "tempiro/scan.hpp"
@@ -49,33 +47,6 @@ std::size_t all_stops(std::string_view text, tempiro::detail::StopSearch search)
         from = batch.scanned_to;
     }
     return stops;
-}
-
-// The program's way with broken UTF-8 today (cli/scan.cpp), counting.
-std::size_t by_runs(std::string_view text) {
-    constexpr std::size_t part_size = std::size_t{64} << 10;
-    std::size_t count = 0;
-    for (std::size_t part_begin = 0; part_begin < text.size();) {
-        std::size_t part_end = text.size();
-        if (text.size() - part_begin > part_size) {
-            const std::size_t feed = text.find('\n', part_begin + part_size);
-            if (feed != std::string_view::npos) part_end = feed + 1;
-        }
-        const std::string_view part = text.substr(part_begin, part_end - part_begin);
-        if (!tempiro::cli::may_hide_characters(part)) {
-            count += tempiro::extract_matches(part, grammar).size();
-        } else {
-            for (std::size_t run = 0; run < part.size();) {
-                const std::size_t run_end = run + tempiro::cli::valid_run(part, run);
-                count += tempiro::extract_matches(part.substr(run, run_end - run), grammar).size();
-                run = run_end == part.size()
-                          ? run_end
-                          : run_end + tempiro::utf8_sequence(part, run_end).length;
-            }
-        }
-        part_begin = part_end;
-    }
-    return count;
 }
 
 // The text with the lead byte of a two-byte character cut short every 6 KiB.
@@ -137,12 +108,10 @@ int main(int argc, char** argv) {
     }
     rows.push_back({"extract_matches, search in use", text,
                     [&] { return tempiro::extract_matches(text, grammar).size(); }});
-    rows.push_back({"program's way with broken UTF-8 (runs), text as is", text,
-                    [&] { return by_runs(text); }});
+    rows.push_back({"extract_matches, cut lead every 6 KiB", cut,
+                    [&] { return tempiro::extract_matches(cut, grammar).size(); }});
     rows.push_back({"extract_matches_lenient, text as is", text,
                     [&] { return tempiro::extract_matches_lenient(text, grammar).size(); }});
-    rows.push_back({"program's way with broken UTF-8 (runs), cut lead every 6 KiB", cut,
-                    [&] { return by_runs(cut); }});
     rows.push_back({"extract_matches_lenient, cut lead every 6 KiB", cut,
                     [&] { return tempiro::extract_matches_lenient(cut, grammar).size(); }});
 
@@ -164,9 +133,9 @@ int main(int argc, char** argv) {
     const auto ratio = [&](std::size_t slow, std::size_t fast) {
         return rows[slow].best / rows[fast].best;
     };
-    const std::size_t lenient = 2 * searches.size() + 1;
-    std::printf("extract_matches_lenient faster than the runs: %.2fx on the text as is, %.2fx "
+    const std::size_t in_use = 2 * searches.size();
+    std::printf("extract_matches_lenient against extract_matches: %.2fx on the text as is, %.2fx "
                 "with a cut lead every 6 KiB\n",
-                ratio(lenient, lenient + 1), ratio(lenient + 2, lenient + 3));
+                ratio(in_use + 2, in_use), ratio(in_use + 3, in_use + 1));
     return 0;
 }

@@ -250,15 +250,54 @@ void Engine::process(std::size_t k, std::string& buffer) {
             return more;
         };
         bool first = piece.begin == 0;
+        // The prose scan reads a little of the text around each stretch: the
+        // bytes before the piece's first one, then the tail of the stretch
+        // before; a stretch that does not end a line waits for the next one
+        // (or the bytes after the piece) for the bytes after it.
+        const bool prose = settings_.scan.prose;
+        std::string before, held, after;
+        PiecePlace held_place;
+        bool holding = false, context_read = piece.begin == 0 || input.stream;
+        const auto scan_held = [&](std::string_view next) {
+            after.assign(next.substr(0, std::min(next.size(), context_after)));
+            count += scan_text(held, held, held_place, settings_.scan, found, before, after);
+            bytes += held.size();
+            hand(slot, out, ends);
+            if (held.size() >= context_before) {
+                before.assign(held, held.size() - context_before, context_before);
+            } else {
+                before += held;
+                if (before.size() > context_before) before.erase(0, before.size() - context_before);
+            }
+            holding = false;
+        };
         while (more && !stop_ && !file.done && error.empty() && reader.next(text)) {
             if (first && input.stream && starts_utf16(text.data(), text.size())) {
                 utf16 = true;
                 break;
             }
-            first = false;
             place.offset = reader.offset();
+            if (prose) {
+                if (!context_read) {
+                    context_read = true;
+                    const std::uint64_t at = reader.offset();
+                    const std::uint64_t from = at - std::min<std::uint64_t>(at, context_before);
+                    before = read_at(file.descriptor(), from, static_cast<std::size_t>(at - from));
+                }
+                first = false;
+                if (holding) scan_held(text);
+                if (!more || stop_ || file.done) break;
+                held.assign(text);
+                held_place = place;
+                holding = true;
+                // A line feed ends what the rules look at.
+                if (!held.empty() && held.back() == '\n') scan_held({});
+                if (places) place = place_after(text, place);
+                continue;
+            }
+            first = false;
             std::string_view scanned = text;
-            if (settings_.ignore_case) {
+            if (settings_.fold_copy) {
                 fold_case(text, folded);
                 scanned = folded;
             }
@@ -266,6 +305,11 @@ void Engine::process(std::size_t k, std::string& buffer) {
             bytes += text.size();
             hand(slot, out, ends);
             if (places) place = place_after(text, place);
+        }
+        if (holding && more && !stop_ && !file.done && error.empty() && !reader.error()) {
+            // The bytes after the piece, in the next one.
+            const std::uint64_t at = held_place.offset + held.size();
+            scan_held(input.stream || last_of_input(k) ? std::string() : read_at(file.descriptor(), at, context_after));
         }
         if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
         if (error.empty() && reader.shrank()) error = input.path + ": the file shrank while it was read";

@@ -24,7 +24,7 @@ enum class Mode { Lines, Json, Count, Paths };
 struct Settings {
     Mode mode = Mode::Lines;
     ScanSettings scan;
-    bool ignore_case = false;
+    bool fold_copy = false;  // scan a copy of each text with its capitals made small
     bool quiet = false;
     std::uint64_t max_count = UINT64_MAX;
     CalendarDate today{};

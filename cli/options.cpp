@@ -108,10 +108,14 @@ constexpr OptionSpec table[] = {
      "one JSON object per phrase: path, line, column, byte\n"
      "start and end, text, expression, date"},
     {'w', "whole-words", Takes::Nothing, {}, set<&Options::whole_words>,
-     "keep only phrases with no letter or digit just before\n"
-     "or after them"},
+     "phrases begin and end at word boundaries (the\n"
+     "default; with --every-position, keep only those)"},
+    {0,   "every-position", Takes::Nothing, {}, set<&Options::every_position>,
+     "the library's exact scan: a phrase may begin or end\n"
+     "inside a word, and no reading is dropped as no date"},
     {'i', "ignore-case", Takes::Nothing, {}, set<&Options::ignore_case>,
-     "find phrases whatever the case of their letters"},
+     "find phrases whatever the case of their letters\n"
+     "(\"HOJE\", \"Próxima SEXTA\")"},
     {'c', "count",       Takes::Nothing, {}, set<&Options::count>,
      "print PATH:N, the number of phrases, for each input"},
     {'l', "files-with-matches", Takes::Nothing, {}, set<&Options::files_with_matches>,

@@ -46,6 +46,18 @@ long long read_some(int descriptor, bool positioned, std::uint64_t offset, char*
 
 }  // namespace
 
+std::string read_at(int descriptor, std::uint64_t offset, std::size_t size) {
+    std::string text(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const long long n = read_some(descriptor, true, offset + got, text.data() + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
 PieceReader::PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
                          std::uint64_t end, std::string& buffer)
     : descriptor_(descriptor), positioned_(positioned), size_(size), end_(end), buffer_(buffer),

@@ -26,6 +26,10 @@ constexpr bool cuts_after(char c) noexcept {
     return !letter && !digit && b != ' ' && b != '\t' && b != '.' && b != '-' && b != '_' && b != '/';
 }
 
+// Up to `size` bytes of a regular file from `offset`, fewer at its end or on
+// an error: the context that a scan looks at around a stretch.
+std::string read_at(int descriptor, std::uint64_t offset, std::size_t size);
+
 // The text of the piece [begin, end) of an input, where a piece owns what
 // lies from the first cut at or after `begin` to the first cut at or after
 // `end` (a cut is the start, the end, or a place after a byte that

@@ -40,9 +40,12 @@ Settings settings_for(const Options& options, CalendarDate today) {
                     : options.count || options.quiet                          ? Mode::Count
                     : options.json                                            ? Mode::Json
                                                                               : Mode::Lines;
+    settings.scan.prose = !options.every_position;
+    settings.scan.ignore_case = options.ignore_case;
     settings.scan.whole_words = options.whole_words;
     settings.scan.places = settings.mode == Mode::Lines || settings.mode == Mode::Json;
-    settings.ignore_case = options.ignore_case;
+    // The exact scan reads a folded copy; the prose scan folds case itself.
+    settings.fold_copy = options.ignore_case && options.every_position;
     settings.quiet = options.quiet;
     if (options.max_count) settings.max_count = *options.max_count;
     settings.today = today;

@@ -45,24 +45,26 @@ private:
     std::uint64_t column_ = 0;
 };
 
-// Scanned a part at a time, each ending after a line feed: a part fits in
-// the processor's cache while it is checked and scanned, and is small enough
-// that broken UTF-8 in one costs only that part the slower scan by runs.
+// The exact scan reads a part at a time, each ending after a line feed, so
+// that a part is still in the processor's cache when its phrases' places
+// are counted.
 constexpr std::size_t scan_part_size = std::size_t{64} << 10;
 
 }  // namespace
 
 std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePlace place,
-                        const ScanSettings& settings, const std::function<bool(const Found&)>& found) {
+                        const ScanSettings& settings, const std::function<bool(const Found&)>& found,
+                        std::string_view before, std::string_view after) {
     static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
     Places places(text, place.columns_before);
     std::uint64_t count = 0;
     bool going = true;
-    const auto take = [&](const std::vector<Match>& matches, std::size_t shift) {
+    const auto take = [&](const std::vector<Match>& matches, std::ptrdiff_t shift) {
         for (const Match& match : matches) {
-            const std::size_t begin = shift + match.begin;
-            const std::size_t end = shift + match.end;
-            if (settings.whole_words && !is_whole_word(folded, begin, end)) continue;
+            const std::size_t begin = static_cast<std::size_t>(shift + static_cast<std::ptrdiff_t>(match.begin));
+            const std::size_t end = static_cast<std::size_t>(shift + static_cast<std::ptrdiff_t>(match.end));
+            if (begin >= text.size()) break;  // in the context after the text
+            if (!settings.prose && settings.whole_words && !is_whole_word(folded, begin, end)) continue;
             ++count;
             Found phrase{text.substr(begin, end - begin), match.expr, 0, 0,
                          place.offset + begin, place.offset + end};
@@ -76,24 +78,26 @@ std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePla
             }
         }
     };
+    if (settings.prose) {
+        // The text between its neighbours' bytes, which only the rules read.
+        thread_local std::string window;
+        window.assign(before);
+        window.append(text);
+        window.append(after);
+        take(extract_prose(window, grammar, {settings.ignore_case, before.size()}),
+             -static_cast<std::ptrdiff_t>(before.size()));
+        return count;
+    }
     for (std::size_t part_begin = 0; going && part_begin < folded.size();) {
         std::size_t part_end = folded.size();
         if (folded.size() - part_begin > scan_part_size) {
             const std::size_t feed = folded.find('\n', part_begin + scan_part_size);
             if (feed != std::string_view::npos) part_end = feed + 1;
         }
-        const std::string_view part = folded.substr(part_begin, part_end - part_begin);
-        if (!may_hide_characters(part)) {
-            // The scan stops at every character here: as over the text with U+FFFD for each broken sequence.
-            take(extract_matches(part, grammar), part_begin);
-        } else {
-            // Each well-formed run on its own, and past the broken sequence that ends it.
-            for (std::size_t run = 0; going && run < part.size();) {
-                const std::size_t run_end = run + valid_run(part, run);
-                take(extract_matches(part.substr(run, run_end - run), grammar), part_begin + run);
-                run = run_end == part.size() ? run_end : run_end + utf8_sequence(part, run_end).length;
-            }
-        }
+        // Each broken sequence is one character that begins no phrase: the
+        // phrases of the text with U+FFFD for each.
+        take(extract_matches_lenient(folded.substr(part_begin, part_end - part_begin), grammar),
+             static_cast<std::ptrdiff_t>(part_begin));
         part_begin = part_end;
     }
     return count;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "output.hpp"
+#include "tempiro/prose.hpp"
 
 namespace tempiro::cli {
 
@@ -19,18 +20,30 @@ struct PiecePlace {
 };
 
 struct ScanSettings {
-    bool whole_words = false;
+    bool prose = true;  // the prose scan; else the library's exact one
+    bool ignore_case = false;  // for the prose scan, which folds case itself
+    bool whole_words = false;  // for the exact scan: only phrases that are whole words
     bool places = true;  // fill in each phrase's line and column
 };
 
+// How much text the prose scan looks at before and after a stretch, to tell
+// word starts and to apply its rules: stretches scanned apart read as the
+// whole text does when each is given this much of its neighbours.
+inline constexpr std::size_t context_before = prose_lookbehind;
+inline constexpr std::size_t context_after = prose_lookahead;
+
 // Calls `found` for each phrase of `text` (its text, expression and place;
 // line and column left 0 without `settings.places`) until it returns false,
-// and returns how many it was called for. `folded` is the text that is
-// scanned, of the same length: `text` itself, or its copy with capitals made
-// small (see fold_case). No phrase holds a broken sequence, and the phrases
-// are those of the text with U+FFFD in place of each.
+// and returns how many it was called for. `folded` is the text that the
+// exact scan reads, of the same length: `text` itself, or its copy with
+// capitals made small (see fold_case). `before` and `after` are the bytes
+// just before and after `text` in the input (at most context_before and
+// context_after of them), which the prose scan reads but takes no phrase
+// from. No phrase holds a broken sequence, and the phrases are those of the
+// text with U+FFFD in place of each.
 std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePlace place,
-                        const ScanSettings& settings, const std::function<bool(const Found&)>& found);
+                        const ScanSettings& settings, const std::function<bool(const Found&)>& found,
+                        std::string_view before = {}, std::string_view after = {});
 
 // Where the stretch after `text` stands, given where `text` stood.
 PiecePlace place_after(std::string_view text, PiecePlace place) noexcept;

@@ -14,16 +14,6 @@
 
 namespace tempiro::cli {
 
-// Whether the scan's stepping, which trusts lead bytes, could pass over a
-// byte of `text` where a character begins: some lead byte announces more
-// continuation bytes than follow it. Never true in well-formed text, and
-// when false the scan stops at every character, broken ones included, as it
-// would with each broken sequence replaced by U+FFFD.
-bool may_hide_characters(std::string_view text) noexcept;
-
-// The length of the well-formed run that begins at `from`.
-std::size_t valid_run(std::string_view text, std::size_t from) noexcept;
-
 // The number of characters in `text`, a broken subpart counting as one.
 std::uint64_t count_chars(std::string_view text) noexcept;
 

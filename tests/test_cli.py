@@ -65,7 +65,7 @@ def test_phrases_are_those_of_extract_all_with_their_places(tmp_path):
     texts = [b"", "Vejo você amanhã às 10h.\nE em três dias, na próxima sexta.".encode()]
     texts += [random_text(rng, rng.randrange(1, 60)) for _ in range(150)]
     paths = [write(tmp_path, f"{i}.txt", raw) for i, raw in enumerate(texts)]
-    result = run("--json", *TODAY, *paths)
+    result = run("--json", "--every-position", *TODAY, *paths)
     assert result.returncode == 0 and result.stderr == b""
     found = {}
     for obj in json_lines(result.stdout):
@@ -91,13 +91,14 @@ def test_phrases_are_those_of_extract_all_with_their_places(tmp_path):
 def test_line_output(tmp_path):
     path = write(tmp_path, "notas.txt",
                  "Reunião amanhã.\n\tação: «em 3 dias»\n😀 quinta sexta de fevereiro, em 99999999999 dias\n")
-    result = run(*TODAY, path)
+    result = run("--every-position", *TODAY, path)
     assert result.returncode == 0
     lines = ["1:9: amanhã 2024-05-16", "2:9: em 3 dias 2024-05-18", "3:3: quinta sexta de fevereiro none",
              "3:30: em 99999999999 dias out-of-range"]
     # One input that is no directory: without its path, as grep prints it.
     assert result.stdout.decode("utf-8").splitlines() == lines
-    assert run(*TODAY, path, path).stdout.decode("utf-8").splitlines() == [f"{path}:{line}" for line in lines * 2]
+    assert run("--every-position", *TODAY, path, path).stdout.decode("utf-8").splitlines() == [
+        f"{path}:{line}" for line in lines * 2]
 
 
 @pytest.mark.parametrize("today, text, date", [
@@ -153,7 +154,8 @@ def test_json_date_statuses_and_odd_paths(tmp_path):
     ("em 3 diasx em 3 dias", ["em 3 dias"]),
 ])
 def test_whole_words(text, kept):
-    result = run("--json", "-w", *TODAY, stdin=text.encode())
+    # The exact scan with the whole-word filter, as -w was before the prose scan.
+    result = run("--json", "--every-position", "-w", *TODAY, stdin=text.encode())
     assert [o["text"] for o in json_lines(result.stdout)] == kept
     assert result.returncode == (0 if kept else 1)
 
@@ -189,7 +191,7 @@ def test_broken_utf8_at_every_alignment(tmp_path):
             lead = ("aé" * 40).encode()[:before]
             texts.append(lead + broken + "hojeé".encode() * 5 + broken + b"amanh\xc3\xa3")
     paths = [write(tmp_path, f"{i}.txt", raw) for i, raw in enumerate(texts)]
-    objects = json_lines(run("--json", *TODAY, *paths).stdout)
+    objects = json_lines(run("--json", "--every-position", *TODAY, *paths).stdout)
     got = {}
     for o in objects:
         got.setdefault(o["path"], []).append((o["start"], o["column"]))
@@ -202,7 +204,7 @@ def test_broken_utf8_at_every_alignment(tmp_path):
 def test_count_and_quiet(tmp_path):
     a = write(tmp_path, "a.txt", "hoje e amanhã\nquando")
     b = write(tmp_path, "b.txt", "nada de datas")
-    result = run("-c", a, b)
+    result = run("-c", "--every-position", a, b)
     assert (result.returncode, result.stdout.decode()) == (0, f"{a}:3\n{b}:0\n")
     assert run("--count", "-w", a).stdout.decode() == "2\n"
     assert json_lines(run("-c", "--json", b).stdout) == [{"path": str(b), "count": 0}]
@@ -251,7 +253,7 @@ def test_recursive_skips_binary_files(tmp_path):
     write(tmp_path, "d/sub/c.txt", "em 3 dias")
     write(tmp_path, "d/image.bin", b"\x89PNG\x00hoje")
     write(tmp_path, "d/late.bin", b"hoje" * 3000 + b"\x00")  # the NUL lies past 8 KiB
-    result = run("-r", "-c", tmp_path / "d")
+    result = run("-r", "-c", "--every-position", tmp_path / "d")
     d = tmp_path / "d"
     assert result.returncode == 0, result.stderr
     assert result.stdout.decode().splitlines() == [
@@ -284,7 +286,7 @@ def test_option_forms(tmp_path):
     expected = "2\n"
     for args in (["-cwj2", path], ["-c", "-w", "--jobs=2", "--", path], ["--whole-words", "-cj", "2", path]):
         assert run(*args).stdout.decode() == expected
-    with_dash = run("-c", "--", "-hoje.txt", cwd=tmp_path)
+    with_dash = run("-c", "--every-position", "--", "-hoje.txt", cwd=tmp_path)
     assert with_dash.stdout.decode() == "3\n"
 
 

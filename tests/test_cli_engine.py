@@ -39,11 +39,13 @@ def test_lines_longer_than_a_piece_give_the_one_thread_output(tmp_path):
     raw = (long_line_text(rng, 5 * MIN_PIECE + 123) + b"\n" + random_text(rng, 200) + b"\n"
            + long_line_text(rng, 3 * MIN_PIECE) + b",hoje," + long_line_text(rng, MIN_PIECE))
     path = write(tmp_path, "long.txt", raw)
-    reference = run("--json", *TODAY, "-j1", path)
+    reference = run("--every-position", "--json", *TODAY, "-j1", path)
     objects = json_lines(reference.stdout)
     assert [parse(o["text"]) for o in objects] == extract(raw.decode("utf-8", "replace"))
     assert all((o["line"], o["column"]) == expected_place(raw, o["start"]) for o in objects)
-    for mode in (["--json"], [], ["-c"], ["-c", "-w"]):
+    # The prose scan too, whose rules read the words around a phrase across cuts.
+    for mode in (["--json"], [], ["-c"], ["-i", "--json"], ["--every-position", "--json"],
+                 ["--every-position", "-c"], ["--every-position", "-c", "-w"]):
         one = run(*mode, *TODAY, "-j1", path)
         for jobs, piece in [(2, MIN_PIECE), (3, MIN_PIECE), (8, MIN_PIECE + 1), (16, 5000), (4, 3 * MIN_PIECE - 7)]:
             result = run(*mode, *TODAY, "-j", jobs, "--block-size", piece, path)
@@ -58,7 +60,8 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     for args in (["-c"], ["--json"]):
         results = {run(*args, *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout for jobs in (1, 8)}
         assert len(results) == 1
-    assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
+    assert run("--every-position", "-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
+    assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
 
 def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
@@ -230,7 +233,9 @@ def test_ignore_case_reports_the_text_as_written(text, found):
     raw = f"é {text}!".encode()
     objects = json_lines(run("-i", "--json", *TODAY, stdin=raw).stdout)
     assert [(o["text"], o["start"], o["column"]) for o in objects] == [(found, 3, 3)]
-    assert run("--json", *TODAY, stdin=raw).stdout == b""  # only with -i
+    # Without -i only a capital first letter is read.
+    without = json_lines(run("--json", *TODAY, stdin=raw).stdout)
+    assert [o["text"] for o in without] == ([found] if text[1:] == text[1:].lower() else [])
 
 
 def test_line_buffered_output_reaches_a_pipe_line_by_line():

@@ -50,7 +50,8 @@ def test_serial_loop(recipe, files):
     assert results[files[1]] == [(1, datetime.date(2024, 5, 16))]  # «qui» in «aqui»
     assert results[files[2]] == [(1, NOW), (3, None), (3, None)]
     if PROGRAM:
-        out = subprocess.run([PROGRAM, "--json", "--today", NOW.isoformat(), *files],
+        # The recipe reads with extract_all, which is the program's exact scan.
+        out = subprocess.run([PROGRAM, "--json", "--every-position", "--today", NOW.isoformat(), *files],
                              capture_output=True, check=False).stdout.decode()
         lines = {path: [] for path in files}
         for obj in map(json.loads, out.splitlines()):

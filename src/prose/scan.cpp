@@ -1,0 +1,185 @@
+// The prose scan: the grammar tried at word starts, a capital first letter
+// folded in a copy of the bytes the phrase can span, and each reading judged
+// by the rules before it is taken.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "initials.hpp"
+#include "tempiro/prose.hpp"
+#include "traps.hpp"
+#include "words.hpp"
+
+namespace tempiro {
+namespace {
+
+using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
+
+// Whether a byte may stand inside a phrase: the grammar's literals hold
+// ASCII letters, blanks, '.', '-' and accented letters, and counts digits.
+// A comparison that runs into any other byte fails as it would at the end of
+// the text, and runs of blanks or digits stop there too, so the grammar reads
+// the same from a copy that ends before the first such byte.
+constexpr bool may_be_in_phrase(unsigned char b) noexcept {
+    return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
+           (b >= '0' && b <= '9') || b == ' ' || b == '\t' || b == '.' || b == '-';
+}
+
+constexpr bool is_blank(unsigned char b) noexcept { return b == ' ' || b == '\t'; }
+
+// How far the grammar can read from `begin`, as a bound that keeps the copy
+// short: a phrase has at most five blank-separated tokens («primeira segunda
+// feira de março»), so six are enough; a token other than a count is a
+// literal or a few joined by '-' or '.', at most 13 bytes, so one of more
+// than 32 bytes is never read to its end and the copy may stop inside it.
+// Counts and runs of blanks have no bound and are copied whole.
+std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
+    constexpr std::size_t longest_token = 32;
+    constexpr int most_tokens = 6;
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    std::size_t i = begin;
+    for (int tokens = 0; tokens < most_tokens; ++tokens) {
+        const std::size_t token = i;
+        bool digits = true;
+        while (i < text.size() && may_be_in_phrase(at(i)) && !is_blank(at(i))) {
+            digits = digits && at(i) >= '0' && at(i) <= '9';
+            ++i;
+            if (!digits && i - token > longest_token) return i;
+        }
+        if (i == text.size() || !is_blank(at(i))) return i;
+        while (i < text.size() && is_blank(at(i))) ++i;
+    }
+    return i;
+}
+
+struct Reading {
+    HumanDateExpr expr;
+    std::size_t end;
+};
+
+std::optional<Reading> match_at(std::string_view text, std::size_t begin,
+                                const PtBr& grammar) noexcept {
+    Cursor cursor = text.substr(begin);
+    if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
+        const std::size_t end = text.size() - cursor.size();
+        if (end > begin) return Reading{*result, end};
+    }
+    return std::nullopt;
+}
+
+// The reading at `begin` with its capitals folded: the first letter's, or
+// with ignore_case every one. The first bytes, folded, go through the
+// grammar's test of where a phrase may begin; only then is the copy made of
+// what the grammar can read there (readable_end). Most copies fit the buffer
+// on the stack.
+class Folding {
+public:
+    std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar,
+                                bool all) {
+        constexpr std::size_t probe_size = detail::PhraseStarts::exact_depth;
+        char probe[probe_size];
+        const std::size_t probe_length = std::min(probe_size, text.size() - begin);
+        std::memcpy(probe, text.data() + begin, probe_length);
+        fold(probe, probe_length, all);
+        if (!grammar.phrase_starts().may_begin(std::string_view(probe, probe_length), 0))
+            return std::nullopt;
+
+        const std::size_t length = readable_end(text, begin) - begin;
+        char* bytes = small_;
+        if (length > sizeof small_) {
+            if (length > large_size_) large_.reset(new char[large_size_ = length]);
+            bytes = large_.get();
+        }
+        std::memcpy(bytes, text.data() + begin, length);
+        fold(bytes, length, all);
+        const std::optional<Reading> reading =
+            match_at(std::string_view(bytes, length), 0, grammar);
+        if (!reading) return std::nullopt;
+        return Reading{reading->expr, begin + reading->end};
+    }
+
+private:
+    static void fold(char* bytes, std::size_t length, bool all) noexcept {
+        if (length == 0) return;
+        if (!all) {
+            prose::fold_at(bytes, length, 0);
+            return;
+        }
+        for (std::size_t i = 0; i < length;) i += prose::fold_at(bytes, length, i);
+    }
+
+    char small_[256];
+    std::unique_ptr<char[]> large_;
+    std::size_t large_size_ = 0;
+};
+
+// The grammar is tried at the word starts among the places the search for
+// initials gives (initials.hpp), directly on the text where the first letter
+// is small and case is not folded, else on a folded copy. A reading is taken
+// when it ends at a word end and no rule drops it; either way the scan goes
+// on after it (a dropped reading hides the words it covers: «próx. sáb»
+// quoted is no «sáb» either). Without a reading it goes on at the next byte.
+template <class Take>
+void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take take) {
+    Folding folding;
+    const detail::PhraseStarts& starts = grammar.phrase_starts();
+    const bool fold_all = options.ignore_case;
+    prose::Initials initials(starts, text, fold_all);
+    std::size_t from = std::min(options.start, text.size());
+    for (;;) {
+        const std::size_t i = initials.next(from);
+        if (i >= text.size()) return;
+        from = i + 1;
+        if (prose::word_char_before(text, i)) continue;
+        std::optional<Reading> reading;
+        const auto first = static_cast<unsigned char>(text[i]);
+        if (first >= 'a' && !fold_all) {
+            if (!starts.may_begin(text, i)) continue;
+            reading = match_at(text, i, grammar);
+        } else {
+            reading = folding.read(text, i, grammar, fold_all);
+        }
+        if (!reading || prose::word_char_at(text, reading->end)) continue;
+        const ProseRule rule = prose::judge(text, i, reading->end, reading->expr);
+        take(Match{reading->expr, i, reading->end}, rule);
+        from = reading->end;
+    }
+}
+
+}  // namespace
+
+std::string_view prose_rule_name(ProseRule rule) noexcept {
+    switch (rule) {
+        case ProseRule::None: return "none";
+        case ProseRule::OrdinalBeforeNoun: return "ordinal before a noun";
+        case ProseRule::BareAbbreviation: return "abbreviation without its period";
+        case ProseRule::NowadaysToday: return "hoje em dia";
+        case ProseRule::NounFixedDay: return "hoje or amanhã as a noun";
+        case ProseRule::QuotedWord: return "a quoted word";
+        case ProseRule::DurationInDays: return "em N dias as a duration";
+        case ProseRule::OrdinalInSequence: return "ordinal in a series";
+        case ProseRule::TodayAgainstPast: return "hoje against the past";
+        case ProseRule::NamedDay: return "a feast's name";
+    }
+    return "none";
+}
+
+std::vector<Match> extract_prose(std::string_view text, const PtBr& grammar, ProseOptions options) {
+    std::vector<Match> matches;
+    scan(text, grammar, options, [&](const Match& match, ProseRule rule) {
+        if (rule == ProseRule::None) matches.push_back(match);
+    });
+    return matches;
+}
+
+std::vector<ProseCandidate> prose_candidates(std::string_view text, const PtBr& grammar,
+                                             ProseOptions options) {
+    std::vector<ProseCandidate> candidates;
+    scan(text, grammar, options, [&](const Match& match, ProseRule rule) {
+        candidates.push_back({match, rule});
+    });
+    return candidates;
+}
+
+}  // namespace tempiro

@@ -1,0 +1,188 @@
+// The prose scan against a plain restatement of it, on random texts: at each
+// word start (by a word rule written here), the grammar on a folded copy of
+// the whole rest of the text, the reading taken when it ends at a word end,
+// the scan going on after it. The scan's readings, kept or dropped, must be
+// exactly those, at the same spans with the same expressions, for both case
+// modes and from any start. This is what checks that the search for
+// candidates, which leaves most places out, leaves out none that matters.
+// The texts mix vocabulary words with capitals, words cut short, accents,
+// punctuation, quotes, line feeds and broken UTF-8.
+//
+//     prose_agreement [texts] [seed]
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/prose.hpp"
+#include "tempiro/utf8.hpp"
+
+namespace {
+
+using tempiro::Match;
+using tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser;
+namespace vocabulary = tempiro::locales::pt_br::vocabulary;
+
+constexpr HumanDateParserBrazillianPortugueseParser grammar{};
+
+bool word_code(char32_t c) {
+    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
+    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+    return c >= 0x300 && c <= 0x36F;
+}
+
+// Per byte: whether a character begins there, and whether it is a letter or digit.
+struct Characters {
+    std::vector<bool> begins, word;
+    explicit Characters(std::string_view text) : begins(text.size() + 1), word(text.size() + 1) {
+        begins[text.size()] = true;
+        for (std::size_t i = 0; i < text.size();) {
+            const tempiro::Utf8Sequence s = tempiro::utf8_sequence(text, i);
+            char32_t code = 0;
+            if (s.valid) {
+                static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+                code = static_cast<unsigned char>(text[i]) & lead_bits[s.length];
+                for (std::size_t k = 1; k < s.length; ++k)
+                    code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+            begins[i] = true;
+            word[i] = s.valid && word_code(code);
+            i += s.length;
+        }
+    }
+    bool word_before(std::size_t i) const {
+        for (std::size_t k = i; k-- > 0;)
+            if (begins[k]) return word[k];
+        return false;
+    }
+};
+
+std::string folded(std::string_view text, bool all) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (b >= 'A' && b <= 'Z') {
+            out[i] = static_cast<char>(b + 0x20);
+        } else if (b == 0xC3 && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+        if (!all) break;
+    }
+    return out;
+}
+
+std::vector<Match> plain_readings(std::string_view text, tempiro::ProseOptions options) {
+    const Characters chars(text);
+    std::vector<Match> out;
+    for (std::size_t i = options.start; i < text.size(); ++i) {
+        if (!chars.begins[i] || !chars.word[i] || chars.word_before(i)) continue;
+        const std::string copy = folded(text.substr(i), options.ignore_case);
+        tempiro::Cursor cursor = copy;
+        const tempiro::Result<tempiro::HumanDateExpr> result = grammar.match(cursor);
+        if (!result) continue;
+        const std::size_t end = i + (copy.size() - cursor.size());
+        if (chars.word[end] && end < text.size()) continue;
+        out.push_back({*result, i, end});
+        i = end - 1;
+    }
+    return out;
+}
+
+std::vector<std::string> pieces() {
+    std::vector<std::string> words;
+    const auto add = [&](const auto& table) {
+        for (const auto& entry : table) words.emplace_back(tempiro::text_of(entry));
+    };
+    add(vocabulary::fixed_day_words);
+    add(vocabulary::lead_words);
+    add(vocabulary::number_words);
+    add(vocabulary::weekday_forms);
+    add(vocabulary::determiners);
+    add(vocabulary::next_words);
+    add(vocabulary::ordinal_words);
+    add(vocabulary::month_forms);
+    const std::size_t vocabulary_size = words.size();
+    for (std::size_t k = 0; k < vocabulary_size; ++k) {
+        std::string capital = words[k];
+        capital[0] = static_cast<char>(capital[0] - 0x20);
+        words.push_back(capital);
+        std::string shouting;
+        for (const char c : words[k])
+            shouting += c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+        words.push_back(shouting);
+        words.push_back(words[k].substr(0, words[k].size() / 2));
+    }
+    for (const char* other :
+         {"dia", "dias", "de",   "a",        "o",    "vez",  "Guerra",      "em dia",   "nesta",
+          "x",   "3",    "15",   "ÿ",        "É",    "Ó",    "ã",           "\xCC\x81", "😀",
+          "“",   "”",    "\"",   ".",        ",",    "-",    " ",           " ",        "  ",
+          "\t",  "\n",   "\xC3", "\xE2\x82", "\x80", "\xFF", "\xED\xA0\x80"})
+        words.emplace_back(other);
+    return words;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
+    const std::vector<std::string> words = pieces();
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    std::size_t readings = 0;
+    for (long t = 0; t < texts; ++t) {
+        std::string text;
+        // Most pieces stand apart, as words do.
+        static constexpr const char* separators[] = {" ", " ", " ", ", ", "\n", ". ", "“", "” "};
+        for (int k = length(rng); k > 0; --k) {
+            text += words[pick(rng)];
+            if (rng() % 10 < 7) text += separators[rng() % std::size(separators)];
+        }
+        for (const bool ignore_case : {false, true}) {
+            const std::size_t start = t % 3 == 0 ? rng() % (text.size() + 1) : 0;
+            const tempiro::ProseOptions options{ignore_case, start};
+            const std::vector<Match> expected = plain_readings(text, options);
+            readings += expected.size();
+            std::vector<Match> got;
+            for (const tempiro::ProseCandidate& c :
+                 tempiro::prose_candidates(text, grammar, options))
+                got.push_back(c.match);
+            // Cut at a line start, a piece needs nothing before it: the
+            // phrases of the piece alone are those of the whole text there.
+            if (start == 0) {
+                const std::vector<Match> whole = tempiro::extract_prose(text, grammar, options);
+                for (std::size_t line = text.find('\n'); line != std::string::npos;
+                     line = text.find('\n', line + 1)) {
+                    const std::size_t cut = line + 1;
+                    std::vector<Match> after;
+                    for (const Match& m : whole)
+                        if (m.begin >= cut) after.push_back({m.expr, m.begin - cut, m.end - cut});
+                    if (tempiro::extract_prose(std::string_view(text).substr(cut), grammar,
+                                               {ignore_case, 0}) != after) {
+                        std::printf("prose_agreement: text %ld cut at %zu differs\n", t, cut);
+                        return 1;
+                    }
+                }
+            }
+            if (got != expected) {
+                std::printf("prose_agreement: text %ld differs (ignore_case %d, start %zu): ", t,
+                            ignore_case, start);
+                for (const char c : text) std::printf("\\x%02x", static_cast<unsigned char>(c));
+                std::printf("\n  expected %zu readings, got %zu\n", expected.size(), got.size());
+                return 1;
+            }
+        }
+    }
+    std::printf("prose_agreement: %ld texts, the same %zu readings as the plain restatement\n",
+                texts, readings);
+    return 0;
+}
