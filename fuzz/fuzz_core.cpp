@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "check.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 #include "tempiro/report.hpp"
@@ -34,18 +35,6 @@ using tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 using namespace tempiro_fuzz;
 
 constexpr HumanDateParserBrazillianPortugueseParser grammar{};
-
-[[noreturn]] void fail(const char* what, std::string_view text) {
-    std::fprintf(stderr, "invariant violated: %s\ntext (%zu bytes): ", what, text.size());
-    for (const char c : text) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
-    std::fprintf(stderr, "\n");
-    std::abort();
-}
-
-#define CHECK(condition, text) \
-    do {                       \
-        if (!(condition)) fail(#condition, text); \
-    } while (false)
 
 std::size_t offset_of(std::string_view text, Cursor cursor) {
     return static_cast<std::size_t>(cursor.data() - text.data());

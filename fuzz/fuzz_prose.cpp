@@ -18,9 +18,12 @@
 #include <variant>
 #include <vector>
 
+#include "check.hpp"
 #include "tempiro/parse.hpp"
 #include "tempiro/prose.hpp"
 #include "tempiro/utf8.hpp"
+
+#include "prose_reference.hpp"
 
 #include "text.hpp"
 
@@ -32,18 +35,6 @@ using tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
 constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 
-[[noreturn]] void fail(const char* what, std::string_view text) {
-    std::fprintf(stderr, "invariant violated: %s\ntext (%zu bytes): ", what, text.size());
-    for (const char c : text) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
-    std::fprintf(stderr, "\n");
-    std::abort();
-}
-
-#define CHECK(condition, text)                    \
-    do {                                          \
-        if (!(condition)) fail(#condition, text); \
-    } while (false)
-
 // The word rule restated: decode the whole text into characters with their
 // byte offsets, each maximal ill-formed subpart one character of no class.
 struct Character {
@@ -51,25 +42,11 @@ struct Character {
     bool word;
 };
 
-bool word_code(char32_t c) {
-    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
-    return c >= 0x300 && c <= 0x36F;
-}
-
 std::vector<Character> characters_of(std::string_view text) {
     std::vector<Character> out;
     for (std::size_t i = 0; i < text.size();) {
         const tempiro::Utf8Sequence s = tempiro::utf8_sequence(text, i);
-        char32_t code = 0;
-        if (s.valid) {
-            static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-            code = static_cast<unsigned char>(text[i]) & lead_bits[s.length];
-            for (std::size_t k = 1; k < s.length; ++k)
-                code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        out.push_back({i, s.valid && word_code(code)});
+                out.push_back({i, prose_reference::word_at(text, i, s)});
         i += s.length;
     }
     return out;
@@ -97,23 +74,6 @@ struct Boundaries {
     bool word_end(std::size_t i) const { return at[i] != -1 && word_here[i] == 0; }
 };
 
-std::string folded(std::string_view span, bool all) {
-    std::string out(span);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto b = static_cast<unsigned char>(out[i]);
-        if (b >= 'A' && b <= 'Z') {
-            out[i] = static_cast<char>(b + 0x20);
-        } else if (b == 0xC3 && i + 1 < out.size()) {
-            const auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                out[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
-        if (!all) break;
-    }
-    return out;
-}
-
 std::vector<ProseCandidate> check(std::string_view text, ProseOptions options) {
     const std::vector<ProseCandidate> candidates =
         tempiro::prose_candidates(text, grammar, options);
@@ -124,7 +84,7 @@ std::vector<ProseCandidate> check(std::string_view text, ProseOptions options) {
         const tempiro::Match& m = c.match;
         CHECK(m.begin >= previous_end && m.begin < m.end && m.end <= text.size(), text);
         CHECK(boundaries.word_start(m.begin) && boundaries.word_end(m.end), text);
-        const std::string span = folded(text.substr(m.begin, m.end - m.begin), options.ignore_case);
+        const std::string span = prose_reference::folded(text.substr(m.begin, m.end - m.begin), options.ignore_case);
         const tempiro::ParseResult parsed = tempiro::parse(span, grammar);
         const auto* expr = std::get_if<tempiro::HumanDateExpr>(&parsed);
         CHECK(expr != nullptr && *expr == m.expr, text);

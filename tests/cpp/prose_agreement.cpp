@@ -21,6 +21,8 @@
 #include "tempiro/prose.hpp"
 #include "tempiro/utf8.hpp"
 
+#include "prose_reference.hpp"
+
 namespace {
 
 using tempiro::Match;
@@ -29,13 +31,6 @@ namespace vocabulary = tempiro::locales::pt_br::vocabulary;
 
 constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 
-bool word_code(char32_t c) {
-    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
-    return c >= 0x300 && c <= 0x36F;
-}
-
 // Per byte: whether a character begins there, and whether it is a letter or digit.
 struct Characters {
     std::vector<bool> begins, word;
@@ -43,15 +38,8 @@ struct Characters {
         begins[text.size()] = true;
         for (std::size_t i = 0; i < text.size();) {
             const tempiro::Utf8Sequence s = tempiro::utf8_sequence(text, i);
-            char32_t code = 0;
-            if (s.valid) {
-                static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-                code = static_cast<unsigned char>(text[i]) & lead_bits[s.length];
-                for (std::size_t k = 1; k < s.length; ++k)
-                    code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            }
-            begins[i] = true;
-            word[i] = s.valid && word_code(code);
+                        begins[i] = true;
+            word[i] = prose_reference::word_at(text, i, s);
             i += s.length;
         }
     }
@@ -62,29 +50,12 @@ struct Characters {
     }
 };
 
-std::string folded(std::string_view text, bool all) {
-    std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto b = static_cast<unsigned char>(out[i]);
-        if (b >= 'A' && b <= 'Z') {
-            out[i] = static_cast<char>(b + 0x20);
-        } else if (b == 0xC3 && i + 1 < out.size()) {
-            const auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                out[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
-        if (!all) break;
-    }
-    return out;
-}
-
 std::vector<Match> plain_readings(std::string_view text, tempiro::ProseOptions options) {
     const Characters chars(text);
     std::vector<Match> out;
     for (std::size_t i = options.start; i < text.size(); ++i) {
         if (!chars.begins[i] || !chars.word[i] || chars.word_before(i)) continue;
-        const std::string copy = folded(text.substr(i), options.ignore_case);
+        const std::string copy = prose_reference::folded(text.substr(i), options.ignore_case);
         tempiro::Cursor cursor = copy;
         const tempiro::Result<tempiro::HumanDateExpr> result = grammar.match(cursor);
         if (!result) continue;
