@@ -80,8 +80,7 @@ void append_path_before(std::string& out, std::string_view path, const OutputSty
     out += style.null_after_path ? '\0' : ':';
 }
 
-}  // namespace
-
+// YYYY-MM-DD; years outside 0 to 9999 with a sign and at least four digits.
 std::string format_date(CalendarDate date) {
     const std::int32_t year = date.year();
     char text[24];
@@ -90,6 +89,8 @@ std::string format_date(CalendarDate date) {
     return text;
 }
 
+// A JSON string; bytes that are not UTF-8 become U+FFFD. False when there
+// were such bytes.
 bool append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     bool valid = true;
@@ -121,6 +122,21 @@ bool append_json_string(std::string& out, std::string_view text) {
     out += '"';
     return valid;
 }
+
+// "path": PATH, and when PATH is not UTF-8 also "path_bytes": [its bytes
+// as numbers], from which it can be had back.
+void append_json_path(std::string& out, std::string_view path) {
+    out += "\"path\": ";
+    if (append_json_string(out, path)) return;
+    out += ", \"path_bytes\": [";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i) out += ", ";
+        append_number(out, static_cast<unsigned char>(path[i]));
+    }
+    out += ']';
+}
+
+}  // namespace
 
 OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal) {
     OutputStyle style;
@@ -160,17 +176,6 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
         case Evaluation::Status::OutOfRange: out += "out-of-range"; break;
     }
     out += '\n';
-}
-
-void append_json_path(std::string& out, std::string_view path) {
-    out += "\"path\": ";
-    if (append_json_string(out, path)) return;
-    out += ", \"path_bytes\": [";
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i) out += ", ";
-        append_number(out, static_cast<unsigned char>(path[i]));
-    }
-    out += ']';
 }
 
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today) {

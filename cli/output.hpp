@@ -51,15 +51,4 @@ void append_count(std::string& out, std::string_view path, std::uint64_t count,
 // with -Z; {"path": PATH} for JSON.
 void append_path(std::string& out, std::string_view path, const OutputStyle& style);
 
-// YYYY-MM-DD; years outside 0 to 9999 with a sign and at least four digits.
-std::string format_date(CalendarDate date);
-
-// A JSON string; bytes that are not UTF-8 become U+FFFD. False when there
-// were such bytes.
-bool append_json_string(std::string& out, std::string_view text);
-
-// "path": PATH, and when PATH is not UTF-8 also "path_bytes": [its bytes
-// as numbers], from which it can be had back.
-void append_json_path(std::string& out, std::string_view path);
-
 }  // namespace tempiro::cli
