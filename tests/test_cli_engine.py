@@ -159,6 +159,9 @@ def sanitized(program):
 def test_running_out_of_memory_is_an_error():
     if sanitized(PROGRAM):
         pytest.skip("a sanitized build cannot run under a small address-space limit")
+    with open(PROGRAM, "rb") as program:
+        if program.read(2) == b"#!":
+            pytest.skip("the program is started by a script (an emulator), whose memory the limit counts too")
     import resource
 
     def limit():
