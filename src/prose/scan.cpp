@@ -58,10 +58,12 @@ struct Reading {
     std::size_t end;
 };
 
-std::optional<Reading> match_at(std::string_view text, std::size_t begin,
-                                const PtBr& grammar) noexcept {
+// The reading at `begin`, given what the exact test leaves there
+// (PhraseStarts::literals_at), which the grammar need not find again.
+std::optional<Reading> match_at(std::string_view text, std::size_t begin, const PtBr& grammar,
+                                detail::PhraseStarts::Literals literals) noexcept {
     Cursor cursor = text.substr(begin);
-    if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
+    if (const Result<HumanDateExpr> result = grammar.match_at(cursor, literals)) {
         const std::size_t end = text.size() - cursor.size();
         if (end > begin) return Reading{*result, end};
     }
@@ -69,22 +71,13 @@ std::optional<Reading> match_at(std::string_view text, std::size_t begin,
 }
 
 // The reading at `begin` with its capitals folded: the first letter's, or
-// with ignore_case every one. The first bytes, folded, go through the
-// grammar's test of where a phrase may begin; only then is the copy made of
-// what the grammar can read there (readable_end). Most copies fit the buffer
-// on the stack.
+// with ignore_case every one, in a copy of what the grammar can read there
+// (readable_end). The search for initials has already tested the first
+// bytes, folded. Most copies fit the buffer on the stack.
 class Folding {
 public:
     std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar,
                                 bool all) {
-        constexpr std::size_t probe_size = detail::PhraseStarts::exact_depth;
-        char probe[probe_size];
-        const std::size_t probe_length = std::min(probe_size, text.size() - begin);
-        std::memcpy(probe, text.data() + begin, probe_length);
-        fold(probe, probe_length, all);
-        if (!grammar.phrase_starts().may_begin(std::string_view(probe, probe_length), 0))
-            return std::nullopt;
-
         const std::size_t length = readable_end(text, begin) - begin;
         char* bytes = small_;
         if (length > sizeof small_) {
@@ -93,8 +86,9 @@ public:
         }
         std::memcpy(bytes, text.data() + begin, length);
         fold(bytes, length, all);
+        const std::string_view copy(bytes, length);
         const std::optional<Reading> reading =
-            match_at(std::string_view(bytes, length), 0, grammar);
+            match_at(copy, 0, grammar, grammar.phrase_starts().literals_at(copy, 0));
         if (!reading) return std::nullopt;
         return Reading{reading->expr, begin + reading->end};
     }
@@ -114,29 +108,31 @@ private:
     std::size_t large_size_ = 0;
 };
 
-// The grammar is tried at the word starts among the places the search for
-// initials gives (initials.hpp), directly on the text where the first letter
-// is small and case is not folded, else on a folded copy. A reading is taken
-// when it ends at a word end and no rule drops it; either way the scan goes
-// on after it (a dropped reading hides the words it covers: «próx. sáb»
-// quoted is no «sáb» either). Without a reading it goes on at the next byte.
+// The grammar is tried at the places the search for initials gives
+// (initials.hpp) that are word starts, directly on the text where the first
+// letter is small and case is not folded, else on a folded copy. A reading
+// is taken when it ends at a word end and no rule drops it; either way the
+// scan goes on after it (a dropped reading hides the words it covers:
+// «próx. sáb» quoted is no «sáb» either). Without a reading it goes on at
+// the next byte.
 template <class Take>
 void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take take) {
     Folding folding;
-    const detail::PhraseStarts& starts = grammar.phrase_starts();
     const bool fold_all = options.ignore_case;
-    prose::Initials initials(starts, text, fold_all);
+    prose::Initials initials(grammar.phrase_starts(), text, fold_all);
     std::size_t from = std::min(options.start, text.size());
     for (;;) {
         const std::size_t i = initials.next(from);
         if (i >= text.size()) return;
         from = i + 1;
-        if (prose::word_char_before(text, i)) continue;
+        // The search has ruled out an ASCII letter or digit before.
+        if (i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80 &&
+            prose::word_char_before_slow(text, i))
+            continue;
         std::optional<Reading> reading;
         const auto first = static_cast<unsigned char>(text[i]);
         if (first >= 'a' && !fold_all) {
-            if (!starts.may_begin(text, i)) continue;
-            reading = match_at(text, i, grammar);
+            reading = match_at(text, i, grammar, initials.literals());
         } else {
             reading = folding.read(text, i, grammar, fold_all);
         }
