@@ -105,31 +105,45 @@ void Initials::refill(std::size_t from) noexcept {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
     // Each stop is tested and written over the batch, and kept by moving the
     // write position on when it passes, so that the test costs no branch.
+    // The byte before the text counts as a blank.
+    const auto after_word = [&](std::size_t at) {
+        return ascii_word.table[at > 0 ? bytes[at - 1] : ' '];
+    };
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < batch.count; ++i) {
-        const std::size_t at = at_[i];
-        Literals bits;
-        if (!fold_all_ && text_.size() - at >= depth) {
+    std::size_t i = 0;
+    if (!fold_all_) {
+        // The stops followed by the test's six bytes, the first letter's
+        // capital folded on the way.
+        const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
+        std::size_t whole = batch.count;
+        while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
+        for (; i < whole; ++i) {
+            const std::size_t at = at_[i];
             const unsigned char* const p = bytes + at;
-            bits = by_byte[0][fold_ascii(p[0])] & by_byte[1][p[1]] & by_byte[2][p[2]] &
-                   by_byte[3][p[3]] & by_byte[4][p[4]] & by_byte[5][p[5]];
-        } else {
-            // The bytes as the scan folds its copy, the last ones near the
-            // end of the text taken as free.
-            char probe[depth];
-            const std::size_t length = std::min(depth, text_.size() - at);
-            std::memcpy(probe, text_.data() + at, length);
-            if (fold_all_) {
-                for (std::size_t k = 0; k < length;) k += fold_at(probe, length, k);
-            } else {
-                fold_at(probe, length, 0);
-            }
-            bits = starts_.literals_at(std::string_view(probe, length), 0);
+            const Literals bits = by_byte[0][fold_ascii(p[0])] & by_byte[1][p[1]] &
+                                  by_byte[2][p[2]] & by_byte[3][p[3]] & by_byte[4][p[4]] &
+                                  by_byte[5][p[5]];
+            at_[kept] = at;
+            literals_[kept] = bits;
+            kept += static_cast<std::size_t>(bits != 0) & static_cast<std::size_t>(!after_word(at));
         }
-        const bool after_word = at > 0 && ascii_word.table[bytes[at - 1]];
+    }
+    // The bytes as the scan folds its copy, those past the end of the text
+    // taken as free.
+    for (; i < batch.count; ++i) {
+        const std::size_t at = at_[i];
+        char probe[depth];
+        const std::size_t length = std::min(depth, text_.size() - at);
+        std::memcpy(probe, text_.data() + at, length);
+        if (fold_all_) {
+            for (std::size_t k = 0; k < length;) k += fold_at(probe, length, k);
+        } else {
+            fold_at(probe, length, 0);
+        }
+        const Literals bits = starts_.literals_at(std::string_view(probe, length), 0);
         at_[kept] = at;
         literals_[kept] = bits;
-        kept += bits != 0 && !after_word;
+        kept += static_cast<std::size_t>(bits != 0) & static_cast<std::size_t>(!after_word(at));
     }
     count_ = kept;
 }

@@ -16,17 +16,24 @@ namespace {
 
 using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
-// Whether a byte may stand inside a phrase: the grammar's literals hold
-// ASCII letters, blanks, '.', '-' and accented letters, and counts digits.
-// A comparison that runs into any other byte fails as it would at the end of
-// the text, and runs of blanks or digits stop there too, so the grammar reads
-// the same from a copy that ends before the first such byte.
-constexpr bool may_be_in_phrase(unsigned char b) noexcept {
-    return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
-           (b >= '0' && b <= '9') || b == ' ' || b == '\t' || b == '.' || b == '-';
-}
+// What a byte is to a phrase. The grammar's literals hold ASCII letters,
+// blanks, '.', '-' and accented letters, and counts digits; any other byte
+// stops a phrase. A comparison that runs into one fails as it would at the
+// end of the text, and runs of blanks or digits stop there too, so the
+// grammar reads the same from a copy that ends before the first such byte.
+enum ByteKind : unsigned char { Stop, Blank, Digit, Other };
 
-constexpr bool is_blank(unsigned char b) noexcept { return b == ' ' || b == '\t'; }
+struct ByteKinds {
+    ByteKind of[256] = {};
+    constexpr ByteKinds() {
+        for (int b = 0x80; b < 256; ++b) of[b] = Other;
+        for (int b = 'a'; b <= 'z'; ++b) of[b] = of[b - 0x20] = Other;
+        for (int b = '0'; b <= '9'; ++b) of[b] = Digit;
+        of[static_cast<unsigned char>('.')] = of[static_cast<unsigned char>('-')] = Other;
+        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = Blank;
+    }
+};
+constexpr ByteKinds byte_kinds{};
 
 // How far the grammar can read from `begin`, as a bound that keeps the copy
 // short: a phrase has at most five blank-separated tokens («primeira segunda
@@ -37,18 +44,23 @@ constexpr bool is_blank(unsigned char b) noexcept { return b == ' ' || b == '\t'
 std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
     constexpr std::size_t longest_token = 32;
     constexpr int most_tokens = 6;
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto kind = [&](std::size_t k) {
+        return byte_kinds.of[static_cast<unsigned char>(text[k])];
+    };
     std::size_t i = begin;
     for (int tokens = 0; tokens < most_tokens; ++tokens) {
         const std::size_t token = i;
-        bool digits = true;
-        while (i < text.size() && may_be_in_phrase(at(i)) && !is_blank(at(i))) {
-            digits = digits && at(i) >= '0' && at(i) <= '9';
-            ++i;
-            if (!digits && i - token > longest_token) return i;
+        // Digits, however many: a count.
+        while (i < text.size() && kind(i) == Digit) ++i;
+        // Past its first other byte, a token is read no further than
+        // longest_token bytes from its start.
+        if (i < text.size() && kind(i) == Other) {
+            const std::size_t cut = std::max(token + longest_token + 1, i + 1);
+            while (i < text.size() && i < cut && kind(i) >= Digit) ++i;
+            if (i == cut) return i;
         }
-        if (i == text.size() || !is_blank(at(i))) return i;
-        while (i < text.size() && is_blank(at(i))) ++i;
+        if (i == text.size() || kind(i) != Blank) return i;
+        while (i < text.size() && kind(i) == Blank) ++i;
     }
     return i;
 }
