@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "initials.hpp"
 #include "tempiro/prose.hpp"
@@ -67,19 +66,23 @@ std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
 
 struct Reading {
     HumanDateExpr expr;
-    std::size_t end;
+    std::size_t end = 0;
 };
 
 // The reading at `begin`, given what the exact test leaves there
-// (PhraseStarts::literals_at), which the grammar need not find again.
-std::optional<Reading> match_at(std::string_view text, std::size_t begin, const PtBr& grammar,
-                                detail::PhraseStarts::Literals literals) noexcept {
+// (PhraseStarts::literals_at), which the grammar need not find again; it is
+// written into `reading`, which a call that fails may change too. (A reading
+// handed back by value went through memory in pieces that the next loads
+// could not take straight from the stores.)
+bool match_at(std::string_view text, std::size_t begin, const PtBr& grammar,
+              detail::PhraseStarts::Literals literals, Reading& reading) noexcept {
     Cursor cursor = text.substr(begin);
     if (const Result<HumanDateExpr> result = grammar.match_at(cursor, literals)) {
-        const std::size_t end = text.size() - cursor.size();
-        if (end > begin) return Reading{*result, end};
+        reading.end = text.size() - cursor.size();
+        reading.expr = *result;
+        return reading.end > begin;
     }
-    return std::nullopt;
+    return false;
 }
 
 // The reading at `begin` with its capitals folded: the first letter's, or
@@ -88,8 +91,8 @@ std::optional<Reading> match_at(std::string_view text, std::size_t begin, const 
 // bytes, folded. Most copies fit the buffer on the stack.
 class Folding {
 public:
-    std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar,
-                                bool all) {
+    bool read(std::string_view text, std::size_t begin, const PtBr& grammar, bool all,
+              Reading& reading) {
         const std::size_t length = readable_end(text, begin) - begin;
         char* bytes = small_;
         if (length > sizeof small_) {
@@ -99,10 +102,10 @@ public:
         std::memcpy(bytes, text.data() + begin, length);
         fold(bytes, length, all);
         const std::string_view copy(bytes, length);
-        const std::optional<Reading> reading =
-            match_at(copy, 0, grammar, grammar.phrase_starts().literals_at(copy, 0));
-        if (!reading) return std::nullopt;
-        return Reading{reading->expr, begin + reading->end};
+        if (!match_at(copy, 0, grammar, grammar.phrase_starts().literals_at(copy, 0), reading))
+            return false;
+        reading.end += begin;
+        return true;
     }
 
 private:
@@ -130,6 +133,7 @@ private:
 template <class Take>
 void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take take) {
     Folding folding;
+    Reading reading;
     const bool fold_all = options.ignore_case;
     prose::Initials initials(grammar.phrase_starts(), text, fold_all);
     std::size_t from = std::min(options.start, text.size());
@@ -141,17 +145,14 @@ void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take
         if (i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80 &&
             prose::word_char_before_slow(text, i))
             continue;
-        std::optional<Reading> reading;
         const auto first = static_cast<unsigned char>(text[i]);
-        if (first >= 'a' && !fold_all) {
-            reading = match_at(text, i, grammar, initials.literals());
-        } else {
-            reading = folding.read(text, i, grammar, fold_all);
-        }
-        if (!reading || prose::word_char_at(text, reading->end)) continue;
-        const ProseRule rule = prose::judge(text, i, reading->end, reading->expr);
-        take(Match{reading->expr, i, reading->end}, rule);
-        from = reading->end;
+        const bool read = first >= 'a' && !fold_all
+                              ? match_at(text, i, grammar, initials.literals(), reading)
+                              : folding.read(text, i, grammar, fold_all, reading);
+        if (!read || prose::word_char_at(text, reading.end)) continue;
+        const ProseRule rule = prose::judge(text, i, reading.end, reading.expr);
+        take(Match{reading.expr, i, reading.end}, rule);
+        from = reading.end;
     }
 }
 
