@@ -111,11 +111,19 @@ void Initials::refill(std::size_t from) noexcept {
     };
     std::size_t kept = 0;
     std::size_t i = 0;
+    std::size_t batch_end = batch.count;
     if (!fold_all_) {
-        // The stops followed by the test's six bytes, the first letter's
-        // capital folded on the way.
+        // Most stops lie inside words: those go first, by the byte before
+        // them; then the rest followed by the test's six bytes, the first
+        // letter's capital folded on the way.
+        std::size_t starts = 0;
+        for (std::size_t k = 0; k < batch.count; ++k) {
+            const std::size_t at = at_[k];
+            at_[starts] = at;
+            starts += static_cast<std::size_t>(!after_word(at));
+        }
         const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
-        std::size_t whole = batch.count;
+        std::size_t whole = starts;
         while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
         for (; i < whole; ++i) {
             const std::size_t at = at_[i];
@@ -125,12 +133,13 @@ void Initials::refill(std::size_t from) noexcept {
                                   by_byte[5][p[5]];
             at_[kept] = at;
             literals_[kept] = bits;
-            kept += static_cast<std::size_t>(bits != 0) & static_cast<std::size_t>(!after_word(at));
+            kept += static_cast<std::size_t>(bits != 0);
         }
+        batch_end = starts;
     }
     // The bytes as the scan folds its copy, those past the end of the text
     // taken as free.
-    for (; i < batch.count; ++i) {
+    for (; i < batch_end; ++i) {
         const std::size_t at = at_[i];
         char probe[depth];
         const std::size_t length = std::min(depth, text_.size() - at);
