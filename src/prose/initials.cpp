@@ -74,10 +74,6 @@ struct AsciiWord {
 };
 constexpr AsciiWord ascii_word{};
 
-// The byte with an ASCII capital folded to small, without a branch.
-constexpr unsigned char fold_ascii(unsigned char b) noexcept {
-    return static_cast<unsigned char>(b | (static_cast<unsigned>(b - 'A') < 26u) << 5);
-}
 
 }  // namespace
 
@@ -105,54 +101,47 @@ void Initials::refill(std::size_t from) noexcept {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
     // Each stop is tested and written over the batch, and kept by moving the
     // write position on when it passes, so that the test costs no branch.
-    // The byte before the text counts as a blank.
-    const auto after_word = [&](std::size_t at) {
-        return ascii_word.table[at > 0 ? bytes[at - 1] : ' '];
-    };
-    std::size_t kept = 0;
-    std::size_t i = 0;
-    std::size_t batch_end = batch.count;
-    if (!fold_all_) {
-        // Most stops lie inside words: those go first, by the byte before
-        // them; then the rest followed by the test's six bytes, the first
-        // letter's capital folded on the way.
-        std::size_t starts = 0;
-        for (std::size_t k = 0; k < batch.count; ++k) {
-            const std::size_t at = at_[k];
-            at_[starts] = at;
-            starts += static_cast<std::size_t>(!after_word(at));
-        }
-        const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
-        std::size_t whole = starts;
-        while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
-        for (; i < whole; ++i) {
-            const std::size_t at = at_[i];
-            const unsigned char* const p = bytes + at;
-            const Literals bits = by_byte[0][fold_ascii(p[0])] & by_byte[1][p[1]] &
-                                  by_byte[2][p[2]] & by_byte[3][p[3]] & by_byte[4][p[4]] &
-                                  by_byte[5][p[5]];
-            at_[kept] = at;
-            literals_[kept] = bits;
-            kept += static_cast<std::size_t>(bits != 0);
-        }
-        batch_end = starts;
+    // Most stops lie inside words: those go first, by the byte before them
+    // (the byte before the text counts as a blank).
+    std::size_t starts = 0;
+    for (std::size_t k = 0; k < batch.count; ++k) {
+        const std::size_t at = at_[k];
+        at_[starts] = at;
+        starts += static_cast<std::size_t>(!ascii_word.table[at > 0 ? bytes[at - 1] : ' ']);
     }
-    // The bytes as the scan folds its copy, those past the end of the text
-    // taken as free.
-    for (; i < batch_end; ++i) {
+    // Then the rest followed by the test's six bytes, folded on the way...
+    const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
+    std::size_t whole = starts;
+    while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
+    std::size_t kept = 0;
+    const auto keep = [&](std::size_t at, Literals bits) {
+        at_[kept] = at;
+        literals_[kept] = bits;
+        kept += static_cast<std::size_t>(bits != 0);
+    };
+    std::size_t i = 0;
+    if (fold_all_) {
+        for (; i < whole; ++i) {
+            const unsigned char* const p = bytes + at_[i];
+            keep(at_[i], by_byte[0][fold_ascii(p[0])] & by_byte[1][folded(p[1], p[0])] &
+                             by_byte[2][folded(p[2], p[1])] & by_byte[3][folded(p[3], p[2])] &
+                             by_byte[4][folded(p[4], p[3])] & by_byte[5][folded(p[5], p[4])]);
+        }
+    } else {
+        for (; i < whole; ++i) {
+            const unsigned char* const p = bytes + at_[i];
+            keep(at_[i], by_byte[0][fold_ascii(p[0])] & by_byte[1][p[1]] & by_byte[2][p[2]] &
+                             by_byte[3][p[3]] & by_byte[4][p[4]] & by_byte[5][p[5]]);
+        }
+    }
+    // ...and the last few, those past the end of the text taken as free.
+    for (; i < starts; ++i) {
         const std::size_t at = at_[i];
         char probe[depth];
         const std::size_t length = std::min(depth, text_.size() - at);
         std::memcpy(probe, text_.data() + at, length);
-        if (fold_all_) {
-            for (std::size_t k = 0; k < length;) k += fold_at(probe, length, k);
-        } else {
-            fold_at(probe, length, 0);
-        }
-        const Literals bits = starts_.literals_at(std::string_view(probe, length), 0);
-        at_[kept] = at;
-        literals_[kept] = bits;
-        kept += static_cast<std::size_t>(bits != 0) & static_cast<std::size_t>(!after_word(at));
+        fold(probe, length, fold_all_);
+        keep(at, starts_.literals_at(std::string_view(probe, length), 0));
     }
     count_ = kept;
 }

@@ -100,7 +100,7 @@ public:
             bytes = large_.get();
         }
         std::memcpy(bytes, text.data() + begin, length);
-        fold(bytes, length, all);
+        prose::fold(bytes, length, all);
         const std::string_view copy(bytes, length);
         if (!match_at(copy, 0, grammar, grammar.phrase_starts().literals_at(copy, 0), reading))
             return false;
@@ -109,15 +109,6 @@ public:
     }
 
 private:
-    static void fold(char* bytes, std::size_t length, bool all) noexcept {
-        if (length == 0) return;
-        if (!all) {
-            prose::fold_at(bytes, length, 0);
-            return;
-        }
-        for (std::size_t i = 0; i < length;) i += prose::fold_at(bytes, length, i);
-    }
-
     char small_[256];
     std::unique_ptr<char[]> large_;
     std::size_t large_size_ = 0;

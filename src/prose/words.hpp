@@ -45,9 +45,38 @@ constexpr bool is_capital_at(std::string_view text, std::size_t i) noexcept {
     return next >= 0x80 && next <= 0x9E && next != 0x97;
 }
 
+// The byte with an ASCII capital folded to small, without a branch.
+constexpr unsigned char fold_ascii(unsigned char b) noexcept {
+    return static_cast<unsigned char>(b | (static_cast<unsigned>(b - 'A') < 26u) << 5);
+}
+
+// A byte after `before` as folding all capitals leaves it (fold_at at every
+// character): an ASCII capital folded, and the second byte of À to Þ
+// (before it C3, itself 80 to 9E but 97) as that of à to þ; without a branch.
+constexpr unsigned char folded(unsigned char b, unsigned char before) noexcept {
+    const bool accented = (before == 0xC3) & (static_cast<unsigned>(b - 0x80) < 0x1Fu) & (b != 0x97);
+    return static_cast<unsigned char>(
+        b | ((static_cast<unsigned>(b - 'A') < 26u) | static_cast<unsigned>(accented)) << 5);
+}
+
 // Folds the capital at `i` of `bytes` in place, if there is one; returns the
 // length of the character there (1 for anything not a folded capital).
 std::size_t fold_at(char* bytes, std::size_t size, std::size_t i) noexcept;
+
+// Folds in place the first character's capital of `bytes`, or with `all`
+// every capital, as fold_at at each character would.
+inline void fold(char* bytes, std::size_t size, bool all) noexcept {
+    if (size == 0) return;
+    if (!all) {
+        fold_at(bytes, size, 0);
+        return;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    // C3 is no capital and stays as it is, so the order does not matter.
+    for (std::size_t i = size - 1; i > 0; --i)
+        bytes[i] = static_cast<char>(folded(byte(i), byte(i - 1)));
+    bytes[0] = static_cast<char>(fold_ascii(byte(0)));
+}
 
 // A word of the text: the bytes [begin, end), empty when there is none.
 struct Word {
