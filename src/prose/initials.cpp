@@ -1,7 +1,6 @@
 #include "initials.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -139,8 +138,7 @@ void Initials::refill(std::size_t from) noexcept {
         const std::size_t at = at_[i];
         char probe[depth];
         const std::size_t length = std::min(depth, text_.size() - at);
-        std::memcpy(probe, text_.data() + at, length);
-        fold(probe, length, fold_all_);
+        fold_copy(text_.data() + at, length, probe, fold_all_);
         keep(at, starts_.literals_at(std::string_view(probe, length), 0));
     }
     count_ = kept;

@@ -2,7 +2,6 @@
 // folded in a copy of the bytes the phrase can span, and each reading judged
 // by the rules before it is taken.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "initials.hpp"
@@ -99,8 +98,7 @@ public:
             if (length > large_size_) large_.reset(new char[large_size_ = length]);
             bytes = large_.get();
         }
-        std::memcpy(bytes, text.data() + begin, length);
-        prose::fold(bytes, length, all);
+        prose::fold_copy(text.data() + begin, length, bytes, all);
         const std::string_view copy(bytes, length);
         if (!match_at(copy, 0, grammar, grammar.phrase_starts().literals_at(copy, 0), reading))
             return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "tempiro/prose.hpp"
@@ -63,19 +64,19 @@ constexpr unsigned char folded(unsigned char b, unsigned char before) noexcept {
 // length of the character there (1 for anything not a folded capital).
 std::size_t fold_at(char* bytes, std::size_t size, std::size_t i) noexcept;
 
-// Folds in place the first character's capital of `bytes`, or with `all`
-// every capital, as fold_at at each character would.
-inline void fold(char* bytes, std::size_t size, bool all) noexcept {
+// Copies `size` bytes from `from` to `to` (which do not overlap), with the
+// first character's capital folded, or with `all` every capital, as fold_at
+// at each character would leave them.
+inline void fold_copy(const char* from, std::size_t size, char* to, bool all) noexcept {
     if (size == 0) return;
     if (!all) {
-        fold_at(bytes, size, 0);
+        std::memcpy(to, from, size);
+        fold_at(to, size, 0);
         return;
     }
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    // C3 is no capital and stays as it is, so the order does not matter.
-    for (std::size_t i = size - 1; i > 0; --i)
-        bytes[i] = static_cast<char>(folded(byte(i), byte(i - 1)));
-    bytes[0] = static_cast<char>(fold_ascii(byte(0)));
+    const auto* const in = reinterpret_cast<const unsigned char*>(from);
+    to[0] = static_cast<char>(fold_ascii(in[0]));
+    for (std::size_t i = 1; i < size; ++i) to[i] = static_cast<char>(folded(in[i], in[i - 1]));
 }
 
 // A word of the text: the bytes [begin, end), empty when there is none.
