@@ -104,7 +104,11 @@ Word last_word_before(std::string_view text, std::size_t i, std::size_t floor) n
 Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
 
 // Whether `word` equals `lower` once its capitals are folded.
-bool same_word(std::string_view word, std::string_view lower) noexcept;
+bool same_letters(std::string_view word, std::string_view lower) noexcept;
+inline bool same_word(std::string_view word, std::string_view lower) noexcept {
+    // Most words are told apart by their length alone.
+    return word.size() == lower.size() && same_letters(word, lower);
+}
 
 // Whether `word` is one of `lowers`, its capitals folded.
 template <class Words>
