@@ -2,12 +2,18 @@
 // folded in a copy of the bytes the phrase can span, and each reading judged
 // by the rules before it is taken.
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "initials.hpp"
+#include "tempiro/detail/isa.hpp"
 #include "tempiro/prose.hpp"
 #include "traps.hpp"
 #include "words.hpp"
+
+#if TEMPIRO_X86_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace tempiro {
 namespace {
@@ -63,6 +69,39 @@ std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
     return i;
 }
 
+// Where to end the copy of what the grammar reads from `begin`: at the
+// first byte that stops a phrase (see ByteKinds) when one comes within the
+// first 256 bytes and the processor finds it 16 bytes at a time, else at
+// readable_end. Either way the grammar reads the copy as it reads the text.
+std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
+#if TEMPIRO_X86_SSE2
+    static const bool vectors = detail::baseline_vectors_allowed();
+    if (vectors) {
+        const __m128i bit5 = _mm_set1_epi8(0x20), zero = _mm_setzero_si128();
+        const std::size_t limit = std::min(text.size(), begin + 256);
+        for (std::size_t i = begin; limit - i >= 16; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            // Letters and digits moved to the bottom of the signed range.
+            const __m128i letter =
+                _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, bit5), _mm_set1_epi8(0x80 - 'a')),
+                               _mm_set1_epi8(static_cast<char>(-128 + 26)));
+            const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x80 - '0')),
+                                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
+            const __m128i other = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+            const __m128i in_phrase = _mm_or_si128(_mm_or_si128(letter, digit),
+                                                   _mm_or_si128(other, _mm_cmplt_epi8(v, zero)));
+            const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(in_phrase)) & 0xFFFFu;
+            if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+    }
+#endif
+    return readable_end(text, begin);
+}
+
 struct Reading {
     HumanDateExpr expr;
     std::size_t end = 0;
@@ -86,13 +125,13 @@ bool match_at(std::string_view text, std::size_t begin, const PtBr& grammar,
 
 // The reading at `begin` with its capitals folded: the first letter's, or
 // with ignore_case every one, in a copy of what the grammar can read there
-// (readable_end). The search for initials has already tested the first
+// (copy_end). The search for initials has already tested the first
 // bytes, folded. Most copies fit the buffer on the stack.
 class Folding {
 public:
     bool read(std::string_view text, std::size_t begin, const PtBr& grammar, bool all,
               Reading& reading) {
-        const std::size_t length = readable_end(text, begin) - begin;
+        const std::size_t length = copy_end(text, begin) - begin;
         char* bytes = small_;
         if (length > sizeof small_) {
             if (length > large_size_) large_.reset(new char[large_size_ = length]);
