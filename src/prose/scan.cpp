@@ -11,7 +11,7 @@
 #include "traps.hpp"
 #include "words.hpp"
 
-#if TEMPIRO_X86_SSE2
+#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
 #include <emmintrin.h>
 #endif
 
@@ -73,8 +73,10 @@ std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
 // first byte that stops a phrase (see ByteKinds) when one comes within the
 // first 256 bytes and the processor finds it 16 bytes at a time, else at
 // readable_end. Either way the grammar reads the copy as it reads the text.
+// (A build with the portable search alone, TEMPIRO_SCAN_PORTABLE_ONLY, has
+// the bound alone too.)
 std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
-#if TEMPIRO_X86_SSE2
+#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
     static const bool vectors = detail::baseline_vectors_allowed();
     if (vectors) {
         const __m128i bit5 = _mm_set1_epi8(0x20), zero = _mm_setzero_si128();
