@@ -1,6 +1,7 @@
 #include "initials.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
