@@ -59,6 +59,13 @@ def test_ignore_case_folds_every_capital():
     assert texts(text) == []
 
 
+def test_ignore_case_folds_an_accented_capital_wherever_the_phrase_stands():
+    # Past the text's first bytes the places were once looked for 64 bytes at
+    # a time, and an accented capital among a phrase's first bytes was missed.
+    lines = ["x" * k + " vem SÁB. e SÁBADO que vem " + "y " * 40 for k in range(64)]
+    assert texts("\n".join(lines), "-i") == ["SÁB.", "SÁBADO"] * len(lines)
+
+
 def test_every_position_is_the_exact_scan():
     text = "quando Hoje, nesta sexta"
     assert texts(text, "--every-position") == ["qua", "esta sexta"]

@@ -1,55 +1,62 @@
-// The search for the places where the prose scan tries the grammar: word
-// starts whose letter may begin a phrase, in either case.
+// The search for the places where the prose scan tries the grammar: the exact
+// scan's search for stops, run on its tables widened so that capitals pass
+// as their small letters do, then each stop tested by the bytes after it,
+// folded, and by the byte before it.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "tempiro/detail/phrase_starts.hpp"
+#include "tempiro/detail/stops.hpp"
 
 namespace tempiro::prose {
 
-// Writes into `out` (at most `capacity` places, at least 64) places from
-// `from` on, in increasing order: every place whose byte is a letter that
-// may begin a phrase (a d e h p q s t, small or capital) and that comes
-// after no ASCII letter or digit, and perhaps some others that are none.
-// Where the processor has a byte shuffle (AVX2), most of the others are
-// left out by the grammar's test of the first three bytes (`starts`' coarse
-// test), applied to the bytes with the first letter folded to small, or
-// with `fold_all` all three. After a non-ASCII byte the caller tests the
-// character before. Returns how many it wrote and sets `scanned_to` to where
-// it stopped looking: every such place before that was written.
-std::size_t find_initials(const detail::PhraseStarts& starts, std::string_view text,
-                          std::size_t from, bool fold_all, std::size_t* out, std::size_t capacity,
-                          std::size_t& scanned_to) noexcept;
+// `starts` with its coarse test widened: a position passes wherever it would
+// with the first letter's capital folded (ASCII 'A' to 'Z'), or with
+// `fold_all` every capital that case folding knows (words.hpp). The exact
+// test's tables are those of `starts`. Made once per set of tables and kept.
+const detail::PhraseStarts& widened_starts(const detail::PhraseStarts& starts, bool fold_all);
 
-// Walks those places from left to right, a batch at a time.
+// Walks, from left to right, the places where a phrase may begin once case
+// is folded: positions that pass the exact test of `starts` on their first
+// bytes folded (the first letter's capital, or with `fold_all` all of them,
+// as the prose scan folds its copy) and that come after no ASCII letter or
+// digit. After a non-ASCII byte the caller tests the character before.
 class Initials {
 public:
-    Initials(const detail::PhraseStarts& starts, std::string_view text, bool fold_all) noexcept
-        : starts_(starts), text_(text), fold_all_(fold_all) {}
+    using Literals = detail::PhraseStarts::Literals;
+
+    Initials(const detail::PhraseStarts& starts, std::string_view text, bool fold_all)
+        : starts_(starts), widened_(widened_starts(starts, fold_all)), text_(text),
+          fold_all_(fold_all) {}
 
     // The first place at or after `from`, or text.size() when there is none.
     std::size_t next(std::size_t from) noexcept {
         for (;;) {
-            while (next_ < count_ && batch_[next_] < from) ++next_;
-            if (next_ < count_) return batch_[next_];
+            while (next_ < count_ && at_[next_] < from) ++next_;
+            if (next_ < count_) return at_[next_];
             if (scanned_to_ >= text_.size()) return text_.size();
-            count_ =
-                find_initials(starts_, text_, from > scanned_to_ ? from : scanned_to_, fold_all_,
-                              batch_, sizeof batch_ / sizeof batch_[0], scanned_to_);
-            next_ = 0;
+            refill(from > scanned_to_ ? from : scanned_to_);
         }
     }
 
+    // What the exact test leaves at the place next() returned last, the
+    // bytes folded: never none.
+    Literals literals() const noexcept { return literals_[next_]; }
+
 private:
+    void refill(std::size_t from) noexcept;
+
     const detail::PhraseStarts& starts_;
+    const detail::PhraseStarts& widened_;
     std::string_view text_;
     bool fold_all_;
     std::size_t scanned_to_ = 0;
     std::size_t count_ = 0;
     std::size_t next_ = 0;
-    std::size_t batch_[256];
+    std::size_t at_[256];
+    Literals literals_[256];
 };
 
 }  // namespace tempiro::prose

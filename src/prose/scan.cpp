@@ -2,31 +2,42 @@
 // folded in a copy of the bytes the phrase can span, and each reading judged
 // by the rules before it is taken.
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <memory>
-#include <optional>
 
 #include "initials.hpp"
+#include "tempiro/detail/isa.hpp"
 #include "tempiro/prose.hpp"
 #include "traps.hpp"
 #include "words.hpp"
+
+#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#include <emmintrin.h>
+#endif
 
 namespace tempiro {
 namespace {
 
 using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
-// Whether a byte may stand inside a phrase: the grammar's literals hold
-// ASCII letters, blanks, '.', '-' and accented letters, and counts digits.
-// A comparison that runs into any other byte fails as it would at the end of
-// the text, and runs of blanks or digits stop there too, so the grammar reads
-// the same from a copy that ends before the first such byte.
-constexpr bool may_be_in_phrase(unsigned char b) noexcept {
-    return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
-           (b >= '0' && b <= '9') || b == ' ' || b == '\t' || b == '.' || b == '-';
-}
+// What a byte is to a phrase. The grammar's literals hold ASCII letters,
+// blanks, '.', '-' and accented letters, and counts digits; any other byte
+// stops a phrase. A comparison that runs into one fails as it would at the
+// end of the text, and runs of blanks or digits stop there too, so the
+// grammar reads the same from a copy that ends before the first such byte.
+enum ByteKind : unsigned char { Stop, Blank, Digit, Other };
 
-constexpr bool is_blank(unsigned char b) noexcept { return b == ' ' || b == '\t'; }
+struct ByteKinds {
+    ByteKind of[256] = {};
+    constexpr ByteKinds() {
+        for (int b = 0x80; b < 256; ++b) of[b] = Other;
+        for (int b = 'a'; b <= 'z'; ++b) of[b] = of[b - 0x20] = Other;
+        for (int b = '0'; b <= '9'; ++b) of[b] = Digit;
+        of[static_cast<unsigned char>('.')] = of[static_cast<unsigned char>('-')] = Other;
+        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = Blank;
+    }
+};
+constexpr ByteKinds byte_kinds{};
 
 // How far the grammar can read from `begin`, as a bound that keeps the copy
 // short: a phrase has at most five blank-separated tokens («primeira segunda
@@ -37,113 +48,141 @@ constexpr bool is_blank(unsigned char b) noexcept { return b == ' ' || b == '\t'
 std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
     constexpr std::size_t longest_token = 32;
     constexpr int most_tokens = 6;
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto kind = [&](std::size_t k) {
+        return byte_kinds.of[static_cast<unsigned char>(text[k])];
+    };
     std::size_t i = begin;
     for (int tokens = 0; tokens < most_tokens; ++tokens) {
         const std::size_t token = i;
-        bool digits = true;
-        while (i < text.size() && may_be_in_phrase(at(i)) && !is_blank(at(i))) {
-            digits = digits && at(i) >= '0' && at(i) <= '9';
-            ++i;
-            if (!digits && i - token > longest_token) return i;
+        // Digits, however many: a count.
+        while (i < text.size() && kind(i) == Digit) ++i;
+        // Past its first other byte, a token is read no further than
+        // longest_token bytes from its start.
+        if (i < text.size() && kind(i) == Other) {
+            const std::size_t cut = std::max(token + longest_token + 1, i + 1);
+            while (i < text.size() && i < cut && kind(i) >= Digit) ++i;
+            if (i == cut) return i;
         }
-        if (i == text.size() || !is_blank(at(i))) return i;
-        while (i < text.size() && is_blank(at(i))) ++i;
+        if (i == text.size() || kind(i) != Blank) return i;
+        while (i < text.size() && kind(i) == Blank) ++i;
     }
     return i;
 }
 
+// Where to end the copy of what the grammar reads from `begin`: at the
+// first byte that stops a phrase (see ByteKinds) when one comes within the
+// first 256 bytes and the processor finds it 16 bytes at a time, else at
+// readable_end. Either way the grammar reads the copy as it reads the text.
+// (A build with the portable search alone, TEMPIRO_SCAN_PORTABLE_ONLY, has
+// the bound alone too.)
+std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
+#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+    static const bool vectors = detail::baseline_vectors_allowed();
+    if (vectors) {
+        const __m128i bit5 = _mm_set1_epi8(0x20), zero = _mm_setzero_si128();
+        const std::size_t limit = std::min(text.size(), begin + 256);
+        for (std::size_t i = begin; limit - i >= 16; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            // Letters and digits moved to the bottom of the signed range.
+            const __m128i letter =
+                _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, bit5), _mm_set1_epi8(0x80 - 'a')),
+                               _mm_set1_epi8(static_cast<char>(-128 + 26)));
+            const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x80 - '0')),
+                                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
+            const __m128i other = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+            const __m128i in_phrase = _mm_or_si128(_mm_or_si128(letter, digit),
+                                                   _mm_or_si128(other, _mm_cmplt_epi8(v, zero)));
+            const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(in_phrase)) & 0xFFFFu;
+            if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+    }
+#endif
+    return readable_end(text, begin);
+}
+
 struct Reading {
     HumanDateExpr expr;
-    std::size_t end;
+    std::size_t end = 0;
 };
 
-std::optional<Reading> match_at(std::string_view text, std::size_t begin,
-                                const PtBr& grammar) noexcept {
+// The reading at `begin`, given what the exact test leaves there
+// (PhraseStarts::literals_at), which the grammar need not find again; it is
+// written into `reading`, which a call that fails may change too. (A reading
+// handed back by value went through memory in pieces that the next loads
+// could not take straight from the stores.)
+bool match_at(std::string_view text, std::size_t begin, const PtBr& grammar,
+              detail::PhraseStarts::Literals literals, Reading& reading) noexcept {
     Cursor cursor = text.substr(begin);
-    if (const Result<HumanDateExpr> result = grammar.match(cursor)) {
-        const std::size_t end = text.size() - cursor.size();
-        if (end > begin) return Reading{*result, end};
+    if (const Result<HumanDateExpr> result = grammar.match_at(cursor, literals)) {
+        reading.end = text.size() - cursor.size();
+        reading.expr = *result;
+        return reading.end > begin;
     }
-    return std::nullopt;
+    return false;
 }
 
 // The reading at `begin` with its capitals folded: the first letter's, or
-// with ignore_case every one. The first bytes, folded, go through the
-// grammar's test of where a phrase may begin; only then is the copy made of
-// what the grammar can read there (readable_end). Most copies fit the buffer
-// on the stack.
+// with ignore_case every one, in a copy of what the grammar can read there
+// (copy_end). The search for initials has already tested the first
+// bytes, folded. Most copies fit the buffer on the stack.
 class Folding {
 public:
-    std::optional<Reading> read(std::string_view text, std::size_t begin, const PtBr& grammar,
-                                bool all) {
-        constexpr std::size_t probe_size = detail::PhraseStarts::exact_depth;
-        char probe[probe_size];
-        const std::size_t probe_length = std::min(probe_size, text.size() - begin);
-        std::memcpy(probe, text.data() + begin, probe_length);
-        fold(probe, probe_length, all);
-        if (!grammar.phrase_starts().may_begin(std::string_view(probe, probe_length), 0))
-            return std::nullopt;
-
-        const std::size_t length = readable_end(text, begin) - begin;
+    bool read(std::string_view text, std::size_t begin, const PtBr& grammar, bool all,
+              Reading& reading) {
+        const std::size_t length = copy_end(text, begin) - begin;
         char* bytes = small_;
         if (length > sizeof small_) {
             if (length > large_size_) large_.reset(new char[large_size_ = length]);
             bytes = large_.get();
         }
-        std::memcpy(bytes, text.data() + begin, length);
-        fold(bytes, length, all);
-        const std::optional<Reading> reading =
-            match_at(std::string_view(bytes, length), 0, grammar);
-        if (!reading) return std::nullopt;
-        return Reading{reading->expr, begin + reading->end};
+        prose::fold_copy(text.data() + begin, length, bytes, all);
+        const std::string_view copy(bytes, length);
+        if (!match_at(copy, 0, grammar, grammar.phrase_starts().literals_at(copy, 0), reading))
+            return false;
+        reading.end += begin;
+        return true;
     }
 
 private:
-    static void fold(char* bytes, std::size_t length, bool all) noexcept {
-        if (length == 0) return;
-        if (!all) {
-            prose::fold_at(bytes, length, 0);
-            return;
-        }
-        for (std::size_t i = 0; i < length;) i += prose::fold_at(bytes, length, i);
-    }
-
     char small_[256];
     std::unique_ptr<char[]> large_;
     std::size_t large_size_ = 0;
 };
 
-// The grammar is tried at the word starts among the places the search for
-// initials gives (initials.hpp), directly on the text where the first letter
-// is small and case is not folded, else on a folded copy. A reading is taken
-// when it ends at a word end and no rule drops it; either way the scan goes
-// on after it (a dropped reading hides the words it covers: «próx. sáb»
-// quoted is no «sáb» either). Without a reading it goes on at the next byte.
+// The grammar is tried at the places the search for initials gives
+// (initials.hpp) that are word starts, directly on the text where the first
+// letter is small and case is not folded, else on a folded copy. A reading
+// is taken when it ends at a word end and no rule drops it; either way the
+// scan goes on after it (a dropped reading hides the words it covers:
+// «próx. sáb» quoted is no «sáb» either). Without a reading it goes on at
+// the next byte.
 template <class Take>
 void scan(std::string_view text, const PtBr& grammar, ProseOptions options, Take take) {
     Folding folding;
-    const detail::PhraseStarts& starts = grammar.phrase_starts();
+    Reading reading;
     const bool fold_all = options.ignore_case;
-    prose::Initials initials(starts, text, fold_all);
+    prose::Initials initials(grammar.phrase_starts(), text, fold_all);
     std::size_t from = std::min(options.start, text.size());
     for (;;) {
         const std::size_t i = initials.next(from);
         if (i >= text.size()) return;
         from = i + 1;
-        if (prose::word_char_before(text, i)) continue;
-        std::optional<Reading> reading;
+        // The search has ruled out an ASCII letter or digit before.
+        if (i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80 &&
+            prose::word_char_before_slow(text, i))
+            continue;
         const auto first = static_cast<unsigned char>(text[i]);
-        if (first >= 'a' && !fold_all) {
-            if (!starts.may_begin(text, i)) continue;
-            reading = match_at(text, i, grammar);
-        } else {
-            reading = folding.read(text, i, grammar, fold_all);
-        }
-        if (!reading || prose::word_char_at(text, reading->end)) continue;
-        const ProseRule rule = prose::judge(text, i, reading->end, reading->expr);
-        take(Match{reading->expr, i, reading->end}, rule);
-        from = reading->end;
+        const bool read = first >= 'a' && !fold_all
+                              ? match_at(text, i, grammar, initials.literals(), reading)
+                              : folding.read(text, i, grammar, fold_all, reading);
+        if (!read || prose::word_char_at(text, reading.end)) continue;
+        const ProseRule rule = prose::judge(text, i, reading.end, reading.expr);
+        take(Match{reading.expr, i, reading.end}, rule);
+        from = reading.end;
     }
 }
 

@@ -250,8 +250,9 @@ bool named_day(std::string_view text, std::size_t end, const HumanDateExpr& expr
 
 ProseRule judge(std::string_view text, std::size_t begin, std::size_t end,
                 const HumanDateExpr& expr) noexcept {
-    const Reach r = reach(text, begin, end);
+    // The first rule looks at the phrase alone: the bounds are found after it.
     if (bare_abbreviation(text, begin, end, expr)) return ProseRule::BareAbbreviation;
+    const Reach r = reach(text, begin, end);
     if (ordinal_before_noun(text, begin, end, expr, r)) return ProseRule::OrdinalBeforeNoun;
     if (nowadays(text, end, expr, r)) return ProseRule::NowadaysToday;
     if (noun_fixed_day(text, begin, expr, r)) return ProseRule::NounFixedDay;

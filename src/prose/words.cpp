@@ -112,8 +112,8 @@ Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexc
     return {begin, end};
 }
 
-bool same_word(std::string_view word, std::string_view lower) noexcept {
-    if (word.size() != lower.size()) return false;
+// Of the same length.
+bool same_letters(std::string_view word, std::string_view lower) noexcept {
     for (std::size_t i = 0; i < word.size(); ++i) {
         const auto w = static_cast<unsigned char>(word[i]);
         auto folded = w;

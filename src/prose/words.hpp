@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "tempiro/prose.hpp"
@@ -45,9 +46,38 @@ constexpr bool is_capital_at(std::string_view text, std::size_t i) noexcept {
     return next >= 0x80 && next <= 0x9E && next != 0x97;
 }
 
+// The byte with an ASCII capital folded to small, without a branch.
+constexpr unsigned char fold_ascii(unsigned char b) noexcept {
+    return static_cast<unsigned char>(b | (static_cast<unsigned>(b - 'A') < 26u) << 5);
+}
+
+// A byte after `before` as folding all capitals leaves it (fold_at at every
+// character): an ASCII capital folded, and the second byte of À to Þ
+// (before it C3, itself 80 to 9E but 97) as that of à to þ; without a branch.
+constexpr unsigned char folded(unsigned char b, unsigned char before) noexcept {
+    const bool accented = (before == 0xC3) & (static_cast<unsigned>(b - 0x80) < 0x1Fu) & (b != 0x97);
+    return static_cast<unsigned char>(
+        b | ((static_cast<unsigned>(b - 'A') < 26u) | static_cast<unsigned>(accented)) << 5);
+}
+
 // Folds the capital at `i` of `bytes` in place, if there is one; returns the
 // length of the character there (1 for anything not a folded capital).
 std::size_t fold_at(char* bytes, std::size_t size, std::size_t i) noexcept;
+
+// Copies `size` bytes from `from` to `to` (which do not overlap), with the
+// first character's capital folded, or with `all` every capital, as fold_at
+// at each character would leave them.
+inline void fold_copy(const char* from, std::size_t size, char* to, bool all) noexcept {
+    if (size == 0) return;
+    if (!all) {
+        std::memcpy(to, from, size);
+        fold_at(to, size, 0);
+        return;
+    }
+    const auto* const in = reinterpret_cast<const unsigned char*>(from);
+    to[0] = static_cast<char>(fold_ascii(in[0]));
+    for (std::size_t i = 1; i < size; ++i) to[i] = static_cast<char>(folded(in[i], in[i - 1]));
+}
 
 // A word of the text: the bytes [begin, end), empty when there is none.
 struct Word {
@@ -74,7 +104,11 @@ Word last_word_before(std::string_view text, std::size_t i, std::size_t floor) n
 Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
 
 // Whether `word` equals `lower` once its capitals are folded.
-bool same_word(std::string_view word, std::string_view lower) noexcept;
+bool same_letters(std::string_view word, std::string_view lower) noexcept;
+inline bool same_word(std::string_view word, std::string_view lower) noexcept {
+    // Most words are told apart by their length alone.
+    return word.size() == lower.size() && same_letters(word, lower);
+}
 
 // Whether `word` is one of `lowers`, its capitals folded.
 template <class Words>
