@@ -18,6 +18,7 @@
 #include "run.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
+#include "tempiro/prose.hpp"
 #include "text.hpp"
 #include "write.hpp"
 
@@ -66,20 +67,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     tempiro::cli::Options base;
     base.inputs = {path};
-    for (int mode = 0; mode < 3; ++mode) {
-        tempiro::cli::Options options = base;
-        options.json = mode == 1;
-        options.count = mode == 2;
-        int one_status = 0, many_status = 0;
-        const std::string one = run(options, 1, std::size_t{1} << 30, one_status);
-        const std::size_t piece = tempiro::cli::min_piece_size + static_cast<unsigned char>(bytes[0]) % 7;
-        const std::string many = run(options, 3, piece, many_status);
-        if (one != many || one_status != many_status) fail("the outputs differ", one, many);
-        if (mode == 2) {
-            static constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
-            const std::string valid = tempiro_fuzz::valid_utf8(text);
-            // One input: the count alone.
-            const std::string expected = std::to_string(tempiro::extract_matches(valid, grammar).size()) + "\n";
+    // Both scans: the prose one, whose rules read the bytes around each
+    // stretch, and the exact one; case folded on the first byte's say.
+    base.ignore_case = (static_cast<unsigned char>(bytes[0]) & 0x80) != 0;
+    static constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+    for (const bool every_position : {false, true}) {
+        for (int mode = 0; mode < 3; ++mode) {
+            tempiro::cli::Options options = base;
+            options.every_position = every_position;
+            options.json = mode == 1;
+            options.count = mode == 2;
+            int one_status = 0, many_status = 0;
+            const std::string one = run(options, 1, std::size_t{1} << 30, one_status);
+            const std::size_t piece = tempiro::cli::min_piece_size + static_cast<unsigned char>(bytes[0]) % 7;
+            const std::string many = run(options, 3, piece, many_status);
+            if (one != many || one_status != many_status) fail("the outputs differ", one, many);
+            if (mode != 2) continue;
+            // One input: the count alone, that of the library's scan of the whole text.
+            std::size_t count = 0;
+            if (every_position && !base.ignore_case) {
+                count = tempiro::extract_matches(tempiro_fuzz::valid_utf8(text), grammar).size();
+            } else if (!every_position) {
+                count = tempiro::extract_prose(text, grammar, {base.ignore_case, 0}).size();
+            } else {
+                continue;  // the exact scan of a folded copy: the outputs above are compared
+            }
+            const std::string expected = std::to_string(count) + "\n";
             if (one != expected) fail("the count is not the library's", expected, one);
         }
     }
