@@ -195,11 +195,16 @@ PiecePlace Engine::start_of(std::size_t k) {
 }
 
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
-                              std::string& buffer, std::string& error) {
+                              std::string& buffer, std::string& error, std::vector<Mark>& marks) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
     PiecePlace delta;
     std::string_view text;
-    while (!stop_ && reader.next(text)) delta = place_after(text, delta);
+    marks.clear();
+    while (!stop_ && reader.next(text)) {
+        marks.push_back({reader.offset(), delta});
+        delta = place_after(text, delta);
+    }
+    marks.push_back({reader.offset() + text.size(), delta});
     if (reader.error()) error = input.path + ": " + reason(reader.error());
     return delta;
 }
@@ -224,11 +229,29 @@ void Engine::process(std::size_t k, std::string& buffer) {
     } else if (file.utf16()) {
         utf16 = true;
     } else if (!file.done) {
+        // Where each read begins, from the pass that counts the piece's line
+        // feeds: the same reads of the same bytes, so not counted again.
+        std::vector<Mark> marks;
         if (places && !last_of_input(k)) {
-            publish(k, count_place(file, input, piece, buffer, error));
+            publish(k, count_place(file, input, piece, buffer, error, marks));
             published = true;
         }
-        PiecePlace place = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
+        const PiecePlace start = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
+        PiecePlace place = start;
+        std::size_t next_mark = 0;
+        // The place at `offset` if a mark has it; the marks are met in order.
+        const auto marked_place = [&](std::uint64_t offset, PiecePlace& at) {
+            while (next_mark < marks.size() && marks[next_mark].offset < offset) ++next_mark;
+            if (next_mark == marks.size() || marks[next_mark].offset != offset) return false;
+            at = combine(start, marks[next_mark].delta);
+            at.offset = offset;
+            return true;
+        };
+        // The place after `text`, the read at `place`.
+        const auto advance = [&](std::string_view text) {
+            const std::uint64_t end = place.offset + text.size();
+            if (!marked_place(end, place)) place = place_after(text, place);
+        };
         PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
         std::string_view text;
         std::string folded, out;
@@ -292,7 +315,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
                 holding = true;
                 // A line feed ends what the rules look at.
                 if (!held.empty() && held.back() == '\n') scan_held({});
-                if (places) place = place_after(text, place);
+                if (places) advance(text);
                 continue;
             }
             first = false;
@@ -304,7 +327,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
             count += scan_text(text, scanned, place, settings_.scan, found);
             bytes += text.size();
             hand(slot, out, ends);
-            if (places) place = place_after(text, place);
+            if (places) advance(text);
         }
         if (holding && more && !stop_ && !file.done && error.empty() && !reader.error()) {
             // The bytes after the piece, in the next one.

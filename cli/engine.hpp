@@ -77,8 +77,14 @@ private:
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
     void publish(std::size_t k, PiecePlace delta);
     PiecePlace start_of(std::size_t k);
+    // A read's offset in its input and the place where it begins, from the
+    // start of its piece.
+    struct Mark {
+        std::uint64_t offset;
+        PiecePlace delta;
+    };
     PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
-                           std::string& error);
+                           std::string& error, std::vector<Mark>& marks);
     void process(std::size_t k, std::string& buffer);
 
     const std::vector<Input>& inputs_;
