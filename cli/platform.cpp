@@ -49,8 +49,10 @@ std::wstring to_wide(const std::string& utf8) {
 }  // namespace
 
 void prepare_standard_streams() {
-    // Bytes out as they are written, line feeds included, on both streams:
-    // the output and the messages are the same bytes as elsewhere.
+    // Bytes in and out as they are, line feeds included: standard input is
+    // read as a file is, and the output and the messages are the same bytes
+    // as elsewhere.
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }
@@ -75,8 +77,6 @@ int open_for_reading(const std::string& path) {
     return descriptor;
 }
 
-std::FILE* open_file(const std::string& path) { return _wfsopen(to_wide(path).c_str(), L"rb", _SH_DENYNO); }
-
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(to_wide(utf8)); }
 
 std::string utf8_name(const std::filesystem::path& path) {
@@ -99,8 +99,6 @@ std::vector<std::string> arguments(int argc, char** argv) {
 }
 
 int open_for_reading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-
-std::FILE* open_file(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(utf8); }
 

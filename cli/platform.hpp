@@ -3,7 +3,6 @@
 // names and byte descriptors.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,8 +20,6 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Opens the file at a UTF-8 path for reading: a descriptor, or -1 with
 // errno set.
 int open_for_reading(const std::string& path);
-// The same as a binary stdio stream, or null with errno set.
-std::FILE* open_file(const std::string& path);
 
 // The text for a failure of the file system: the portable (POSIX) text
 // where the system's error has one, so that messages read the same on every

@@ -135,11 +135,6 @@ private:
     }
 
     void add_stream(const std::string& shown) {
-        if (shown == "-") {
-#ifdef _WIN32
-            _setmode(_fileno(stdin), _O_BINARY);
-#endif
-        }
         Input input;
         input.path = shown;
         input.stream = true;
