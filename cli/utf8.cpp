@@ -1,7 +1,9 @@
 #include "utf8.hpp"
 
+#include <bit>
 #include <cstring>
 
+#include "tempiro/detail/isa.hpp"
 #include "tempiro/prose.hpp"
 #include "tempiro/utf8.hpp"
 
@@ -10,10 +12,33 @@ namespace {
 
 constexpr std::uint64_t highs = 0x8080808080808080u;
 
-bool ascii8(const char* p) noexcept {
+std::uint64_t load8(const char* p) noexcept {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    return (word & highs) == 0;
+    return word;
+}
+
+// Eight bytes that begin a character and hold only ASCII bytes and whole
+// two-byte sequences (C2 to DF, then 80 to BF), as most of Portuguese text
+// does: the number of those sequences, the bytes less the characters. -1
+// for any other eight bytes, which are then read a character at a time.
+int two_byte_pairs(std::uint64_t word) noexcept {
+    const std::uint64_t high = word & highs;  // each byte's top bit
+    if (high == 0) return 0;
+    const std::uint64_t bit6 = (word << 1) & highs;  // each byte's bit 6, in its top bit
+    const std::uint64_t bit5 = (word << 2) & highs;
+    // Bits 4 to 1 not all clear: not C0 or C1, which would be overlong.
+    const std::uint64_t above_c1 = ((word & 0x1E1E1E1E1E1E1E1Eu) + 0x7F7F7F7F7F7F7F7Fu) & highs;
+    const std::uint64_t continuation = high & ~bit6;
+    const std::uint64_t lead = high & bit6 & ~bit5 & above_c1;
+    if ((continuation | lead) != high) return -1;  // longer sequences, C0, C1
+    // Each lead followed by a continuation byte in the next byte of the
+    // text, and each continuation byte after a lead, all within the eight.
+    constexpr std::uint64_t last = detail::little_endian ? std::uint64_t{0x80} << 56 : 0x80;
+    if (lead & last) return -1;
+    const std::uint64_t after_lead = detail::little_endian ? lead << 8 : lead >> 8;
+    if (after_lead != continuation) return -1;
+    return std::popcount(continuation);
 }
 
 // The code point of the well-formed sequence of `length` bytes at `i`.
@@ -31,9 +56,11 @@ std::uint64_t count_chars(std::string_view text) noexcept {
     std::uint64_t count = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text.size() - i >= 8 && ascii8(text.data() + i)) {
-            i += 8, count += 8;
-            continue;
+        if (text.size() - i >= 8) {
+            if (const int pairs = two_byte_pairs(load8(text.data() + i)); pairs >= 0) {
+                i += 8, count += 8 - static_cast<unsigned>(pairs);
+                continue;
+            }
         }
         i += utf8_sequence(text, i).length;
         ++count;
