@@ -21,6 +21,17 @@ PiecePlace combine(PiecePlace start, PiecePlace delta) {
     return {0, start.lines_before + delta.lines_before, delta.columns_before};
 }
 
+// Keeps the last context_before bytes of what has been read, `before` then
+// `text`, in `before`.
+void keep_tail(std::string& before, std::string_view text) {
+    if (text.size() >= context_before) {
+        before.assign(text.substr(text.size() - context_before));
+    } else {
+        before += text;
+        if (before.size() > context_before) before.erase(0, before.size() - context_before);
+    }
+}
+
 }  // namespace
 
 // What a piece hands the printer, through its slot in a ring of them.
@@ -281,18 +292,11 @@ void Engine::process(std::size_t k, std::string& buffer) {
         std::string before, held, after;
         PiecePlace held_place;
         bool holding = false, context_read = piece.begin == 0 || input.stream;
-        const auto scan_held = [&](std::string_view next) {
-            after.assign(next.substr(0, std::min(next.size(), context_after)));
-            count += scan_text(held, held, held_place, settings_.scan, found, before, after);
-            bytes += held.size();
+        const auto scan_with_context = [&](std::string_view stretch, PiecePlace at) {
+            count += scan_text(stretch, stretch, at, settings_.scan, found, before, after);
+            bytes += stretch.size();
             hand(slot, out, ends);
-            if (held.size() >= context_before) {
-                before.assign(held, held.size() - context_before, context_before);
-            } else {
-                before += held;
-                if (before.size() > context_before) before.erase(0, before.size() - context_before);
-            }
-            holding = false;
+            keep_tail(before, stretch);
         };
         while (more && !stop_ && !file.done && error.empty() && reader.next(text)) {
             if (first && input.stream && starts_utf16(text.data(), text.size())) {
@@ -301,6 +305,11 @@ void Engine::process(std::size_t k, std::string& buffer) {
             }
             place.offset = reader.offset();
             if (prose) {
+                // The prose scan reads a little of the text around each
+                // stretch: the bytes before the piece's first one, then the
+                // tail of the stretch before; after it, none past a line
+                // feed, else those that follow in the file or, in a stream,
+                // the start of the next stretch, which it waits for.
                 if (!context_read) {
                     context_read = true;
                     const std::uint64_t at = reader.offset();
@@ -308,13 +317,22 @@ void Engine::process(std::size_t k, std::string& buffer) {
                     before = read_at(file.descriptor(), from, static_cast<std::size_t>(at - from));
                 }
                 first = false;
-                if (holding) scan_held(text);
+                if (holding) {
+                    after.assign(text.substr(0, std::min(text.size(), context_after)));
+                    scan_with_context(held, held_place);
+                    holding = false;
+                }
                 if (!more || stop_ || file.done) break;
-                held.assign(text);
-                held_place = place;
-                holding = true;
-                // A line feed ends what the rules look at.
-                if (!held.empty() && held.back() == '\n') scan_held({});
+                const bool line_end = !text.empty() && text.back() == '\n';
+                if (line_end || !input.stream) {
+                    after.clear();
+                    if (!line_end) after = read_at(file.descriptor(), reader.offset() + text.size(), context_after);
+                    scan_with_context(text, place);
+                } else {
+                    held.assign(text);
+                    held_place = place;
+                    holding = true;
+                }
                 if (places) advance(text);
                 continue;
             }
@@ -330,9 +348,8 @@ void Engine::process(std::size_t k, std::string& buffer) {
             if (places) advance(text);
         }
         if (holding && more && !stop_ && !file.done && error.empty() && !reader.error()) {
-            // The bytes after the piece, in the next one.
-            const std::uint64_t at = held_place.offset + held.size();
-            scan_held(input.stream || last_of_input(k) ? std::string() : read_at(file.descriptor(), at, context_after));
+            after.clear();  // the stream's end
+            scan_with_context(held, held_place);
         }
         if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
         if (error.empty() && reader.shrank()) error = input.path + ": the file shrank while it was read";

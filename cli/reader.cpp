@@ -28,6 +28,18 @@ std::size_t last_cut(const std::string& data, std::size_t from, std::size_t to) 
     return to;
 }
 
+// The index of the last line feed in the last few KiB of [from, to), else
+// of the last byte there after which a cut may be made, or `to`: texts end
+// with their lines where lines are of a common length, for the scans that
+// read a line as a whole.
+std::size_t last_line_end(const std::string& data, std::size_t from, std::size_t to) {
+    constexpr std::size_t look = 4096;
+    const std::size_t floor = to - from > look ? to - look : from;
+    for (std::size_t i = to; i > floor; --i)
+        if (data[i - 1] == '\n') return i - 1;
+    return last_cut(data, from, to);
+}
+
 // One read of at most `size` bytes; a positioned one at `offset` leaves the
 // descriptor's own position alone, so threads may share it.
 long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
@@ -133,7 +145,7 @@ bool PieceReader::next(std::string_view& text) {
                 finished_ = true;
                 return hand(filled_, text);
             }
-            const std::size_t cut = last_cut(buffer_, searched_, filled_);
+            const std::size_t cut = last_line_end(buffer_, searched_, filled_);
             if (cut < filled_) return hand(cut + 1, text);
             searched_ = filled_;
         } else if (ended_) {

@@ -78,6 +78,11 @@ std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePla
             }
         }
     };
+    if (settings.prose && (before.empty() || before.back() == '\n') && after.empty()) {
+        // Whole lines, or the text's edges: the rules look at nothing else.
+        take(extract_prose(text, grammar, {settings.ignore_case, 0}), 0);
+        return count;
+    }
     if (settings.prose) {
         // The text between its neighbours' bytes, which only the rules read.
         thread_local std::string window;
