@@ -284,10 +284,6 @@ void Engine::process(std::size_t k, std::string& buffer) {
             return more;
         };
         bool first = piece.begin == 0;
-        // The prose scan reads a little of the text around each stretch: the
-        // bytes before the piece's first one, then the tail of the stretch
-        // before; a stretch that does not end a line waits for the next one
-        // (or the bytes after the piece) for the bytes after it.
         const bool prose = settings_.scan.prose;
         std::string before, held, after;
         PiecePlace held_place;
