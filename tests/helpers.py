@@ -7,6 +7,7 @@ import datetime
 import importlib.util
 import os
 import pathlib
+import select
 import shutil
 import sysconfig
 
@@ -21,6 +22,21 @@ import tempiro
 # PATH; None when there is none.
 PROGRAM = (os.path.abspath(os.environ["TEMPIRO_PROGRAM"]) if os.environ.get("TEMPIRO_PROGRAM")
            else shutil.which("tempiro", path=sysconfig.get_path("scripts")) or shutil.which("tempiro"))
+
+
+def terminal_output(leader, follower, timeout=30):
+    """What the programs run so far wrote to the pseudo-terminal `follower`,
+    read from its `leader`. The terminal hands what is written on to the
+    leader a little later, so a mark is written after it and read up to."""
+    mark = b"\0end of output\0"
+    os.write(follower, mark)
+    shown = b""
+    while not shown.endswith(mark):
+        ready, _, _ = select.select([leader], [], [], timeout)
+        assert ready, shown
+        shown += os.read(leader, 1 << 16)
+    return shown[:-len(mark)]
+
 
 # Wednesday 15 May 2024.
 NOW = datetime.date(2024, 5, 15)

@@ -10,7 +10,7 @@ import subprocess
 
 import pytest
 
-from helpers import NOW, PROGRAM, extract, parse
+from helpers import NOW, PROGRAM, extract, parse, terminal_output
 
 TODAY = ["--today", NOW.isoformat()]
 
@@ -378,11 +378,7 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
         for path, shown in ((big, True), (small, False)):
             result = subprocess.run([PROGRAM, "-c", path], stdout=subprocess.PIPE, stderr=follower, timeout=120)
             assert result.stdout == f"{2 * (big.stat().st_size // len(line)) if shown else 2}\n".encode()
-            os.set_blocking(leader, False)
-            try:
-                shown_text = os.read(leader, 1 << 16)
-            except BlockingIOError:
-                shown_text = b""
+            shown_text = terminal_output(leader, follower)
             assert (b"% of 65 MiB" in shown_text) == shown
             if shown:
                 assert shown_text.endswith(b"\r\x1b[K")

@@ -8,7 +8,7 @@ import select
 import signal
 import subprocess
 import sys
-import time
+import threading
 
 import pytest
 
@@ -66,15 +66,22 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
 
 def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)
-    # One thread reads standard input first; the file is cut down meanwhile.
-    process = subprocess.Popen([PROGRAM, "-c", "-j1", "-", path], stdin=subprocess.PIPE,
+    # One thread reads standard input first; once it has printed a phrase of
+    # it, the file has been listed, and it is cut down then.
+    process = subprocess.Popen([PROGRAM, "--line-buffered", "-j1", *TODAY, "-", path], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    time.sleep(0.2)
+    process.stdin.write(b"hoje\n")
+    process.stdin.flush()
+    first = []
+    reader = threading.Thread(target=lambda: first.append(process.stdout.readline()), daemon=True)
+    reader.start()
+    reader.join(60)
     path.write_bytes(b"hoje\n")
-    out, err = process.communicate(b"hoje\n", timeout=60)
+    out, err = process.communicate(timeout=60)
+    assert first == [b"-:1:1: hoje 2024-05-15\n"]
     assert process.returncode == 2
     assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
-    assert out == b"-:1\n"
+    assert out == b""
 
 
 @pytest.mark.skipif(not os.path.exists("/dev/full"), reason="needs /dev/full")
@@ -127,9 +134,12 @@ def test_a_terminal_sees_each_line_as_it_comes():
     try:
         process.stdin.write("chego amanhã\n".encode())
         process.stdin.flush()
-        ready, _, _ = select.select([leader], [], [], 30)
-        assert ready
-        assert os.read(leader, 1024).replace(b"\r\n", b"\n") == "1:7: amanhã 2024-05-16\n".encode()
+        shown = b""  # the program still runs: its line, in as many reads as the terminal makes of it
+        while not shown.endswith(b"\n"):
+            ready, _, _ = select.select([leader], [], [], 30)
+            assert ready, shown
+            shown += os.read(leader, 1024)
+        assert shown.replace(b"\r\n", b"\n") == "1:7: amanhã 2024-05-16\n".encode()
     finally:
         process.kill()
         process.communicate()

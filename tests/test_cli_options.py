@@ -11,7 +11,7 @@ import sys
 import pytest
 from hypothesis import given, settings, strategies as st
 
-from helpers import PROGRAM
+from helpers import PROGRAM, terminal_output
 
 pytestmark = pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")
 
@@ -36,15 +36,6 @@ def tree(tmp_path):
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(text, encoding="utf-8")
     return tmp_path / "t"
-
-
-def read_what_is_there(leader):
-    """What a pseudo-terminal holds once the program has ended."""
-    os.set_blocking(leader, False)
-    try:
-        return os.read(leader, 1 << 16)
-    except BlockingIOError:
-        return b""
 
 
 def listed(result):
@@ -129,7 +120,7 @@ def test_colour_on_a_terminal(tree, term, args, coloured):
     leader, follower = pty.openpty()
     try:
         subprocess.run([PROGRAM, *TODAY, *args, "a.txt"], cwd=tree, stdout=follower, env=env, timeout=60)
-        shown = read_what_is_there(leader)
+        shown = terminal_output(leader, follower)
     finally:
         os.close(leader)
         os.close(follower)
@@ -273,7 +264,7 @@ def test_no_progress_line_on_the_terminal_the_results_go_to(tmp_path):
         env = dict(os.environ, TERM="dumb")  # no colour
         result = subprocess.run([PROGRAM, "-c", big, empty], stdout=follower, stderr=follower, env=env,
                                 timeout=120)
-        shown = read_what_is_there(leader)
+        shown = terminal_output(leader, follower)
     finally:
         os.close(leader)
         os.close(follower)
