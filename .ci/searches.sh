@@ -18,5 +18,7 @@ fi
 echo "searches: this processor has ${searches[*]}; ${searches[-1]} is the default and has been tested"
 for search in "${searches[@]:0:${#searches[@]}-1}"; do
     echo "searches: the suite with TEMPIRO_SEARCH=$search"
-    TEMPIRO_SEARCH=$search python3 -m pytest -q -p no:cacheprovider | tail -n 1
+    # The summary, and the name of each test that failed.
+    TEMPIRO_SEARCH=$search python3 -m pytest -q -p no:cacheprovider -rfE |
+        grep -E '^(FAILED|ERROR) |^[0-9]+ (passed|failed)|^=+ .*(passed|failed|error)'
 done
