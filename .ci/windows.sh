@@ -68,6 +68,9 @@ wait "$prefix_ready" || true
 # One server for every wine process from here on, so that the checks CTest
 # starts side by side do not race to start one each.
 wineserver -p >/dev/null 2>&1
+# Wine's own services start with the first program run and then live as long
+# as that server: started here, they hold none of CTest's pipes open.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 # A check that wine could not start is tried once more; one that fails twice fails.
 run_checks windows "$work/build" --repeat until-pass:2
