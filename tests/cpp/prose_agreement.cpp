@@ -22,12 +22,12 @@
 #include "tempiro/utf8.hpp"
 
 #include "prose_reference.hpp"
+#include "vocabulary_words.hpp"
 
 namespace {
 
 using tempiro::Match;
 using tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser;
-namespace vocabulary = tempiro::locales::pt_br::vocabulary;
 
 constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 
@@ -68,18 +68,8 @@ std::vector<Match> plain_readings(std::string_view text, tempiro::ProseOptions o
 }
 
 std::vector<std::string> pieces() {
-    std::vector<std::string> words;
-    const auto add = [&](const auto& table) {
-        for (const auto& entry : table) words.emplace_back(tempiro::text_of(entry));
-    };
-    add(vocabulary::fixed_day_words);
-    add(vocabulary::lead_words);
-    add(vocabulary::number_words);
-    add(vocabulary::weekday_forms);
-    add(vocabulary::determiners);
-    add(vocabulary::next_words);
-    add(vocabulary::ordinal_words);
-    add(vocabulary::month_forms);
+    const std::vector<std::string_view> vocabulary = vocabulary_words();
+    std::vector<std::string> words(vocabulary.begin(), vocabulary.end());
     const std::size_t vocabulary_size = words.size();
     for (std::size_t k = 0; k < vocabulary_size; ++k) {
         std::string capital = words[k];

@@ -21,6 +21,8 @@
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 
+#include "vocabulary_words.hpp"
+
 namespace {
 
 using tempiro::Match;
@@ -30,18 +32,7 @@ namespace vocabulary = tempiro::locales::pt_br::vocabulary;
 constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 
 std::vector<std::string_view> all_words() {
-    std::vector<std::string_view> words;
-    const auto add = [&](const auto& table) {
-        for (const auto& entry : table) words.push_back(tempiro::text_of(entry));
-    };
-    add(vocabulary::fixed_day_words);
-    add(vocabulary::lead_words);
-    add(vocabulary::number_words);
-    add(vocabulary::weekday_forms);
-    add(vocabulary::determiners);
-    add(vocabulary::next_words);
-    add(vocabulary::ordinal_words);
-    add(vocabulary::month_forms);
+    std::vector<std::string_view> words = vocabulary_words();
     words.insert(words.end(), {vocabulary::day_unit, vocabulary::plural, vocabulary::connective});
     return words;
 }
