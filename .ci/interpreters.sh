@@ -3,7 +3,8 @@
 # has, a fresh venv, `pip install '.[test]'` (the build must give no compiler
 # warning), the test suite, and the typed usage example run as a program.
 # The command-line program is built and tested once, by the main test run: it
-# does not depend on the interpreter.
+# does not depend on the interpreter, so its tests (tests/test_cli*.py) are
+# left out here.
 #
 #   INTERPRETERS_COVERED  minor versions already tested by the caller, as
 #                         "3.11 3.12", left out here (.ci/run names python3's)
@@ -60,7 +61,7 @@ run_one() {  # <minor> <python>: builds, installs and tests in its own venv
     # From a directory of its own, so that the installed module is the one
     # tested and nothing is written into the tree.
     (cd "$dir/run" && "$dir/venv/bin/python" -m pytest -p no:cacheprovider -q \
-        --rootdir "$repo" -c "$repo/pyproject.toml" --ignore "$repo/tests/test_cli.py" "$repo/tests") >>"$log" 2>&1 ||
+        --rootdir "$repo" -c "$repo/pyproject.toml" --ignore-glob "$repo/tests/test_cli*.py" "$repo/tests") >>"$log" 2>&1 ||
         { echo "3.$minor: the test suite failed" >>"$log"; return 1; }
     (cd "$dir/run" && "$dir/venv/bin/python" "$repo/tests/typing/usage_ok.py") >>"$log" 2>&1 ||
         { echo "3.$minor: tests/typing/usage_ok.py failed" >>"$log"; return 1; }
