@@ -1,6 +1,5 @@
 #include "utf8.hpp"
 
-#include <bit>
 #include <cstring>
 
 #include "tempiro/detail/isa.hpp"
@@ -38,7 +37,11 @@ int two_byte_pairs(std::uint64_t word) noexcept {
     if (lead & last) return -1;
     const std::uint64_t after_lead = detail::little_endian ? lead << 8 : lead >> 8;
     if (after_lead != continuation) return -1;
-    return std::popcount(continuation);
+    // The continuation bytes counted by adding up their top bits, a byte
+    // each, into the top byte: a multiply rather than a population count,
+    // which is a library call where the processor's instruction is not
+    // assumed.
+    return static_cast<int>(((continuation >> 7) * 0x0101010101010101u) >> 56);
 }
 
 // The code point of the well-formed sequence of `length` bytes at `i`.
