@@ -110,18 +110,24 @@ std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePla
 
 PiecePlace place_after(std::string_view text, PiecePlace place) noexcept {
     place.offset += text.size();
-    const std::size_t last_feed = text.rfind('\n');
-    if (last_feed == std::string_view::npos) {
-        place.columns_before += count_chars(text);
-        return place;
+    // One forward pass for the line feeds (memchr is fast where a backward
+    // search for the last one is byte by byte), then the characters after
+    // the last.
+    const char* line = text.data();
+    const char* const end = text.data() + text.size();
+    std::uint64_t feeds = 0;
+    while (const void* feed = std::memchr(line, '\n', static_cast<std::size_t>(end - line))) {
+        line = static_cast<const char*>(feed) + 1;
+        ++feeds;
     }
-    const char* p = text.data();
-    const char* const end = text.data() + last_feed + 1;
-    while (const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-        p = static_cast<const char*>(feed) + 1;
-        ++place.lines_before;
+    const std::uint64_t columns =
+        count_chars(text.substr(static_cast<std::size_t>(line - text.data())));
+    if (feeds == 0) {
+        place.columns_before += columns;
+    } else {
+        place.lines_before += feeds;
+        place.columns_before = columns;
     }
-    place.columns_before = count_chars(text.substr(last_feed + 1));
     return place;
 }
 
