@@ -6,6 +6,13 @@
 #include "tempiro/prose.hpp"
 #include "tempiro/utf8.hpp"
 
+#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
+#include <emmintrin.h>
+#define TEMPIRO_CLI_SSE2 1
+#else
+#define TEMPIRO_CLI_SSE2 0
+#endif
+
 namespace tempiro::cli {
 namespace {
 
@@ -44,6 +51,26 @@ int two_byte_pairs(std::uint64_t word) noexcept {
     return static_cast<int>(((continuation >> 7) * 0x0101010101010101u) >> 56);
 }
 
+#if TEMPIRO_CLI_SSE2
+// two_byte_pairs for sixteen bytes, a register at a time.
+int two_byte_pairs16(const char* p) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high == 0) return 0;
+    // As signed bytes, 80 to BF are -128 to -65 and C2 to DF are -62 to -33.
+    const auto continuation =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
+    if ((continuation | lead) != high || (lead & 0x8000u) != 0 || lead << 1 != continuation)
+        return -1;
+    // The continuation bytes' count, their 0x01 bytes summed.
+    const __m128i ones = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), _mm_set1_epi8(1));
+    const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+}
+#endif
+
 // The code point of the well-formed sequence of `length` bytes at `i`.
 char32_t code_point(std::string_view text, std::size_t i, std::size_t length) noexcept {
     static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
@@ -58,7 +85,18 @@ char32_t code_point(std::string_view text, std::size_t i, std::size_t length) no
 std::uint64_t count_chars(std::string_view text) noexcept {
     std::uint64_t count = 0;
     std::size_t i = 0;
+#if TEMPIRO_CLI_SSE2
+    static const bool vectors = detail::baseline_vectors_allowed();
+#endif
     while (i < text.size()) {
+#if TEMPIRO_CLI_SSE2
+        if (vectors && text.size() - i >= 16) {
+            if (const int pairs = two_byte_pairs16(text.data() + i); pairs >= 0) {
+                i += 16, count += 16 - static_cast<unsigned>(pairs);
+                continue;
+            }
+        }
+#endif
         if (text.size() - i >= 8) {
             if (const int pairs = two_byte_pairs(load8(text.data() + i)); pairs >= 0) {
                 i += 8, count += 8 - static_cast<unsigned>(pairs);
