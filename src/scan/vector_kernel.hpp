@@ -24,8 +24,6 @@
 //   V::and3(a, b, c)                   a & b & c
 //   V::nonzero(const Bytes (&)[64 / lanes])  bit i set where lane i is not 0
 //                                      (by default through equal and mask)
-//   V::depth_loads(p, Bytes (&)[depth])  the registers at p, p+1, p+2 (by
-//                                      default three loads)
 //
 // An instruction-set file includes this header where its functions are
 // compiled for that instruction set (the standard and library headers first,
@@ -78,15 +76,9 @@ inline typename V::Bytes and3(typename V::Bytes a, typename V::Bytes b,
 // 0 in the lanes where no phrase may begin.
 template <class V>
 inline typename V::Bytes buckets(const Tables<V>& t, const char* p) noexcept {
-    typename V::Bytes loaded[PhraseStarts::depth];
-    if constexpr (requires { V::depth_loads(p, loaded); }) {
-        V::depth_loads(p, loaded);
-    } else {
-        for (std::size_t k = 0; k < PhraseStarts::depth; ++k) loaded[k] = V::load(p + k);
-    }
     auto bits = V::splat(0xFF);
     for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
-        const auto bytes = loaded[k];
+        const auto bytes = V::load(p + k);
         const auto low = V::lookup(t.low[k], low_nibble<V>(bytes));
         const auto high = V::lookup(t.high[k], high_nibble<V>(bytes));
         bits = and3<V>(bits, low, high);
