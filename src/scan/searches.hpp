@@ -94,13 +94,8 @@ StopBatch find_stops_ssse3(const PhraseStarts& starts, std::string_view text, st
                            std::span<std::size_t> out) noexcept;
 StopBatch find_stops_avx2(const PhraseStarts& starts, std::string_view text, std::size_t from,
                           std::span<std::size_t> out) noexcept;
-// AVX-512BW, and the same with the byte permutes of AVX-512VBMI.
 StopBatch find_stops_avx512(const PhraseStarts& starts, std::string_view text, std::size_t from,
                             std::span<std::size_t> out) noexcept;
-StopBatch find_stops_avx512vbmi(const PhraseStarts& starts, std::string_view text,
-                                std::size_t from, std::span<std::size_t> out) noexcept;
-// Whether the processor has the byte permutes of AVX-512VBMI.
-bool has_avx512vbmi() noexcept;
 #endif
 #if TEMPIRO_SCAN_NEON
 StopBatch find_stops_neon(const PhraseStarts& starts, std::string_view text, std::size_t from,

@@ -22,9 +22,7 @@ Searches available() noexcept {
 #if TEMPIRO_SCAN_X86
     if (processor_has(Isa::ssse3)) s.list[s.count++] = {"ssse3", find_stops_ssse3};
     if (processor_has(Isa::avx2)) s.list[s.count++] = {"avx2", find_stops_avx2};
-    if (processor_has(Isa::avx512)) {
-        s.list[s.count++] = {"avx512", has_avx512vbmi() ? find_stops_avx512vbmi : find_stops_avx512};
-    }
+    if (processor_has(Isa::avx512)) s.list[s.count++] = {"avx512", find_stops_avx512};
 #endif
 #if TEMPIRO_SCAN_NEON
     s.list[s.count++] = {"neon", find_stops_neon};

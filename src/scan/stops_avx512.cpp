@@ -1,5 +1,8 @@
 // The vector search for stops with AVX-512BW: sixty-four positions a
-// register, one register a block.
+// register, one register a block. The lookups are vpshufb's, within each
+// 128-bit part, rather than AVX-512VBMI's byte permutes across the register,
+// which need no nibble masking but measured twice as slow for the search on
+// a processor that has them (AMD Zen 5).
 #include "searches.hpp"
 
 #if TEMPIRO_SCAN_X86
@@ -12,9 +15,44 @@
 TEMPIRO_TARGET_BEGIN("avx512f,avx512bw")
 
 #include "vector_kernel.hpp"
-#include "avx512_layer.hpp"
 
 namespace tempiro::detail {
+namespace {
+
+struct Avx512 {
+    using Bytes = __m512i;
+    static constexpr std::size_t lanes = 64;
+
+    static Bytes load(const char* p) noexcept { return _mm512_loadu_si512(p); }
+    static Bytes table(const std::array<std::uint8_t, 16>& t) noexcept {
+        // The same table in each 128-bit part: vpshufb looks up within each.
+        // (Loaded from four copies rather than broadcast: GCC 12's broadcast
+        // starts from an undefined register and warns of it.)
+        std::uint8_t copies[64];
+        for (std::size_t i = 0; i < 64; ++i) copies[i] = t[i % 16];
+        return _mm512_loadu_si512(copies);
+    }
+    static Bytes splat(std::uint8_t byte) noexcept {
+        return _mm512_set1_epi8(static_cast<char>(byte));
+    }
+    static Bytes bitwise_and(Bytes a, Bytes b) noexcept { return _mm512_and_si512(a, b); }
+    static Bytes and3(Bytes a, Bytes b, Bytes c) noexcept {
+        return _mm512_ternarylogic_epi32(a, b, c, 0x80);
+    }
+    static Bytes shift_right_4(Bytes a) noexcept { return _mm512_srli_epi16(a, 4); }
+    static Bytes lookup(Bytes table, Bytes indices) noexcept {
+        return _mm512_shuffle_epi8(table, indices);
+    }
+    static Bytes equal(Bytes a, Bytes b) noexcept {
+        return _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(a, b));
+    }
+    static std::uint64_t mask(const Bytes (&v)[1]) noexcept { return _mm512_movepi8_mask(v[0]); }
+    static std::uint64_t nonzero(const Bytes (&v)[1]) noexcept {
+        return _mm512_test_epi8_mask(v[0], v[0]);
+    }
+};
+
+}  // namespace
 
 StopBatch find_stops_avx512(const PhraseStarts& starts, std::string_view text, std::size_t from,
                             std::span<std::size_t> out) noexcept {

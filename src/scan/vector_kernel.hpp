@@ -18,9 +18,6 @@
 //                                      lane i as bit i
 //
 // and may give, where the instruction set does these in fewer steps:
-//   V::low_nibble(a), V::high_nibble(a)  the lookup indices of each byte (by
-//                                      default ANDed with 0x0F, after the
-//                                      shift for the high one)
 //   V::and3(a, b, c)                   a & b & c
 //   V::nonzero(const Bytes (&)[64 / lanes])  bit i set where lane i is not 0
 //                                      (by default through equal and mask)
@@ -46,24 +43,6 @@ struct Tables {
 };
 
 template <class V>
-inline typename V::Bytes low_nibble(typename V::Bytes bytes) noexcept {
-    if constexpr (requires { V::low_nibble(bytes); }) {
-        return V::low_nibble(bytes);
-    } else {
-        return V::bitwise_and(bytes, V::splat(0x0F));
-    }
-}
-
-template <class V>
-inline typename V::Bytes high_nibble(typename V::Bytes bytes) noexcept {
-    if constexpr (requires { V::high_nibble(bytes); }) {
-        return V::high_nibble(bytes);
-    } else {
-        return V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F));
-    }
-}
-
-template <class V>
 inline typename V::Bytes and3(typename V::Bytes a, typename V::Bytes b,
                               typename V::Bytes c) noexcept {
     if constexpr (requires { V::and3(a, b, c); }) {
@@ -79,8 +58,9 @@ inline typename V::Bytes buckets(const Tables<V>& t, const char* p) noexcept {
     auto bits = V::splat(0xFF);
     for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
         const auto bytes = V::load(p + k);
-        const auto low = V::lookup(t.low[k], low_nibble<V>(bytes));
-        const auto high = V::lookup(t.high[k], high_nibble<V>(bytes));
+        const auto low = V::lookup(t.low[k], V::bitwise_and(bytes, V::splat(0x0F)));
+        const auto high =
+            V::lookup(t.high[k], V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F)));
         bits = and3<V>(bits, low, high);
     }
     return bits;
