@@ -26,11 +26,12 @@ struct Avx512 {
     static Bytes load(const char* p) noexcept { return _mm512_loadu_si512(p); }
     static Bytes table(const std::array<std::uint8_t, 16>& t) noexcept {
         // The same table in each 128-bit part: vpshufb looks up within each.
-        // (Loaded from four copies rather than broadcast: GCC 12's broadcast
-        // starts from an undefined register and warns of it.)
-        std::uint8_t copies[64];
-        for (std::size_t i = 0; i < 64; ++i) copies[i] = t[i % 16];
-        return _mm512_loadu_si512(copies);
+        // (The first part copied to the others by a shuffle, zero-masked with
+        // every lane kept: GCC 12's broadcast and plain shuffle start from an
+        // undefined register and warn of it.)
+        const __m512i first =
+            _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+        return _mm512_maskz_shuffle_i32x4(~__mmask16{0}, first, first, 0);
     }
     static Bytes splat(std::uint8_t byte) noexcept {
         return _mm512_set1_epi8(static_cast<char>(byte));

@@ -84,9 +84,15 @@ StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::siz
                      std::span<std::size_t> out) noexcept {
     static_assert(64 % V::lanes == 0);
     constexpr std::size_t registers = 64 / V::lanes;
-    const Tables<V> t(starts);
     // A block reads the two bytes after its last lane.
     constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
+    if (from >= text.size() || text.size() - from < block_bytes) {
+        // No whole block: the tables are not worth making (a short call's
+        // text is often all edge).
+        return search_blocks<block_bytes>(starts, text, from, out,
+                                          [](std::size_t) { return std::uint64_t{0}; });
+    }
+    const Tables<V> t(starts);
     return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
         typename V::Bytes bits[registers];
         for (std::size_t r = 0; r < registers; ++r) {
