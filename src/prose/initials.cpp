@@ -22,6 +22,7 @@ using detail::PhraseStarts;
 // other bytes it lets through fail the exact test.
 PhraseStarts widen(const PhraseStarts& starts, bool fold_all) noexcept {
     PhraseStarts w = starts;
+    w.after_no_ascii_word = true;
     for (std::size_t k = 0; k < (fold_all ? PhraseStarts::depth : 1); ++k) {
         const auto& high = starts.by_high_nibble[k];
         auto& wide = w.by_high_nibble[k];
@@ -64,17 +65,6 @@ struct Widened {
     const PhraseStarts& get(bool fold_all) const noexcept { return fold_all ? all : first_letter; }
 };
 
-// ASCII letters and digits.
-struct AsciiWord {
-    bool table[256] = {};
-    constexpr AsciiWord() {
-        for (int c = '0'; c <= '9'; ++c) table[c] = true;
-        for (int c = 'A'; c <= 'Z'; ++c) table[c] = table[c + 0x20] = true;
-    }
-};
-constexpr AsciiWord ascii_word{};
-
-
 }  // namespace
 
 const PhraseStarts& widened_starts(const PhraseStarts& starts, bool fold_all) {
@@ -99,18 +89,13 @@ void Initials::refill(std::size_t from) noexcept {
     static_assert(depth == 6);
     const auto& by_byte = starts_.by_byte;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    // Each stop is tested and written over the batch, and kept by moving the
-    // write position on when it passes, so that the test costs no branch.
-    // Most stops lie inside words: those go first, by the byte before them
-    // (the byte before the text counts as a blank).
-    std::size_t starts = 0;
-    for (std::size_t k = 0; k < batch.count; ++k) {
-        const std::size_t at = at_[k];
-        at_[starts] = at;
-        starts += static_cast<std::size_t>(!ascii_word.table[at > 0 ? bytes[at - 1] : ' ']);
-    }
-    // Then the rest followed by the test's six bytes, folded on the way...
+    // The search has left out the stops inside words, after an ASCII letter
+    // or digit (the widened tables ask for it). Each stop is tested and
+    // written over the batch, and kept by moving the write position on when
+    // it passes, so that the test costs no branch: those followed by the
+    // test's six bytes, folded on the way...
     const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
+    const std::size_t starts = batch.count;
     std::size_t whole = starts;
     while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
     std::size_t kept = 0;

@@ -14,8 +14,10 @@ namespace tempiro::prose {
 
 // `starts` with its coarse test widened: a position passes wherever it would
 // with the first letter's capital folded (ASCII 'A' to 'Z'), or with
-// `fold_all` every capital that case folding knows (words.hpp). The exact
-// test's tables are those of `starts`. Made once per set of tables and kept.
+// `fold_all` every capital that case folding knows (words.hpp), and only
+// after a byte that is no ASCII letter or digit (after_no_ascii_word). The
+// exact test's tables are those of `starts`. Made once per set of tables and
+// kept.
 const detail::PhraseStarts& widened_starts(const detail::PhraseStarts& starts, bool fold_all);
 
 // Walks, from left to right, the places where a phrase may begin once case

@@ -1,6 +1,7 @@
 // The searches for stops, one per instruction set, and what they share.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,55 @@ namespace tempiro::detail {
 // One block of 64 positions by the coarse test, bit j for position base + j,
 // byte by byte, the bytes past the end of the text taken as free; for the
 // blocks that the searches cannot load whole (the last ones, which lack the
-// bytes after them).
+// bytes after them). With after_no_ascii_word, only positions after no ASCII
+// letter or digit.
 std::uint64_t stops_at_edge(const PhraseStarts& starts, std::string_view text,
                             std::size_t base) noexcept;
+
+// The ASCII letters and digits by nibble, as the coarse test's buckets are:
+// a byte is one when the entries of its two nibbles share a bit. Bit 0 the
+// digits (30 to 39), bit 1 the letters of 41 to 4F and 61 to 6F, bit 2 those
+// of 50 to 5A and 70 to 7A.
+inline constexpr std::array<std::uint8_t, 16> ascii_word_by_low_nibble = [] {
+    std::array<std::uint8_t, 16> t{};
+    for (unsigned low = 0; low < 16; ++low) {
+        t[low] = static_cast<std::uint8_t>((low <= 9 ? 1 : 0) | (low >= 1 ? 2 : 0) |
+                                           (low <= 0xA ? 4 : 0));
+    }
+    return t;
+}();
+inline constexpr std::array<std::uint8_t, 16> ascii_word_by_high_nibble = {
+    0, 0, 0, 1, 2, 4, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+
+constexpr bool is_ascii_word(unsigned char byte) noexcept {
+    return (ascii_word_by_low_nibble[byte & 0x0F] & ascii_word_by_high_nibble[byte >> 4]) != 0;
+}
+
+static_assert([] {
+    for (unsigned b = 0; b < 256; ++b) {
+        const bool word = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+        if (is_ascii_word(static_cast<unsigned char>(b)) != word) return false;
+    }
+    return true;
+}());
+
+// Whether the byte before position `at` is an ASCII letter or digit.
+inline bool after_ascii_word(std::string_view text, std::size_t at) noexcept {
+    return at > 0 && is_ascii_word(static_cast<unsigned char>(text[at - 1]));
+}
+
+// `mask` (bit j for position base + j) without the positions after an ASCII
+// letter or digit, one stop at a time.
+inline std::uint64_t drop_after_ascii_words(std::uint64_t mask, std::string_view text,
+                                            std::size_t base) noexcept {
+    for (std::uint64_t rest = mask; rest != 0; rest &= rest - 1) {
+        const int j = std::countr_zero(rest);
+        if (after_ascii_word(text, base + static_cast<std::size_t>(j))) {
+            mask &= ~(std::uint64_t{1} << j);
+        }
+    }
+    return mask;
+}
 
 // The number of bits set, all bits at once rather than by std::popcount,
 // which without the POPCNT instruction (the portable search, the SSSE3 one)
@@ -70,16 +117,25 @@ inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t
 // The loop every search runs: block after block of 64 positions, each found
 // by block(base) while `block_bytes` bytes from base on are in the text and by
 // stops_at_edge after that, until the text ends or `out` has no room for a
-// whole block.
-template <std::size_t block_bytes, class Block>
+// whole block. Unless `blocks_test_words` (the block does it itself), the
+// positions after an ASCII letter or digit are dropped here where the tables
+// ask for it.
+template <std::size_t block_bytes, bool blocks_test_words = false, class Block>
 TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
                                               std::size_t from, std::span<std::size_t> out,
                                               Block block) noexcept {
     std::size_t count = 0;
     std::size_t base = from;
     for (; base < text.size() && out.size() - count >= 64; base += 64) {
-        const std::uint64_t mask =
-            text.size() - base >= block_bytes ? block(base) : stops_at_edge(starts, text, base);
+        std::uint64_t mask;
+        if (text.size() - base >= block_bytes) {
+            mask = block(base);
+            if (!blocks_test_words && starts.after_no_ascii_word) {
+                mask = drop_after_ascii_words(mask, text, base);
+            }
+        } else {
+            mask = stops_at_edge(starts, text, base);
+        }
         count += write_stops(mask, base, out.data() + count);
     }
     return {count, base < text.size() ? base : text.size()};

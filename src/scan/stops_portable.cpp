@@ -212,7 +212,9 @@ std::uint64_t stops_at_edge(const PhraseStarts& starts, std::string_view text,
         for (std::size_t k = 0; k < PhraseStarts::depth && i + k < text.size(); ++k) {
             bits &= buckets(starts, k, static_cast<unsigned char>(text[i + k]));
         }
-        if (bits != 0) mask |= std::uint64_t{1} << (i - base);
+        if (bits != 0 && !(starts.after_no_ascii_word && after_ascii_word(text, i))) {
+            mask |= std::uint64_t{1} << (i - base);
+        }
     }
     return mask;
 }

@@ -33,8 +33,13 @@ template <class V>
 struct Tables {
     typename V::Bytes low[PhraseStarts::depth];
     typename V::Bytes high[PhraseStarts::depth];
+    // The same lookup for the ASCII letters and digits (see searches.hpp).
+    typename V::Bytes word_low;
+    typename V::Bytes word_high;
 
-    explicit Tables(const PhraseStarts& starts) noexcept {
+    explicit Tables(const PhraseStarts& starts) noexcept
+        : word_low(V::table(ascii_word_by_low_nibble)),
+          word_high(V::table(ascii_word_by_high_nibble)) {
         for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
             low[k] = V::table(starts.by_low_nibble[k]);
             high[k] = V::table(starts.by_high_nibble[k]);
@@ -50,6 +55,15 @@ inline typename V::Bytes and3(typename V::Bytes a, typename V::Bytes b,
     } else {
         return V::bitwise_and(a, V::bitwise_and(b, c));
     }
+}
+
+// The lookup of each byte's nibbles in a pair of tables, ANDed.
+template <class V>
+inline typename V::Bytes nibble_lookup(typename V::Bytes low, typename V::Bytes high,
+                                       typename V::Bytes bytes) noexcept {
+    return V::bitwise_and(
+        V::lookup(low, V::bitwise_and(bytes, V::splat(0x0F))),
+        V::lookup(high, V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F))));
 }
 
 // 0 in the lanes where no phrase may begin.
@@ -93,12 +107,25 @@ StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::siz
                                           [](std::size_t) { return std::uint64_t{0}; });
     }
     const Tables<V> t(starts);
-    return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
+    const auto block = [&](std::size_t base) {
         typename V::Bytes bits[registers];
         for (std::size_t r = 0; r < registers; ++r) {
             bits[r] = buckets(t, text.data() + base + r * V::lanes);
         }
         return nonzero<V, registers>(bits);
+    };
+    if (!starts.after_no_ascii_word) return search_blocks<block_bytes>(starts, text, from, out, block);
+    // Word starts only: the block's letters and digits found by the same
+    // lookup, moved one place on and with the byte before the block brought
+    // in, clear the places after them.
+    return search_blocks<block_bytes, true>(starts, text, from, out, [&](std::size_t base) {
+        typename V::Bytes words[registers];
+        for (std::size_t r = 0; r < registers; ++r) {
+            words[r] = nibble_lookup<V>(t.word_low, t.word_high, V::load(text.data() + base + r * V::lanes));
+        }
+        const std::uint64_t after_words =
+            nonzero<V, registers>(words) << 1 | std::uint64_t{after_ascii_word(text, base)};
+        return block(base) & ~after_words;
     });
 }
 

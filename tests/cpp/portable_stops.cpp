@@ -4,7 +4,9 @@
 // equal sets at different addresses, buckets shared by several first bytes,
 // short literals, and literals followed by bytes of their own. The texts of
 // the tables are searched in turn, so that a pair table given to the wrong
-// set of tables shows. Arguments, both optional: texts per set, random seed.
+// set of tables shows. Each set is also searched for word starts only
+// (after_no_ascii_word), against the same stops less those after an ASCII
+// letter or digit. Arguments, both optional: texts per set, random seed.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -50,7 +52,8 @@ const PhraseStarts* const tables[] = {&week_starts,     &em_starts,       &many_
 // The bytes of the texts: those the literals are made of, blanks and digits,
 // and a few others, lead bytes of UTF-8 among them.
 constexpr char alphabet_bytes[] =
-    "abcdefghijklmnopqrstuvwxyz emqusx@~0123456789h\t\n.\xC3\xA1\xA9\xE2\x80\xF0\xFF\x00";
+    "abcdefghijklmnopqrstuvwxyz emqusx@~0123456789h\t\n.\xC3\xA1\xA9\xE2\x80\xF0\xFF\x00"
+    "AQZ/:[`{";  // the ASCII bytes on each side of the letters and digits
 constexpr std::string_view alphabet(alphabet_bytes, sizeof alphabet_bytes - 1);
 
 std::string make_text(std::mt19937& random) {
@@ -73,6 +76,15 @@ std::vector<std::size_t> coarse_stops(const PhraseStarts& starts, std::string_vi
         }
         if (bits != 0) stops.push_back(i);
     }
+    return stops;
+}
+
+bool ascii_word(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::vector<std::size_t> word_starts(std::vector<std::size_t> stops, std::string_view text) {
+    std::erase_if(stops, [&](std::size_t i) { return i > 0 && ascii_word(text[i - 1]); });
     return stops;
 }
 
@@ -101,10 +113,14 @@ int main(int argc, char** argv) {
         }
         for (std::size_t t = 0; t < std::size(tables); ++t) {
             const std::vector<std::size_t> expected = coarse_stops(*tables[t], text);
+            PhraseStarts at_words = *tables[t];
+            at_words.after_no_ascii_word = true;
+            const std::vector<std::size_t> expected_at_words = word_starts(expected, text);
             for (const auto& [name, search] : searches) {
-                if (searched_stops(*tables[t], text, search) != expected) {
-                    std::fprintf(stderr, "the %s search with start tables %zu finds other stops than "
-                                 "the coarse test in:\n", name, t);
+                const bool words_wrong = searched_stops(at_words, text, search) != expected_at_words;
+                if (words_wrong || searched_stops(*tables[t], text, search) != expected) {
+                    std::fprintf(stderr, "the %s search with start tables %zu%s finds other stops than "
+                                 "the coarse test in:\n", name, t, words_wrong ? " at word starts" : "");
                     for (const char c : text) {
                         std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
                     }
@@ -117,6 +133,6 @@ int main(int argc, char** argv) {
     std::printf("portable stops: %ld texts with each of %zu start tables, searches:", texts,
                 std::size(tables));
     for (const auto& [name, search] : searches) std::printf(" %s", name);
-    std::printf("; the coarse test's stops exactly\n");
+    std::printf("; the coarse test's stops exactly, and at word starts\n");
     return 0;
 }

@@ -114,6 +114,10 @@ public:
     std::array<std::array<Literals, 256>, exact_depth> by_byte{};
     // The bits of each group's literals, in the order the groups were given.
     std::array<Literals, max_groups> group_literals{};
+    // Set for the searches of word starts: a position passes only where the
+    // byte before it is no ASCII letter or digit (the text's start counts as
+    // a blank).
+    bool after_no_ascii_word = false;
 
     // The tables of the literals, given as groups of tables.
     static constexpr PhraseStarts of(std::initializer_list<StartWords> groups);
