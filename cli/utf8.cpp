@@ -58,15 +58,15 @@ int two_byte_pairs16(const char* p) noexcept {
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
     if (high == 0) return 0;
     // As signed bytes, 80 to BF are -128 to -65 and C2 to DF are -62 to -33.
-    const auto continuation =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    const __m128i continuations = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+    const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(continuations));
     const auto lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)))));
     if ((continuation | lead) != high || (lead & 0x8000u) != 0 || lead << 1 != continuation)
         return -1;
     // The continuation bytes' count, their 0x01 bytes summed.
-    const __m128i ones = _mm_and_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), _mm_set1_epi8(1));
-    const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+    const __m128i sums =
+        _mm_sad_epu8(_mm_and_si128(continuations, _mm_set1_epi8(1)), _mm_setzero_si128());
     return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
 #endif

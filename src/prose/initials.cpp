@@ -95,8 +95,7 @@ void Initials::refill(std::size_t from) noexcept {
     // it passes, so that the test costs no branch: those followed by the
     // test's six bytes, folded on the way...
     const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
-    const std::size_t starts = batch.count;
-    std::size_t whole = starts;
+    std::size_t whole = batch.count;
     while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
     std::size_t kept = 0;
     const auto keep = [&](std::size_t at, Literals bits) {
@@ -120,7 +119,7 @@ void Initials::refill(std::size_t from) noexcept {
         }
     }
     // ...and the last few, those past the end of the text taken as free.
-    for (; i < starts; ++i) {
+    for (; i < batch.count; ++i) {
         const std::size_t at = at_[i];
         char probe[depth];
         const std::size_t length = std::min(depth, text_.size() - at);

@@ -57,13 +57,23 @@ inline typename V::Bytes and3(typename V::Bytes a, typename V::Bytes b,
     }
 }
 
+// The lookup indices of each byte: its low and its high nibble.
+template <class V>
+inline typename V::Bytes low_nibbles(typename V::Bytes bytes) noexcept {
+    return V::bitwise_and(bytes, V::splat(0x0F));
+}
+
+template <class V>
+inline typename V::Bytes high_nibbles(typename V::Bytes bytes) noexcept {
+    return V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F));
+}
+
 // The lookup of each byte's nibbles in a pair of tables, ANDed.
 template <class V>
 inline typename V::Bytes nibble_lookup(typename V::Bytes low, typename V::Bytes high,
                                        typename V::Bytes bytes) noexcept {
-    return V::bitwise_and(
-        V::lookup(low, V::bitwise_and(bytes, V::splat(0x0F))),
-        V::lookup(high, V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F))));
+    return V::bitwise_and(V::lookup(low, low_nibbles<V>(bytes)),
+                          V::lookup(high, high_nibbles<V>(bytes)));
 }
 
 // 0 in the lanes where no phrase may begin.
@@ -72,9 +82,8 @@ inline typename V::Bytes buckets(const Tables<V>& t, const char* p) noexcept {
     auto bits = V::splat(0xFF);
     for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
         const auto bytes = V::load(p + k);
-        const auto low = V::lookup(t.low[k], V::bitwise_and(bytes, V::splat(0x0F)));
-        const auto high =
-            V::lookup(t.high[k], V::bitwise_and(V::shift_right_4(bytes), V::splat(0x0F)));
+        const auto low = V::lookup(t.low[k], low_nibbles<V>(bytes));
+        const auto high = V::lookup(t.high[k], high_nibbles<V>(bytes));
         bits = and3<V>(bits, low, high);
     }
     return bits;

@@ -104,6 +104,11 @@ int main(int argc, char** argv) {
     const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
     std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20240515u);
     const auto searches = tempiro::detail::stop_searches();
+    std::vector<PhraseStarts> at_words;
+    for (const PhraseStarts* starts : tables) {
+        at_words.push_back(*starts);
+        at_words.back().after_no_ascii_word = true;
+    }
     for (long n = 0; n < texts; ++n) {
         // Long texts now and then, so that whole blocks are searched, not
         // only the last few bytes.
@@ -113,11 +118,9 @@ int main(int argc, char** argv) {
         }
         for (std::size_t t = 0; t < std::size(tables); ++t) {
             const std::vector<std::size_t> expected = coarse_stops(*tables[t], text);
-            PhraseStarts at_words = *tables[t];
-            at_words.after_no_ascii_word = true;
             const std::vector<std::size_t> expected_at_words = word_starts(expected, text);
             for (const auto& [name, search] : searches) {
-                const bool words_wrong = searched_stops(at_words, text, search) != expected_at_words;
+                const bool words_wrong = searched_stops(at_words[t], text, search) != expected_at_words;
                 if (words_wrong || searched_stops(*tables[t], text, search) != expected) {
                     std::fprintf(stderr, "the %s search with start tables %zu%s finds other stops than "
                                  "the coarse test in:\n", name, t, words_wrong ? " at word starts" : "");
