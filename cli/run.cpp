@@ -43,9 +43,6 @@ Settings settings_for(const Options& options, CalendarDate today) {
     settings.scan.prose = !options.every_position;
     settings.scan.ignore_case = options.ignore_case;
     settings.scan.whole_words = options.whole_words;
-    settings.scan.places = settings.mode == Mode::Lines || settings.mode == Mode::Json;
-    // The exact scan reads a folded copy; the prose scan folds case itself.
-    settings.fold_copy = options.ignore_case && options.every_position;
     settings.quiet = options.quiet;
     if (options.max_count) settings.max_count = *options.max_count;
     settings.today = today;

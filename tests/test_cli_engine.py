@@ -177,9 +177,11 @@ def test_running_out_of_memory_is_an_error():
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
 
-    # A stretch with no cut in it is held whole: far more than the limit.
+    # A run of blanks inside what may still be a phrase («em», blanks, then
+    # perhaps «3 dias») is held whole: far more than the limit.
     producer = subprocess.Popen([sys.executable, "-c",
-                                 "import sys\nfor _ in range(1024): sys.stdout.buffer.write(b'a' * (1 << 20))"],
+                                 "import sys\nsys.stdout.buffer.write(b'em')\n"
+                                 "for _ in range(1024): sys.stdout.buffer.write(b' ' * (1 << 20))"],
                                 stdout=subprocess.PIPE)
     try:
         result = subprocess.run([PROGRAM, "-c", "-j1"], stdin=producer.stdout, capture_output=True,

@@ -1,4 +1,4 @@
-#include "utf8.hpp"
+#include "chars.hpp"
 
 #include <cstring>
 
