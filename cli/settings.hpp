@@ -24,6 +24,7 @@ struct Settings {
     bool count = false;  // print each input's count (Mode::Count)
     bool list_matching = true;  // Mode::Paths: the inputs with a phrase, else those without
     bool flush_each = false;  // flush the output after each piece's part of it
+    bool messages = true;  // say on standard error why an input was not read
     std::uint64_t max_count = UINT64_MAX;  // phrases taken from each input
     CalendarDate today{};
     OutputStyle style;
