@@ -48,7 +48,11 @@ struct Engine::Slot {
     std::uint64_t bytes = 0;
     std::string error;
     bool utf16 = false;
+    bool binary = false;
     bool done = false;
+    // Set while the printer reads the piece itself: output is written as it
+    // is made, not held.
+    const Write* direct = nullptr;
 };
 
 Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
@@ -96,6 +100,7 @@ void Engine::work() {
 // `write` as it comes, until the piece is done; returns its slot's
 // totals, or false when the run stops first.
 bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
+    if (take_for_printer(k)) return print_here(k, write, totals);
     Slot& slot = slots_[k % window_];
     std::string out;
     std::vector<std::size_t> ends;
@@ -111,7 +116,7 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
             slot.ends.clear();
             done = slot.done;
             if (done) {
-                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16};
+                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
                 reset(slot);
             }
         }
@@ -119,6 +124,39 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
         if (!out.empty() && !write(out, ends)) return false;
         if (done) break;
     }
+    printed(k);
+    return true;
+}
+
+// The piece the printer waits for, when no worker has taken it: always with
+// no worker threads, else when they are all busy. Read here, it costs no
+// hand-off between threads.
+bool Engine::take_for_printer(std::size_t k) {
+    std::lock_guard lock(take_mutex_);
+    if (stop_ || next_ != k) return false;
+    next_ = k + 1;
+    return true;
+}
+
+bool Engine::print_here(std::size_t k, const Write& write, PieceTotals& totals) {
+    Slot& slot = slots_[k % window_];
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.direct = &write;
+    }
+    process(k, printer_buffer_);
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.direct = nullptr;
+        totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
+        reset(slot);
+    }
+    if (direct_failed_) return false;
+    printed(k);
+    return true;
+}
+
+void Engine::printed(std::size_t k) {
     {
         std::lock_guard lock(take_mutex_);
         printed_ = k + 1;
@@ -127,7 +165,6 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
         // the pieces cost on many threads.
         if (room_waiters_ && printed_ % std::max<std::size_t>(window_ / 2, 1) == 0) room_.notify_all();
     }
-    return true;
 }
 
 void Engine::stop() {
@@ -147,7 +184,7 @@ void Engine::reset(Slot& slot) {
     slot.piece = SIZE_MAX;
     slot.count = slot.bytes = 0;
     slot.error.clear();
-    slot.utf16 = slot.done = false;
+    slot.utf16 = slot.binary = slot.done = false;
 }
 
 
@@ -162,6 +199,15 @@ void Engine::fail(const std::string& message) {
 // Hands output to the slot, waiting while the slot holds too much.
 void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) {
     if (out.empty()) return;
+    if (slot.direct) {
+        if (!(*slot.direct)(out, ends)) {
+            direct_failed_ = true;
+            stop();
+        }
+        out.clear();
+        ends.clear();
+        return;
+    }
     {
         std::unique_lock lock(slot.mutex);
         slot.changed.wait(lock, [&] { return slot.out.size() < held_output_limit || stop_; });
@@ -208,6 +254,7 @@ PiecePlace Engine::start_of(std::size_t k) {
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
                               std::string& buffer, std::string& error, std::vector<Mark>& marks) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
     PiecePlace delta;
     std::string_view text;
     marks.clear();
@@ -231,12 +278,14 @@ void Engine::process(std::size_t k, std::string& buffer) {
     OpenInput& file = files_[piece.input];
     std::uint64_t count = 0, bytes = 0;
     std::string error;
-    bool utf16 = false;
+    bool utf16 = false, binary = false;
     const bool places = settings_.mode == Mode::Lines || settings_.mode == Mode::Json;
     bool published = false;
     file.open(input);
     if (!file.error().empty()) {
         error = file.error();
+    } else if (file.binary()) {
+        binary = true;
     } else if (file.utf16()) {
         utf16 = true;
     } else if (!file.done) {
@@ -264,6 +313,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
             if (!marked_place(end, place)) place = place_after(text, place);
         };
         PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+        if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
         std::string_view text;
         std::string folded, out;
         std::vector<std::size_t> ends;
@@ -358,6 +408,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
         slot.bytes = bytes;
         slot.error = std::move(error);
         slot.utf16 = utf16;
+        slot.binary = binary;
         slot.done = true;
     }
     slot.changed.notify_one();
