@@ -114,7 +114,8 @@ def main():
     parser.add_argument("--calls", type=int, default=10**6)
     args = parser.parse_args()
     rounds = Rounds()
-    rounds.run(200)
+    # The interpreter's caches settle over the first thousand rounds or so.
+    rounds.run(2000)
     before, blocks, rss = rounds.references(), sys.getallocatedblocks(), rss_kib()
     count = max(1, args.calls // rounds.calls)
     rounds.run(count)
