@@ -139,9 +139,9 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
 int run(const Options& options, CalendarDate today, Sink& out) {
     try {
         const Settings settings = settings_for(options, today);
-        const std::vector<Input> inputs = list_inputs(options);
-        const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        const std::vector<Input> inputs = list_inputs(options, wanted);
+        const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
         std::vector<std::thread> workers;
