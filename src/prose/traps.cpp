@@ -363,12 +363,16 @@ bool ordinal_through_coordination(std::string_view text, std::size_t begin, std:
     return false;
 }
 
-// Whether the word `w` names the past as a time gone by: «antigamente»,
-// «outrora»; «antes» alone, not «antes de ...» or «antes que» (before
-// something) nor «pouco antes», «dias antes» (before a moment told); the
-// noun «o passado», not «sábado passado»; «naquela época», «naqueles
-// tempos», «anos atrás».
-bool names_the_past(std::string_view text, Word w, Reach r) noexcept {
+// Whether the word `w`, before «hoje» or (`later`) after it, names the
+// past as a time gone by: «antigamente», «outrora», «naquela época»,
+// «naqueles tempos», «anos atrás»; before «hoje», «antes» alone (not
+// «antes de ...» or «antes que», before something, nor «pouco antes»,
+// «dias antes», before a moment told) and the noun «o passado», not
+// «sábado passado»; after it, only where they set the two apart: «antes»
+// in a comparison («mais caro que antes», «como antes»; a plain «antes»
+// there is beforehand: «hoje tem festa; antes, jantamos») and «no passado»
+// («hoje vamos falar do passado» is the day).
+bool names_the_past(std::string_view text, Word w, Reach r, bool later) noexcept {
     constexpr std::string_view always[] = {"antigamente"sv, "outrora"sv};
     constexpr std::string_view before_something[] = {
         "de"sv,    "do"sv,   "da"sv,    "dos"sv,    "das"sv,   "disso"sv, "disto"sv,
@@ -380,7 +384,9 @@ bool names_the_past(std::string_view text, Word w, Reach r) noexcept {
         "hora"sv,   "horas"sv, "dia"sv,    "dias"sv,    "semana"sv,    "semanas"sv,  "mês"sv,
         "meses"sv,  "ano"sv,   "anos"sv,   "ou"sv,
     };
+    constexpr std::string_view comparing[] = {"que"sv, "como"sv, "de"sv};
     constexpr std::string_view the[] = {"o"sv, "no"sv, "do"sv, "ao"sv, "pelo"sv};
+    constexpr std::string_view in_the[] = {"no"sv};
     constexpr std::string_view that_time[] = {"naquela"sv, "na"sv, "àquela"sv, "daquela"sv};
     constexpr std::string_view those_times[] = {"naquele"sv, "naqueles"sv, "daqueles"sv,
                                                 "outros"sv,  "noutros"sv,  "bons"sv};
@@ -392,10 +398,11 @@ bool names_the_past(std::string_view text, Word w, Reach r) noexcept {
         return !before.empty() && one_of(before.in(text), words);
     };
     if (same_word(word, "antes")) {
+        if (later) return before_is(comparing);
         const Word next = word_after(text, w.end, r.ceiling);
         return !before_is(measures) && (next.empty() || !one_of(next.in(text), before_something));
     }
-    if (same_word(word, "passado")) return before_is(the);
+    if (same_word(word, "passado")) return later ? before_is(in_the) : before_is(the);
     if (same_word(word, "época")) return before_is(that_time);
     if (same_word(word, "tempo") || same_word(word, "tempos")) return before_is(those_times);
     if (same_word(word, "atrás")) return before_is(eras);
@@ -415,10 +422,10 @@ bool today_against_past(std::string_view text, std::size_t begin, std::size_t en
         return false;
     for (Word w = last_word_before(text, begin, r.floor); !w.empty();
          w = last_word_before(text, w.begin, r.floor))
-        if (names_the_past(text, w, r)) return true;
+        if (names_the_past(text, w, r, false)) return true;
     for (Word w = first_word_after(text, end, r.ceiling); !w.empty();
          w = first_word_after(text, w.end, r.ceiling))
-        if (names_the_past(text, w, r)) return true;
+        if (names_the_past(text, w, r, true)) return true;
     return false;
 }
 

@@ -139,6 +139,10 @@ const Row rows[] = {
     {"Sábado passado choveu; hoje faz sol.", {"Sábado", "hoje"}},
     {"Entrego hoje, antes das 18h, ou amanhã bem antes do almoço.", {"hoje", "amanhã"}},
     {"Ele chegou dois dias antes e hoje volta para casa.", {"hoje"}},
+    {"Hoje à noite tem festa; antes, vamos jantar.", {"Hoje"}},
+    {"Hoje vamos falar do passado.", {"Hoje"}},
+    {"Hoje o bairro é outro. No passado, era sítio; hoje é como antes, porém.", {},
+     {{"Hoje", TodayAgainstPast}, {"hoje", TodayAgainstPast}}},
     // The rules read the line of the phrase only: a cue on the line before,
     // even in the same sentence, is not seen; joined by a blank it is.
     {"Antigamente se ia ao banco;\nhoje se paga pelo celular.", {"hoje"}},
