@@ -44,3 +44,5 @@ assert tempiro_prose.sub("{date}", "até amanhã", today=today, forms="library")
 assert tempiro_prose.sub(lambda m: m.text.upper(), "até amanhã", today=today, forms="library") == "até AMANHÃ"
 many: list[list[DateMatch]] = tempiro_prose.findall_many(["hoje", "nada"], threads=2, forms="library")
 assert [len(found) for found in many] == [1, 0]
+columns = tempiro_prose.table(["hoje", "nada", "amanhã e em 3 dias"], today=today, forms="library")
+assert len(columns) == 3 and columns.column_names[0] == "row"
