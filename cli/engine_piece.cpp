@@ -40,6 +40,7 @@ struct PieceSink {
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
                                std::string& buffer, std::string& error) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
     PiecePlace delta;
     std::string_view text;
     while (!stop_ && reader.next(text)) delta = place_after(text, delta);
@@ -69,6 +70,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     PieceSink<Scan, decltype(take)> sink{settings_.places() ? &places : nullptr, settings_.scan.whole_words, take};
     Stream<Scan> stream(scan);
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool first = true, going = true, line_end = true;
@@ -82,7 +84,12 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
             if (Scan::lookbehind > 0 && reader.offset() > 0 && !input.stream) {
                 const std::uint64_t at = reader.offset();
                 const std::uint64_t from = at - std::min<std::uint64_t>(at, Scan::lookbehind);
-                stream.start_after(read_at(file.descriptor(), from, static_cast<std::size_t>(at - from)), at);
+                std::string before;
+                if (const int failed = read_fully(file.descriptor(), from, static_cast<std::size_t>(at - from), before)) {
+                    error = input.path + ": " + reason(failed);
+                    break;
+                }
+                stream.start_after(before, at);
             }
             first = false;
         }
@@ -92,13 +99,17 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
         going = stream.feed(text, sink);
         hand(slot, out, ends);
     }
-    if (going && !utf16 && !stop_ && !file.done && !reader.error()) {
+    if (going && error.empty() && !utf16 && !stop_ && !file.done && !reader.error()) {
         // What the scan looks at after the piece's last byte, in the file.
         std::string after;
-        if (Scan::lookahead > 0 && !input.stream && !first && end < file.size() && !line_end)
-            after = read_at(file.descriptor(), end, Scan::lookahead);
-        stream.finish(sink, after);
-        hand(slot, out, ends);
+        if (Scan::lookahead > 0 && !input.stream && !first && end < file.size() && !line_end) {
+            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after))
+                error = input.path + ": " + reason(failed);
+        }
+        if (error.empty()) {
+            stream.finish(sink, after);
+            hand(slot, out, ends);
+        }
     }
     count = emitter.count();
     if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
@@ -116,12 +127,14 @@ void Engine::process(std::size_t k, std::string& buffer) {
     OpenInput& file = files_[piece.input];
     std::uint64_t count = 0, bytes = 0;
     std::string error;
-    bool utf16 = false;
+    bool utf16 = false, binary = false;
     const bool places = settings_.places();
     bool published = false;
     file.open(input);
     if (!file.error().empty()) {
         error = file.error();
+    } else if (file.binary()) {
+        binary = true;
     } else if (file.utf16()) {
         utf16 = true;
     } else if (!file.done) {
@@ -148,6 +161,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
         slot.bytes = bytes;
         slot.error = std::move(error);
         slot.utf16 = utf16;
+        slot.binary = binary;
         slot.done = true;
     }
     slot.changed.notify_one();
