@@ -56,9 +56,11 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     # finds no cut before its end, and the first reads it all.
     raw = b"hoje" + b"a" * (40 * MIN_PIECE) + b" amanh\xc3\xa3"
     path = write(tmp_path, "one.txt", raw)
-    for args in (["-c"], ["--json"]):
-        results = {run(*args, *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout for jobs in (1, 8)}
-        assert len(results) == 1
+    start = len(raw) - len(" amanhã".encode()) + 1
+    for jobs in (1, 8):
+        assert run("-c", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout == b"1\n"
+        objects = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout)
+        assert [(o["text"], o["start"], o["line"], o["column"]) for o in objects] == [("amanhã", start, 1, start + 1)]
     assert run("--every-position", "-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
     assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
