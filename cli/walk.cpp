@@ -61,7 +61,8 @@ public:
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.name < b.name; });
         ancestors_.push_back(native);
-        for (const Entry& entry : entries) found(shown, entry);
+        const auto folder = std::make_shared<Folder>(platform::utf8_name(native));
+        for (const Entry& entry : entries) found(shown, entry, folder);
         ancestors_.pop_back();
     }
 
@@ -98,7 +99,7 @@ private:
     // An entry of a directory, its kind as the directory listed it where
     // the system says (no call for it), else from a status call. A file is
     // looked at for a NUL byte when it is read, not here.
-    void found(const std::string& parent, const Entry& listed) {
+    void found(const std::string& parent, const Entry& listed, const std::shared_ptr<Folder>& folder) {
         const fs::directory_entry& entry = listed.entry;
         const fs::path& native = entry.path();
         const std::string& name = listed.name;
@@ -116,7 +117,12 @@ private:
             if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
             return directory(shown, native);
         }
-        if (type == fs::file_type::regular && chosen(name)) add_file(shown, native, true);
+        if (type == fs::file_type::regular && chosen(name)) {
+            add_file(shown, native, true);
+            inputs_.back().folder = folder;
+            inputs_.back().name = name;
+            folder->add_file();
+        }
     }
 
     // The kind of an entry that is no link.
@@ -158,13 +164,22 @@ public:
         constexpr std::size_t least_per_thread = 512;
         const std::size_t count = unsized_.size();
         threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads));
+        // Each run of files in one folder sized with the folder held open.
         const auto size_some = [&](std::size_t from, std::size_t to) {
+            const Folder* open = nullptr;
+            int descriptor = -1;
             for (std::size_t i = from; i < to; ++i) {
                 Input& input = inputs_[unsized_[i].input];
+                if (input.folder.get() != open) {
+                    platform::close_folder(descriptor);
+                    open = input.folder.get();
+                    descriptor = platform::open_folder(open->path());
+                }
                 std::error_code error;
-                input.size = fs::file_size(unsized_[i].native, error);
-                if (error) input.error = input.path + ": " + platform::describe(error);
+                if (!platform::size_in_folder(descriptor, input.name, unsized_[i].native, input.size, error))
+                    input.error = input.path + ": " + platform::describe(error);
             }
+            platform::close_folder(descriptor);
         };
         std::vector<std::thread> helpers;
         std::size_t from = 0;
