@@ -82,10 +82,14 @@ std::string_view wide_kind_name(WideKind kind) noexcept;
 //                             "end_of_day"
 //   days                      a signed count of days from the reference day
 //                             («ontem» -1, «há 3 dias» -3, «daqui a 2 semanas» 14)
+//   months                    a signed count of months («há 2 anos» -24)
+//   days_back                 7 more days back («sábado retrasado»)
 //   unit                      "day", "week", "month", "year" (with count)
 //   count                     how many units an offset counts
 //   relation                  "this", "next", "last", "following", "coming"
-//   period                    "week", "weekend", "month", "year"
+//   period                    "week", "weekend", "month", "year", "semester"
+//                             (with number 1 or 2), "span" («os últimos 7
+//                             dias»: count and unit, relation next or last)
 //   position                  "start", "end"
 //   bound                     "until", "from", "since"
 //   repeats                   1 for a habitual phrase

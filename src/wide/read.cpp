@@ -163,6 +163,21 @@ Reading period_reading(const WidePhrase& p, CalendarDate today) {
                                      position.empty() ? Grain::Month : Grain::Day);
         return r;
     }
+    if (period == "span") {
+        // «os últimos 7 dias»: up to today, today left out; «os próximos 3
+        // dias»: from tomorrow.
+        const std::string_view unit = p.word("unit");
+        const std::int64_t n = p.number("count").value_or(0);
+        const std::int64_t days = unit == "day" ? n : unit == "week" ? 7 * n : unit == "month" ? 30 * n : 365 * n;
+        return step < 0 ? interval_reading(wide::from_serial(t - days), wide::from_serial(t), Grain::Day)
+                        : interval_reading(wide::from_serial(t + 1), wide::from_serial(t + 1 + days), Grain::Day);
+    }
+    if (period == "semester") {
+        const std::int64_t y = p.number("year").value_or(today.year());
+        const bool second = p.number("number").value_or(1) == 2;
+        return interval_reading(wide::ymd(y, second ? 7 : 1, 1), second ? wide::ymd(y + 1, 1, 1) : wide::ymd(y, 7, 1),
+                                Grain::Month);
+    }
     if (period == "year") {
         std::int64_t y = today.year() + step;
         if (const auto year = p.number("year")) y = *year;
@@ -218,14 +233,30 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
         if (p.has("position")) return period_reading(p, today);
         return interval_reading(wide::ymd(*year, 1, 1), wide::ymd(*year + 1, 1, 1), Grain::Year);
     }
+    if (p.has("period") && weekday >= 0) {
+        // «terça da semana que vem»: the weekday of the week named.
+        const Reading week = period_reading(p, today);
+        if (!week.first) return {};
+        return day_reading(shift(*week.first, weekday));
+    }
     if (p.has("period")) return period_reading(p, today);
+    if (const auto months = p.number("months")) {
+        std::int64_t m = static_cast<std::int64_t>(today.month()) - 1 + *months;
+        const std::int64_t y = today.year() + (m >= 0 ? m / 12 : -((11 - m) / 12));
+        m = (m % 12 + 12) % 12;
+        const unsigned d = std::min(today.day(), wide::month_length(y, static_cast<unsigned>(m + 1)));
+        return day_reading(wide::ymd(y, static_cast<unsigned>(m + 1), d));
+    }
     if (const auto days = p.number("days")) {
         Reading r = day_reading(shift(today, *days));
         const std::string_view unit = p.word("unit");
         if (unit == "week" || unit == "month" || unit == "year") r.grain = Grain::Day;
         return r;
     }
-    if (weekday >= 0 && relation == "last") return day_reading(backward(today, weekday));
+    if (weekday >= 0 && relation == "last") {
+        const auto last = backward(today, weekday);
+        return day_reading(last ? shift(*last, -p.number("days_back").value_or(0)) : last);
+    }
 
     // The library's forms, and a weekday with a day number.
     Reading r;
