@@ -128,6 +128,12 @@ public:
     // Sets a field (replacing one of the same name); for the grammar.
     void set(std::string_view name, std::int64_t number) noexcept;
     void set(std::string_view name, std::string_view word) noexcept;
+    // Drops every field and the expression; for the grammar.
+    void clear() noexcept {
+        count_ = 0;
+        expr.reset();
+        kind = WideKind::Library;
+    }
 
 private:
     std::array<WideField, max_fields> fields_{};

@@ -3,6 +3,8 @@
 #include "forms.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "vocabulary.hpp"
 
@@ -63,6 +65,43 @@ ClockToken clock_token(std::string_view s) noexcept {
     if (h > 24) return c;
     c.hour = h == 24 ? 0 : h;
     return c;
+}
+
+// The words a phrase may begin with (the first word of some rule), sorted;
+// and anything that begins with a digit.
+constexpr std::string_view starters[] = {
+    "a"sv, "abril"sv, "agosto"sv, "amanha"sv, "amanhã"sv, "ano"sv, "ano-novo"sv, "anteontem"sv,
+    "antes"sv, "anterior"sv, "aos"sv, "as"sv, "ate"sv, "até"sv, "carnaval"sv, "comeco"sv,
+    "começo"sv, "corpus"sv, "da"sv, "daqui"sv, "das"sv, "de"sv, "dentro"sv, "depois"sv, "desde"sv,
+    "dessa"sv, "desta"sv, "dezembro"sv, "dia"sv, "do"sv, "dom"sv, "domingo"sv, "domingos"sv,
+    "domingo-feira"sv, "durante"sv, "em"sv, "entre"sv, "essa"sv, "esse"sv, "esta"sv, "este"sv, "faz"sv,
+    "fds"sv, "feriado"sv, "fevereiro"sv, "fim"sv, "final"sv, "finalzinho"sv, "finados"sv,
+    "finde"sv, "ha"sv, "hj"sv, "hoje"sv, "há"sv, "inicio"sv, "início"sv, "janeiro"sv, "julho"sv,
+    "junho"sv, "madrugada"sv, "maio"sv, "manha"sv, "manhã"sv, "marco"sv, "março"sv, "meados"sv,
+    "meia"sv, "meia-noite"sv, "meio"sv, "meio-dia"sv, "mes"sv, "mês"sv, "na"sv, "nas"sv,
+    "natal"sv, "nesse"sv, "nessa"sv, "nesta"sv, "neste"sv, "noite"sv, "nos"sv, "novembro"sv,
+    "numa"sv, "ontem"sv, "os"sv, "outubro"sv, "pascoa"sv, "pela"sv, "pelas"sv, "por"sv, "primeiro"sv,
+    "proclamação"sv, "proxima"sv, "proximo"sv, "proximos"sv, "próxima"sv, "próximo"sv,
+    "próximos"sv, "páscoa"sv, "qua"sv, "quarta"sv, "quarta-feira"sv, "quartas"sv,
+    "quartas-feiras"sv, "qui"sv, "quinta"sv, "quinta-feira"sv, "quintas"sv, "quintas-feiras"sv,
+    "reveillon"sv, "réveillon"sv, "sab"sv, "sabado"sv, "sabados"sv, "seg"sv, "segunda"sv,
+    "segunda-feira"sv, "segundas"sv, "segundas-feiras"sv, "segundo"sv, "semana"sv, "setembro"sv,
+    "sex"sv, "sexta"sv, "sexta-feira"sv, "sextas"sv, "sextas-feiras"sv, "sáb"sv, "sábado"sv,
+    "sábados"sv, "tarde"sv, "ter"sv, "terca"sv, "terca-feira"sv, "tercas"sv, "terça"sv,
+    "terça-feira"sv, "terças"sv, "terças-feiras"sv, "tiradentes"sv, "toda"sv, "todas"sv, "todo"sv,
+    "todos"sv, "uma"sv, "ultima"sv, "ultimo"sv, "ultimos"sv, "véspera"sv, "vespera"sv, "à"sv,
+    "às"sv, "última"sv, "último"sv, "últimos"sv,
+};
+
+bool may_start(std::string_view word) noexcept {
+    if (word.empty()) return false;
+    if (word[0] >= '0' && word[0] <= '9') return true;
+    static const std::vector<std::string_view> sorted = [] {
+        std::vector<std::string_view> s(std::begin(starters), std::end(starters));
+        std::sort(s.begin(), s.end());
+        return s;
+    }();
+    return std::binary_search(sorted.begin(), sorted.end(), word);
 }
 
 }  // namespace
@@ -765,7 +804,7 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
             best = end;
             out = candidate;
         }
-        candidate = WidePhrase{};
+        candidate.clear();
     };
     consider(library(k, candidate));
     consider(typed_library(k, candidate));
@@ -881,7 +920,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         if (time.kind == WideKind::TimeRange && end) {
             // keep the range's end too
         } else {
-            time = WidePhrase{};
+            time.clear();
             end = part_of_day(j, time);
             if (end && (time.word("part").empty())) end = 0;
         }
@@ -916,7 +955,7 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     WidePhrase inner;
     std::size_t end = 0;
     for (int form = 0; form < 6 && !end; ++form) {
-        inner = WidePhrase{};
+        inner.clear();
         switch (form) {
             case 0: end = day_with_time(i, inner); break;
             case 1: end = weekday_with_date(i, inner); break;
@@ -1004,7 +1043,8 @@ std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
 std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
-    if (!t.word && !(t.punct('(')) ) return std::nullopt;
+    const bool atom = k < atom_at_.size() && atom_at_[k] >= 0;
+    if (!t.word || (!atom && !may_start(t.text))) return std::nullopt;
     Found best;
     WidePhrase candidate;
     const auto consider = [&](std::size_t end) {
@@ -1012,7 +1052,7 @@ std::optional<Found> Forms::at(std::size_t k) {
             best.end = end;
             best.phrase = candidate;
         }
-        candidate = WidePhrase{};
+        candidate.clear();
     };
     consider(day(k, candidate, true));
     consider(weekday_with_date(k, candidate));
