@@ -6,118 +6,25 @@
 #include <memory>
 
 #include "initials.hpp"
-#include "tempiro/detail/isa.hpp"
+#include "tempiro/detail/find_cut.hpp"
 #include "tempiro/phrase_bytes.hpp"
 #include "tempiro/prose.hpp"
 #include "traps.hpp"
 #include "words.hpp"
-
-#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-#include <emmintrin.h>
-#endif
 
 namespace tempiro {
 namespace {
 
 using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
-// What a byte is to a phrase: a byte that may not sit in one (see
-// phrase_bytes.hpp) stops it. A comparison that runs into one fails as it
-// would at the end of the text, and runs of blanks or digits stop there too,
-// so the grammar reads the same from a copy that ends before the first such
-// byte.
-enum ByteKind : unsigned char { Stop, Blank, Digit, Other };
-
-struct ByteKinds {
-    ByteKind of[256] = {};
-    constexpr ByteKinds() {
-        for (int b = 0; b < 256; ++b) of[b] = phrase_bytes.inside[b] ? Other : Stop;
-        for (int b = '0'; b <= '9'; ++b) of[b] = Digit;
-        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = Blank;
-    }
-};
-constexpr ByteKinds byte_kinds{};
-
-// How far the grammar can read from `begin`, as a bound that keeps the copy
-// short: a phrase has at most five blank-separated tokens («primeira segunda
-// feira de março»), so six are enough; a token other than a count is a
-// literal or a few joined by '-' or '.', at most 13 bytes, so one of more
-// than 32 bytes is never read to its end and the copy may stop inside it.
-// Counts and runs of blanks have no bound and are copied whole.
-std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
-    constexpr std::size_t longest_token = 32;
-    constexpr int most_tokens = 6;
-    const auto kind = [&](std::size_t k) {
-        return byte_kinds.of[static_cast<unsigned char>(text[k])];
-    };
-    std::size_t i = begin;
-    for (int tokens = 0; tokens < most_tokens; ++tokens) {
-        const std::size_t token = i;
-        // Digits, however many: a count.
-        while (i < text.size() && kind(i) == Digit) ++i;
-        // Past its first other byte, a token is read no further than
-        // longest_token bytes from its start.
-        if (i < text.size() && kind(i) == Other) {
-            const std::size_t cut = std::max(token + longest_token + 1, i + 1);
-            while (i < text.size() && i < cut && kind(i) >= Digit) ++i;
-            if (i == cut) return i;
-        }
-        if (i == text.size() || kind(i) != Blank) return i;
-        while (i < text.size() && kind(i) == Blank) ++i;
-    }
-    return i;
-}
-
-// The 16-byte test of copy_end below, one lane of it as plain arithmetic:
-// it must keep exactly the bytes of phrase_bytes.
-constexpr bool lane_in_phrase(unsigned char b) noexcept {
-    const auto below = [](unsigned v, unsigned from, unsigned count) {
-        return static_cast<unsigned char>(v - from) < count;
-    };
-    const bool letter = below(b | 0x20u, 'a', 26);
-    const bool digit = below(b, '0', 10);
-    return letter || digit || b == ' ' || b == '\t' || b == '.' || b == '-' || b >= 0x80;
-}
-constexpr bool lanes_agree() noexcept {
-    for (int b = 0; b < 256; ++b)
-        if (lane_in_phrase(static_cast<unsigned char>(b)) != phrase_bytes.inside[b]) return false;
-    return true;
-}
-static_assert(lanes_agree(), "the copy's vector end must stop where phrase_bytes says");
-
 // Where to end the copy of what the grammar reads from `begin`: at the
-// first byte that stops a phrase (see ByteKinds) when one comes within the
-// first 256 bytes and the processor finds it 16 bytes at a time, else at
-// readable_end. Either way the grammar reads the copy as it reads the text.
-// (A build with the portable search alone, TEMPIRO_SCAN_PORTABLE_ONLY, has
-// the bound alone too.)
+// first byte that may not sit in a phrase when one comes within the first
+// 256 bytes, else at phrase_reach. Either way the grammar reads the copy as
+// it reads the text.
 std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
-#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-    static const bool vectors = detail::baseline_vectors_allowed();
-    if (vectors) {
-        const __m128i bit5 = _mm_set1_epi8(0x20), zero = _mm_setzero_si128();
-        const std::size_t limit = std::min(text.size(), begin + 256);
-        for (std::size_t i = begin; limit - i >= 16; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            // Letters and digits moved to the bottom of the signed range.
-            const __m128i letter =
-                _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, bit5), _mm_set1_epi8(0x80 - 'a')),
-                               _mm_set1_epi8(static_cast<char>(-128 + 26)));
-            const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x80 - '0')),
-                                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
-            const __m128i other = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
-            const __m128i in_phrase = _mm_or_si128(_mm_or_si128(letter, digit),
-                                                   _mm_or_si128(other, _mm_cmplt_epi8(v, zero)));
-            const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(in_phrase)) & 0xFFFFu;
-            if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops));
-        }
-    }
-#endif
-    return readable_end(text, begin);
+    const std::string_view window = text.substr(begin, 256);
+    if (const std::size_t cut = detail::find_cut(window); cut < window.size()) return begin + cut;
+    return phrase_reach(text, begin);
 }
 
 struct Reading {
@@ -216,6 +123,8 @@ std::string_view prose_rule_name(ProseRule rule) noexcept {
         case ProseRule::OrdinalInSequence: return "ordinal in a series";
         case ProseRule::TodayAgainstPast: return "hoje against the past";
         case ProseRule::NamedDay: return "a feast's name";
+        case ProseRule::OrdinalThroughCoordination: return "ordinal through a coordination";
+        case ProseRule::InsideProperName: return "inside a proper name";
     }
     return "none";
 }
