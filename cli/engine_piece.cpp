@@ -162,9 +162,8 @@ void Engine::process(std::size_t k, std::string& buffer) {
         slot.error = std::move(error);
         slot.utf16 = utf16;
         slot.binary = binary;
-        slot.done = true;
     }
-    slot.changed.notify_one();
+    piece_done(slot, k);
 }
 
 }  // namespace tempiro::cli
