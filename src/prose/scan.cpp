@@ -123,6 +123,8 @@ std::string_view prose_rule_name(ProseRule rule) noexcept {
         case ProseRule::OrdinalInSequence: return "ordinal in a series";
         case ProseRule::TodayAgainstPast: return "hoje against the past";
         case ProseRule::NamedDay: return "a feast's name";
+        case ProseRule::OrdinalThroughCoordination: return "ordinal through a coordination";
+        case ProseRule::InsideProperName: return "inside a proper name";
     }
     return "none";
 }
