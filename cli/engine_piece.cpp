@@ -28,7 +28,7 @@ void keep_tail(std::string& before, std::string_view text) {
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
                               std::string& buffer, std::string& error, std::vector<Mark>& marks) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
-    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
+    file.prepare(reader, piece.begin);
     PiecePlace delta;
     std::string_view text;
     marks.clear();
@@ -87,7 +87,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
             if (!marked_place(end, place)) place = place_after(text, place);
         };
         PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
-        if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
+        file.prepare(reader, piece.begin);
         std::string_view text;
         std::string folded, out;
         std::vector<std::size_t> ends;
