@@ -15,21 +15,10 @@
 #include "input.hpp"
 #include "open_input.hpp"
 #include "output.hpp"
-#include "scan.hpp"
+#include "places.hpp"
+#include "settings.hpp"
 
 namespace tempiro::cli {
-
-enum class Mode { Lines, Json, Count, Paths };
-
-struct Settings {
-    Mode mode = Mode::Lines;
-    ScanSettings scan;
-    bool fold_copy = false;  // scan a copy of each text with its capitals made small
-    bool quiet = false;
-    std::uint64_t max_count = UINT64_MAX;
-    CalendarDate today{};
-    OutputStyle style;
-};
 
 // What a piece came to, once it is done.
 struct PieceTotals {
@@ -86,15 +75,12 @@ private:
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
     void publish(std::size_t k, PiecePlace delta);
     PiecePlace start_of(std::size_t k);
-    // A read's offset in its input and the place where it begins, from the
-    // start of its piece.
-    struct Mark {
-        std::uint64_t offset;
-        PiecePlace delta;
-    };
     PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
-                           std::string& error, std::vector<Mark>& marks);
+                           std::string& error);
     void process(std::size_t k, std::string& buffer);
+    template <class Scan>
+    void scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
+                    std::uint64_t& bytes, std::string& error, bool& utf16);
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;

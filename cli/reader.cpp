@@ -172,8 +172,12 @@ bool PieceReader::next_mapped(std::string_view& text) {
     const std::size_t from = static_cast<std::size_t>(base_), to = static_cast<std::size_t>(own_end_);
     std::size_t stop = to;
     if (to - from > read_size) {
+        // As the reads: up to a line's end in the first read's worth, else
+        // a cut in the next, else a part of the stretch with no cut.
         const std::size_t cut = last_line_end(map_, from, from + read_size);
-        stop = cut < from + read_size ? cut + 1 : std::min(first_cut(map_, from + read_size, to) + 1, to);
+        const std::size_t most = std::min(from + 2 * read_size, to);
+        const std::size_t later = first_cut(map_, from + read_size, most);
+        stop = cut < from + read_size ? cut + 1 : later < most ? later + 1 : most;
     }
     if (stop == to && end_ == UINT64_MAX && to == map_size_ && !cuts_after(map_[to - 1])) {
         // The tail after the last cut is whole only if the file ends there.
@@ -240,6 +244,9 @@ bool PieceReader::next(std::string_view& text) {
             }
             const std::size_t cut = last_line_end(buffer_.data(), searched_, filled_);
             if (cut < filled_) return hand(cut + 1, text);
+            // A stretch with no cut is handed a part at a time: the stream
+            // scanner settles it.
+            if (filled_ >= 2 * read_size) return hand(filled_, text);
             searched_ = filled_;
         } else if (ended_) {
             finished_ = true;
