@@ -85,6 +85,19 @@ def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     assert out == b""
 
 
+def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):
+    # Large enough to be mapped rather than read; its output waits on a
+    # full pipe while the file is cut, and the reading then finds it short.
+    path = write(tmp_path, "big.txt", b"hoje\n" * (2 << 20))
+    process = subprocess.Popen([PROGRAM, "-j1", *TODAY, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert process.stdout.read(4096)
+    os.truncate(path, 0)
+    out, err = process.communicate(timeout=60)
+    assert process.returncode == 2
+    assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
+    assert len(out) < (2 << 20) * len(b"1:1: hoje 2024-05-15\n")  # not the whole file's
+
+
 @pytest.mark.skipif(sys.platform == "win32", reason="a directory cannot be standard input")
 @pytest.mark.parametrize("args", [["-c"], [], ["-q"], ["-l"], ["-L"], ["-c", "-j4"]])
 def test_standard_input_that_is_a_directory_is_a_read_error(tmp_path, args):
