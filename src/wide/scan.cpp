@@ -167,6 +167,7 @@ private:
                     dropped.begin = tokens_[k].begin;
                     dropped.end = tokens_[found->end - 1].end;
                     take(dropped, rule);
+                    failed_[k] = true;
                 }
                 if (atom_at_[k] < 0) continue;
                 const wide::LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
