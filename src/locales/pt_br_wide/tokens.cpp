@@ -43,7 +43,7 @@ std::vector<Token> tokenize(std::string_view text, std::string& folded) {
         if (first.valid && prose::is_word_char(first.code)) {
             std::size_t j = i;
             bool digits = true;
-            for (;;) {
+            while (j < text.size()) {
                 const prose::Char ch = prose::char_at(text, j);
                 if (!ch.valid || !prose::is_word_char(ch.code)) {
                     // A hyphen joins the words of a compound the grammar
