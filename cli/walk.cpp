@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "glob.hpp"
 #include "platform.hpp"
@@ -51,17 +52,42 @@ public:
     // empty for the current directory when no name was given.
     void directory(const std::string& shown, const fs::path& native) {
         std::error_code error;
-        std::vector<fs::directory_entry> entries;
+        std::vector<Entry> entries;
         for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error))
-            entries.push_back(*it);
+            entries.push_back({base_name(it->path()), *it});
         if (error) return inputs_.push_back(error_input(shown.empty() ? "." : shown, platform::describe(error)));
-        std::sort(entries.begin(), entries.end());
+        // By name, as the paths of one folder compare; the names alone cost
+        // far less to compare than the paths.
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
         ancestors_.push_back(native);
-        for (const fs::directory_entry& entry : entries) found(shown, entry);
+        const auto folder = std::make_shared<Folder>(platform::utf8_name(native));
+        for (const Entry& entry : entries) found(shown, entry, folder);
         ancestors_.pop_back();
     }
 
 private:
+    struct Entry {
+        std::string name;  // UTF-8
+        fs::directory_entry entry;
+    };
+
+    // The last part of an entry's path, in UTF-8.
+    static std::string base_name(const fs::path& path) {
+        if constexpr (fs::path::preferred_separator == '/') {
+            const std::string& full = path.native();
+            return full.substr(full.rfind('/') + 1);
+        } else {
+            return platform::utf8_name(path.filename());
+        }
+    }
+
+    // The path shown for a name in the folder shown as `parent`.
+    static std::string shown_path(const std::string& parent, const std::string& name) {
+        if (parent.empty()) return name;
+        return parent.back() == '/' ? parent + name : parent + '/' + name;
+    }
+
     bool recursive() const { return options_.recursive || options_.dereference_recursive; }
 
     // Whether --include and --exclude let a file of this base name be read.
@@ -73,11 +99,14 @@ private:
     // An entry of a directory, its kind as the directory listed it where
     // the system says (no call for it), else from a status call. A file is
     // looked at for a NUL byte when it is read, not here.
-    void found(const std::string& parent, const fs::directory_entry& entry) {
+    void found(const std::string& parent, const Entry& listed, const std::shared_ptr<Folder>& folder) {
+        const fs::directory_entry& entry = listed.entry;
         const fs::path& native = entry.path();
-        const std::string name = platform::utf8_name(native.filename());
+        const std::string& name = listed.name;
         if (name == ".git" || (name[0] == '.' && !options_.hidden)) return;
-        const std::string shown = platform::utf8_name(platform::native_path(parent) / native.filename());
+        const std::string shown = fs::path::preferred_separator == '/'
+                                      ? shown_path(parent, name)
+                                      : platform::utf8_name(platform::native_path(parent) / native.filename());
         std::error_code error;
         const bool link = entry.is_symlink(error);
         if (!error && link && !options_.dereference_recursive) return;
@@ -88,7 +117,12 @@ private:
             if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
             return directory(shown, native);
         }
-        if (type == fs::file_type::regular && chosen(name)) add_file(shown, native, true);
+        if (type == fs::file_type::regular && chosen(name)) {
+            add_file(shown, native, true);
+            inputs_.back().folder = folder;
+            inputs_.back().name = name;
+            folder->add_file();
+        }
     }
 
     // The kind of an entry that is no link.
@@ -106,15 +140,64 @@ private:
                            [&](const fs::path& ancestor) { return fs::equivalent(ancestor, native, error); });
     }
 
-    void add_file(const std::string& shown, const fs::path& native, bool probe_binary = false) {
+    // A file found under a directory is sized later, with the others (see
+    // size_found); one named is sized now.
+    void add_file(const std::string& shown, const fs::path& native, bool found = false) {
         Input input;
         input.path = shown;
-        input.probe_binary = probe_binary;
-        std::error_code error;
-        input.size = fs::file_size(native, error);
-        if (error) input.error = shown + ": " + platform::describe(error);
+        input.probe_binary = found;
+        if (found) {
+            unsized_.push_back({inputs_.size(), native});
+        } else {
+            std::error_code error;
+            input.size = fs::file_size(native, error);
+            if (error) input.error = shown + ": " + platform::describe(error);
+        }
         inputs_.push_back(std::move(input));
     }
+
+public:
+    // The sizes of the files found under directories, on up to `threads`
+    // threads: a call each, which on a tree of small files costs as much as
+    // reading them, so the threads share it rather than one listing alone.
+    void size_found(unsigned threads) {
+        constexpr std::size_t least_per_thread = 512;
+        const std::size_t count = unsized_.size();
+        threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads));
+        // Each run of files in one folder sized with the folder held open.
+        const auto size_some = [&](std::size_t from, std::size_t to) {
+            const Folder* open = nullptr;
+            int descriptor = -1;
+            for (std::size_t i = from; i < to; ++i) {
+                Input& input = inputs_[unsized_[i].input];
+                if (input.folder.get() != open) {
+                    platform::close_folder(descriptor);
+                    open = input.folder.get();
+                    descriptor = platform::open_folder(open->path());
+                }
+                std::error_code error;
+                if (!platform::size_in_folder(descriptor, input.name, unsized_[i].native, input.size, error))
+                    input.error = input.path + ": " + platform::describe(error);
+            }
+            platform::close_folder(descriptor);
+        };
+        std::vector<std::thread> helpers;
+        std::size_t from = 0;
+        for (unsigned t = 1; t < threads; ++t) {
+            const std::size_t to = count * t / threads;
+            try {
+                helpers.emplace_back(size_some, from, to);
+            } catch (const std::system_error&) {
+                break;  // the rest on this thread
+            }
+            from = to;
+        }
+        size_some(from, count);
+        for (std::thread& helper : helpers) helper.join();
+        unsized_.clear();
+    }
+
+private:
 
     void add_stream(const std::string& shown) {
         Input input;
@@ -126,11 +209,16 @@ private:
     const Options& options_;
     std::vector<Input>& inputs_;
     std::vector<fs::path> ancestors_;
+    struct Unsized {
+        std::size_t input;
+        fs::path native;
+    };
+    std::vector<Unsized> unsized_;
 };
 
 }  // namespace
 
-std::vector<Input> list_inputs(const Options& options) {
+std::vector<Input> list_inputs(const Options& options, unsigned threads) {
     std::vector<Input> inputs;
     Walker walker(options, inputs);
     for (const std::string& name : options.inputs) walker.named(name);
@@ -140,6 +228,7 @@ std::vector<Input> list_inputs(const Options& options) {
         else
             walker.named("-");
     }
+    walker.size_found(threads);
     return inputs;
 }
 

@@ -3,9 +3,10 @@
 // features, which processor, which byte order) and for the one choice that
 // every vectorised path of the library and the program follows: the search
 // for stops, count_byte, the character count and the prose scan's copy end.
-// The Python module's UTF-8 encoder is the exception: its blocks use the
-// baseline's instructions (SSE2, NEON), chosen when compiling, and a build
-// that defines TEMPIRO_PORTABLE_ASCII has its portable blocks alone.
+// The Python module's UTF-8 encoder follows it for its SSSE3 version only:
+// the blocks it falls back on (ascii::Fast) use the baseline's instructions
+// (SSE2, NEON), chosen when compiling, and a build that defines
+// TEMPIRO_PORTABLE_ASCII has the portable blocks alone.
 //
 // Compile time:
 //   TEMPIRO_GNU_TARGETS   GCC or Clang (both define __GNUC__; MSVC and
@@ -128,10 +129,6 @@ public:
 private:
     std::array<F, isa_count> entries_{};
 };
-
-// Whether a path may use the vector instructions that every processor of its
-// kind has (SSE2 on x86-64, NEON on 64-bit Arm): anything but portable chosen.
-bool baseline_vectors_allowed() noexcept;
 
 // The report of a bad TEMPIRO_SEARCH, one line without its line feed, or
 // empty; reading it prints nothing.

@@ -1,19 +1,19 @@
-#include "utf8.hpp"
+// count_chars, portable and with SSE2: a block of bytes that begins a
+// character and holds only ASCII bytes and whole two-byte sequences is
+// counted at once, any other character one at a time.
+#include "tempiro/detail/count_chars.hpp"
 
 #include <cstring>
 
-#include "tempiro/detail/isa.hpp"
-#include "tempiro/prose.hpp"
 #include "tempiro/utf8.hpp"
 
-#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-#include <emmintrin.h>
-#define TEMPIRO_CLI_SSE2 1
-#else
-#define TEMPIRO_CLI_SSE2 0
+#if TEMPIRO_X86_DISPATCH
+#include <immintrin.h>
+
+#include "target.hpp"
 #endif
 
-namespace tempiro::cli {
+namespace tempiro::detail {
 namespace {
 
 constexpr std::uint64_t highs = 0x8080808080808080u;
@@ -51,7 +51,44 @@ int two_byte_pairs(std::uint64_t word) noexcept {
     return static_cast<int>(((continuation >> 7) * 0x0101010101010101u) >> 56);
 }
 
-#if TEMPIRO_CLI_SSE2
+// The characters of `text`, with `block(p)` the number of two-byte sequences
+// in the `width` bytes at p, or -1 for any other bytes.
+template <std::size_t width, class Block>
+std::uint64_t count_by(std::string_view text, Block block) noexcept {
+    std::uint64_t count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= width) {
+            if (const int pairs = block(text.data() + i); pairs >= 0) {
+                i += width, count += width - static_cast<unsigned>(pairs);
+                continue;
+            }
+        }
+        if (text.size() - i >= 8) {
+            if (const int pairs = two_byte_pairs(load8(text.data() + i)); pairs >= 0) {
+                i += 8, count += 8 - static_cast<unsigned>(pairs);
+                continue;
+            }
+        }
+        i += utf8_sequence(text, i).length;
+        ++count;
+    }
+    return count;
+}
+
+std::uint64_t count_portable(std::string_view text) noexcept {
+    return count_by<8>(text, [](const char* p) { return two_byte_pairs(load8(p)); });
+}
+
+}  // namespace
+}  // namespace tempiro::detail
+
+#if TEMPIRO_X86_DISPATCH
+
+TEMPIRO_TARGET_BEGIN("sse2")
+namespace tempiro::detail {
+namespace {
+
 // two_byte_pairs for sixteen bytes, a register at a time.
 int two_byte_pairs16(const char* p) noexcept {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -69,64 +106,34 @@ int two_byte_pairs16(const char* p) noexcept {
         _mm_sad_epu8(_mm_and_si128(continuations, _mm_set1_epi8(1)), _mm_setzero_si128());
     return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
-#endif
-
-// The code point of the well-formed sequence of `length` bytes at `i`.
-char32_t code_point(std::string_view text, std::size_t i, std::size_t length) noexcept {
-    static constexpr unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t value = static_cast<unsigned char>(text[i]) & lead_bits[length];
-    for (std::size_t k = 1; k < length; ++k)
-        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    return value;
+std::uint64_t count_sse2(std::string_view text) noexcept {
+    return count_by<16>(text, two_byte_pairs16);
 }
 
 }  // namespace
+}  // namespace tempiro::detail
+TEMPIRO_TARGET_END
+
+#endif  // TEMPIRO_X86_DISPATCH
+
+namespace tempiro::detail {
+
+const ByIsa<CountChars>& count_chars_versions() noexcept {
+    static const ByIsa<CountChars> versions = [] {
+        ByIsa<CountChars> v;
+        v[Isa::portable] = count_portable;
+#if TEMPIRO_X86_DISPATCH
+        // SSE2 is all the SSSE3 level asks of this.
+        if (processor_has(Isa::ssse3)) v[Isa::ssse3] = count_sse2;
+#endif
+        return v;
+    }();
+    return versions;
+}
 
 std::uint64_t count_chars(std::string_view text) noexcept {
-    std::uint64_t count = 0;
-    std::size_t i = 0;
-#if TEMPIRO_CLI_SSE2
-    static const bool vectors = detail::baseline_vectors_allowed();
-#endif
-    while (i < text.size()) {
-#if TEMPIRO_CLI_SSE2
-        if (vectors && text.size() - i >= 16) {
-            if (const int pairs = two_byte_pairs16(text.data() + i); pairs >= 0) {
-                i += 16, count += 16 - static_cast<unsigned>(pairs);
-                continue;
-            }
-        }
-#endif
-        if (text.size() - i >= 8) {
-            if (const int pairs = two_byte_pairs(load8(text.data() + i)); pairs >= 0) {
-                i += 8, count += 8 - static_cast<unsigned>(pairs);
-                continue;
-            }
-        }
-        i += utf8_sequence(text, i).length;
-        ++count;
-    }
-    return count;
+    static const CountChars chosen = count_chars_versions().allowed();
+    return chosen(text);
 }
 
-bool is_whole_word(std::string_view text, std::size_t begin, std::size_t end) noexcept {
-    if (begin > 0) {
-        // The character before ends at `begin` only if it is well formed and
-        // begins at the last byte before that is no continuation byte: a
-        // broken sequence holds at most one byte that is not.
-        std::size_t start = begin - 1;
-        while (start > 0 && begin - start < 4 && is_continuation(static_cast<unsigned char>(text[start])))
-            --start;
-        const Utf8Sequence before = utf8_sequence(text, start);
-        if (before.valid && start + before.length == begin &&
-            is_word_char(code_point(text, start, before.length)))
-            return false;
-    }
-    if (end < text.size()) {
-        const Utf8Sequence after = utf8_sequence(text, end);
-        if (after.valid && is_word_char(code_point(text, end, after.length))) return false;
-    }
-    return true;
-}
-
-}  // namespace tempiro::cli
+}  // namespace tempiro::detail
