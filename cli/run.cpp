@@ -63,7 +63,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
               const std::vector<Piece>& pieces, Sink& out) {
     const bool flush_each = options.line_buffered || is_terminal(1);
     Progress progress;
-    bool found = false, failed = false, listed = false;
+    bool found = false, failed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
     bool input_failed = false, input_utf16 = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -114,7 +114,6 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
                 // nothing is said of an input that was not read
             } else if (settings.mode == Mode::Paths && (count > 0) == options.files_with_matches) {
                 append_path(line, input.path, settings.style);
-                listed = true;
             } else if (options.count && !options.quiet && settings.mode == Mode::Count) {
                 append_count(line, input.path, count, settings.style);
             }
@@ -129,7 +128,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
     }
     if (!out.flush()) return 2;
     if (options.quiet && engine.found_any()) return 0;
-    if (settings.mode == Mode::Paths) found = listed;  // -L succeeds when it names a file
+    // -L too tells whether a phrase was found, not whether a path was listed, as grep does.
     return failed ? 2 : found ? 0 : 1;
 }
 

@@ -24,13 +24,11 @@ namespace tempiro::cli {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr unsigned binary_probe = 8192;
-
-// A file found in a directory that holds a NUL byte in its first 8 KiB.
+// A file that holds a NUL byte in its first binary_probe_size bytes.
 bool looks_binary(const std::string& path) {
     const int file = platform::open_for_reading(path);
     if (file < 0) return false;  // reported when it is read
-    char probe[binary_probe];
+    char probe[binary_probe_size];
     std::size_t got = 0;
     while (got < sizeof probe) {
         const auto n = tempiro_read(file, probe + got, static_cast<unsigned>(sizeof probe - got));
@@ -69,7 +67,9 @@ public:
             return inputs_.push_back(error_input(name, "is a directory (use -r to read it)"));
         }
         if (fs::is_regular_file(status)) {
-            if (chosen(platform::utf8_name(native.filename()))) add_file(name, native);
+            if (chosen(platform::utf8_name(native.filename())) &&
+                (options_.binary != Options::Binary::WithoutMatch || !looks_binary(name)))
+                add_file(name, native);
             return;
         }
         add_stream(name);  // a pipe or a device, read as a stream
@@ -113,7 +113,8 @@ private:
             if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
             return directory(shown, native);
         }
-        if (fs::is_regular_file(status) && chosen(name) && !looks_binary(shown))
+        if (fs::is_regular_file(status) && chosen(name) &&
+            (options_.binary == Options::Binary::Text || !looks_binary(shown)))
             add_file(shown, native);
     }
 

@@ -228,7 +228,10 @@ def test_files_with_and_without_phrases(tmp_path):
     assert (listed.returncode, listed.stdout) == (0, f"{a}\n{c}\n".encode())
     unlisted = run("-L", a, b, c)
     assert (unlisted.returncode, unlisted.stdout) == (0, f"{b}\n".encode())
-    assert run("-L", a, c).returncode == 1
+    # As grep's: the status tells whether a phrase was found, whatever -L listed.
+    nothing_listed = run("-L", a, c)
+    assert (nothing_listed.returncode, nothing_listed.stdout) == (0, b"")
+    assert run("-L", b).returncode == 1
     assert run("-l", "-Z", a, b).stdout == f"{a}\0".encode()
 
 

@@ -98,11 +98,23 @@ def test_json_keeps_the_path_and_gives_the_bytes_of_one_that_is_not_utf8(tmp_pat
     assert (bytes(count["path_bytes"]), count["count"]) == (raw, 1)
 
 
+def paint(sgr, text):
+    return f"\x1b[{sgr}m\x1b[K{text}\x1b[m\x1b[K"
+
+
 def test_colour(tree, monkeypatch):
-    coloured = "\x1b[35ma.txt\x1b[m:\x1b[32m1:1\x1b[m: \x1b[01;31mhoje\x1b[m 2024-05-15\n"
+    monkeypatch.delenv("GREP_COLORS", raising=False)
+    sep = paint("36", ":")
+    place = paint("32", "1") + sep + paint("32", "1") + sep + " "
+    coloured = paint("35", "a.txt") + sep + place + paint("01;31", "hoje") + " 2024-05-15\n"
     assert run(*TODAY, "--color=always", "-H", "a.txt", cwd=tree).stdout.decode() == coloured
     assert run(*TODAY, "--colour=always", "a.txt", cwd=tree).stdout.decode() == (
-        "\x1b[32m1:1\x1b[m: \x1b[01;31mhoje\x1b[m 2024-05-15\n")
+        place + paint("01;31", "hoje") + " 2024-05-15\n")
+    assert run("--color=always", "-c", "a.txt", "nada.txt", cwd=tree).stdout.decode() == (
+        paint("35", "a.txt") + sep + "1\n" + paint("35", "nada.txt") + sep + "0\n")
+    monkeypatch.setenv("GREP_COLORS", "fn=1;33:ms=:se=:ne")
+    assert run(*TODAY, "--color=always", "-H", "a.txt", cwd=tree).stdout.decode() == (
+        "\x1b[1;33ma.txt\x1b[m:\x1b[32m1\x1b[m:\x1b[32m1\x1b[m: hoje 2024-05-15\n")
     # auto and never, and JSON, on a pipe: plain.
     for args in (["--color"], ["--color=auto"], ["--color=never"], ["--color=always", "--json"]):
         assert b"\x1b" not in run(*TODAY, *args, "a.txt", cwd=tree).stdout, args
@@ -124,7 +136,7 @@ def test_colour_on_a_terminal(tree, term, args, coloured):
     finally:
         os.close(leader)
         os.close(follower)
-    assert (b"\x1b[01;31mhoje\x1b[m" in shown) == coloured and b"hoje" in shown
+    assert (b"\x1b[01;31m\x1b[Khoje\x1b[m\x1b[K" in shown) == coloured and b"hoje" in shown
 
 
 @pytest.mark.parametrize("args, expected", [
@@ -208,7 +220,9 @@ def test_today_values_refused(value):
 @pytest.mark.parametrize("args, message", [
     (["--block-size", "4095"], "invalid block size '4095' (expected at least 4096 bytes)"),
     (["--block-size=0"], "invalid block size '0' (expected at least 4096 bytes)"),
-    (["-m", "-1"], "invalid count '-1' for --max-count (expected a whole number)"),
+    (["-m", "1.5"], "invalid count '1.5' for --max-count (expected a whole number)"),
+    (["--block-size", "99999999999999999999"],
+     f"invalid block size '99999999999999999999' (too large: at most {2**64 - 1} bytes)"),
     (["--max-count=x"], "invalid count 'x' for --max-count (expected a whole number)"),
     (["-m"], "option '-m' needs a value"),
     (["--exclude-dir"], "option '--exclude-dir' needs a value"),
@@ -278,3 +292,36 @@ def test_today_reads_any_day_back(day, plus, zeros):
     # One optional '+', a year of four or more digits: "hoje" is that very day.
     value = ("+" if plus else "") + "0" * zeros + day.isoformat()
     assert run("--today", value, stdin=b"hoje").stdout.decode() == f"1:1: hoje {day.isoformat()}\n"
+
+
+@pytest.mark.parametrize("args, expected", [
+    (["-r"], ["a.txt:1", "nada.txt:0"]),                      # left out when met under -r
+    (["-r", "-a"], ["a.txt:1", "bin.dat:1", "nada.txt:0"]),
+    (["-r", "--binary-files=text"], ["a.txt:1", "bin.dat:1", "nada.txt:0"]),
+    (["-r", "-I"], ["a.txt:1", "nada.txt:0"]),
+    ([], ["a.txt:1", "bin.dat:1"]),                            # read when named
+    (["-I"], ["a.txt:1"]),
+    (["--binary-files=without-match", "-a", "-H"], ["a.txt:1", "bin.dat:1"]),  # the last wins
+])
+def test_binary_files(tmp_path, args, expected):
+    (tmp_path / "a.txt").write_text("hoje")
+    (tmp_path / "bin.dat").write_bytes(b"\x7fELF\0\0\0amanh\xc3\xa3\0")
+    names = [] if "-r" in args else ["a.txt", "bin.dat"]
+    if "-r" in args:
+        (tmp_path / "nada.txt").write_text("nada")
+    result = run("-c", *args, *names, cwd=tmp_path)
+    assert (result.returncode, result.stdout.decode().splitlines(), result.stderr) == (0, expected, b"")
+
+
+def test_grep_spellings_and_overrides(tree):
+    """The last of -l and -L counts, either beats -c, and grep's other names
+    and values are read as grep reads them."""
+    names = ["nada.txt", "a.txt"]
+    for args, out in [(["-lL"], "nada.txt\n"), (["-Ll"], "a.txt\n"), (["-c", "-l"], "a.txt\n"),
+                      (["-L", "-c"], "nada.txt\n"), (["--silent"], ""), (["--word-regexp", "-c", "-h"], "0\n1\n")]:
+        result = run(*args, *names, cwd=tree)
+        assert (result.returncode, result.stdout.decode()) == (0, out), args
+    text = b"hoje amanh\xc3\xa3 hoje\n" * 3
+    for value in ("-1", "-99999999999999999999", "18446744073709551616", "99999999999999999999"):
+        assert run("-c", "-m", value, stdin=text).stdout == b"9\n", value
+    assert run("-c", "-m", "+2", stdin=text).stdout == b"2\n"

@@ -1,0 +1,198 @@
+#include "encoding.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tempiro/utf8.hpp"
+
+namespace tempiro::cli {
+namespace {
+
+// Windows-1252's bytes 0x80 to 0x9F; the five it leaves undefined stand for
+// the C1 controls of the same value, as browsers read them.
+constexpr char16_t windows_1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr char32_t replacement = 0xFFFD;
+
+bool is_high_surrogate(char32_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(char32_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// One UTF-16 character from the `size` bytes at `p`: its code point and the
+// bytes it takes, 2 or 4; 0 when more bytes are needed to tell.
+unsigned utf16_step(const unsigned char* p, std::size_t size, bool big_endian, char32_t& code_point) noexcept {
+    const auto unit = [&](std::size_t at) -> char32_t {
+        return big_endian ? char32_t{p[at]} << 8 | p[at + 1] : char32_t{p[at + 1]} << 8 | p[at];
+    };
+    if (size < 2) return 0;
+    const char32_t first = unit(0);
+    if (is_low_surrogate(first)) {
+        code_point = replacement;
+        return 2;
+    }
+    if (!is_high_surrogate(first)) {
+        code_point = first;
+        return 2;
+    }
+    if (size < 4) return 0;
+    const char32_t second = unit(2);
+    if (!is_low_surrogate(second)) {
+        code_point = replacement;  // the unit after it is read on its own
+        return 2;
+    }
+    code_point = 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    return 4;
+}
+
+unsigned append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        const char bytes[] = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+        out.append(bytes, 2);
+        return 2;
+    }
+    if (c < 0x10000) {
+        const char bytes[] = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                              static_cast<char>(0x80 | (c & 0x3F))};
+        out.append(bytes, 3);
+        return 3;
+    }
+    const char bytes[] = {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+                          static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(bytes, 4);
+    return 4;
+}
+
+char lower_ascii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+}  // namespace
+
+std::optional<Encoding> encoding_named(std::string_view name) {
+    struct Name {
+        std::string_view name;
+        Encoding encoding;
+    };
+    static constexpr Name names[] = {
+        {"utf-8", Encoding::Utf8},          {"utf8", Encoding::Utf8},
+        {"utf-16le", Encoding::Utf16Le},    {"utf-16be", Encoding::Utf16Be},
+        {"latin1", Encoding::Latin1},       {"latin-1", Encoding::Latin1},
+        {"iso-8859-1", Encoding::Latin1},   {"windows-1252", Encoding::Windows1252},
+        {"cp1252", Encoding::Windows1252},
+    };
+    for (const Name& known : names)
+        if (std::equal(name.begin(), name.end(), known.name.begin(), known.name.end(),
+                       [](char a, char b) { return lower_ascii(a) == b; }))
+            return known.encoding;
+    return {};
+}
+
+std::optional<Encoding> utf16_byte_order_mark(std::string_view start) noexcept {
+    if (start.size() < byte_order_mark_size) return {};
+    const auto a = static_cast<unsigned char>(start[0]), b = static_cast<unsigned char>(start[1]);
+    if (a == 0xFF && b == 0xFE) return Encoding::Utf16Le;
+    if (a == 0xFE && b == 0xFF) return Encoding::Utf16Be;
+    return {};
+}
+
+bool looks_like_latin1(std::string_view probe) noexcept {
+    bool broken = false;
+    for (std::size_t i = 0; i < probe.size();) {
+        const Utf8Sequence sequence = utf8_sequence(probe, i);
+        if (sequence.valid) {
+            if (sequence.length > 1) return false;
+        } else if (i + sequence.length == probe.size() && utf8_length(static_cast<unsigned char>(probe[i])) > 1) {
+            break;  // perhaps whole past the probe's end
+        } else if (sequence.length > 1) {
+            return false;
+        } else {
+            broken = true;
+        }
+        i += sequence.length;
+    }
+    return broken;
+}
+
+Transcoder::Transcoder(Encoding from, std::uint64_t source_offset) : from_(from), source_(source_offset) {}
+
+void Transcoder::put(char32_t code_point, unsigned source_bytes, std::string& out) {
+    const unsigned bytes = append_utf8(out, code_point);
+    if (runs_.empty() || runs_.back().source_bytes != source_bytes || runs_.back().bytes != bytes)
+        runs_.push_back({written_, source_, static_cast<unsigned char>(source_bytes),
+                         static_cast<unsigned char>(bytes)});
+    written_ += bytes;
+    source_ += source_bytes;
+}
+
+void Transcoder::convert(std::string_view source, std::string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
+    if (from_ == Encoding::Latin1 || from_ == Encoding::Windows1252) {
+        const bool windows = from_ == Encoding::Windows1252;
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            const unsigned char b = bytes[i];
+            put(windows && b >= 0x80 && b < 0xA0 ? windows_1252_high[b - 0x80] : b, 1, out);
+        }
+        return;
+    }
+    if (from_ == Encoding::Utf8) {
+        // Nothing to turn: one run, a byte for a byte.
+        if (runs_.empty() && !source.empty()) runs_.push_back({written_, source_, 1, 1});
+        written_ += source.size();
+        source_ += source.size();
+        out.append(source);
+        return;
+    }
+    const bool big_endian = from_ == Encoding::Utf16Be;
+    std::size_t i = 0;
+    char32_t code_point = 0;
+    // First the character that the last stretch cut short.
+    while (held_size_ > 0) {
+        const unsigned used = utf16_step(held_, held_size_, big_endian, code_point);
+        if (used == 0) {
+            if (i == source.size()) return;
+            held_[held_size_++] = bytes[i++];
+            continue;
+        }
+        put(code_point, used, out);
+        held_size_ -= used;
+        std::memmove(held_, held_ + used, held_size_);
+    }
+    while (i < source.size()) {
+        const unsigned used = utf16_step(bytes + i, source.size() - i, big_endian, code_point);
+        if (used == 0) break;
+        put(code_point, used, out);
+        i += used;
+    }
+    held_size_ = static_cast<unsigned>(source.size() - i);
+    std::memcpy(held_, bytes + i, held_size_);
+}
+
+void Transcoder::finish(std::string& out) {
+    // A high surrogate with no pair, then an odd byte.
+    while (held_size_ > 0) {
+        const unsigned used = held_size_ >= 2 ? 2 : 1;
+        put(replacement, used, out);
+        held_size_ -= used;
+        std::memmove(held_, held_ + used, held_size_);
+    }
+}
+
+std::uint64_t Transcoder::source_offset(std::uint64_t offset) const noexcept {
+    if (offset >= written_ || runs_.empty()) return source_;
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), offset,
+                                [](std::uint64_t at, const Run& r) { return at < r.begin; });
+    if (run == runs_.begin()) return runs_.front().source;
+    --run;
+    return run->source + (offset - run->begin) / run->bytes * run->source_bytes;
+}
+
+void Transcoder::forget_before(std::uint64_t offset) {
+    while (runs_.size() > 1 && runs_[1].begin <= offset) runs_.pop_front();
+}
+
+}  // namespace tempiro::cli

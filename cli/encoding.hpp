@@ -1,0 +1,82 @@
+// The text encodings the program reads besides UTF-8, each turned into
+// UTF-8 for the scan, with the way back from the UTF-8 to the input's own
+// bytes so that offsets still name the file's bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tempiro::cli {
+
+enum class Encoding { Utf8, Utf16Le, Utf16Be, Latin1, Windows1252 };
+
+// The encoding a --encoding value names, whatever its case: utf-8 (utf8),
+// utf-16le, utf-16be, latin1 (latin-1, iso-8859-1), windows-1252 (cp1252).
+std::optional<Encoding> encoding_named(std::string_view name);
+
+// The names that encoding_named reads, for messages: "utf-8, utf-16le, ...".
+inline constexpr std::string_view encoding_names = "utf-8, utf-16le, utf-16be, latin1 or windows-1252";
+
+// A UTF-16 byte order mark at the start of a text: the encoding it names.
+// Its two bytes are no character of the text.
+std::optional<Encoding> utf16_byte_order_mark(std::string_view start) noexcept;
+inline constexpr std::size_t byte_order_mark_size = 2;
+
+// Whether the start of a text read as UTF-8 looks like Latin-1 or
+// Windows-1252 instead: it holds ill-formed UTF-8 and every ill-formed
+// sequence is one byte (a letter such as ã, E3, followed by an ASCII byte),
+// with no well-formed sequence beyond ASCII. A sequence the probe's end cuts
+// short is not counted either way.
+bool looks_like_latin1(std::string_view probe) noexcept;
+
+// Turns an input's bytes into UTF-8, a stretch at a time: a character cut by
+// the end of a stretch (a UTF-16 code unit or surrogate pair) is held and
+// written with the next. What cannot be read (a lone surrogate, an odd byte
+// at the end of UTF-16) becomes U+FFFD. Keeps, for everything it wrote and
+// has not been told to forget, which input bytes each UTF-8 byte came from.
+class Transcoder {
+public:
+    // `source_offset`: where the first byte it will be given stands in the
+    // input (after a byte order mark, say).
+    explicit Transcoder(Encoding from, std::uint64_t source_offset = 0);
+
+    // Appends the UTF-8 of `source`, the input's next bytes, to `out`.
+    void convert(std::string_view source, std::string& out);
+    // At the input's end: appends U+FFFD for what is held, if anything.
+    void finish(std::string& out);
+
+    // Of all the UTF-8 written so far, counted from the first: how many
+    // bytes, and the input offset where the character at `offset` begins
+    // (the input's offset after what was converted, for the end). `offset`
+    // lies on a character boundary, at or after the last forget_before.
+    std::uint64_t written() const noexcept { return written_; }
+    std::uint64_t source_offset(std::uint64_t offset) const noexcept;
+
+    // Lets go of the map before `offset`, which no later call asks for.
+    void forget_before(std::uint64_t offset);
+
+private:
+    void put(char32_t code_point, unsigned source_bytes, std::string& out);
+
+    // Characters that follow each other with the same number of input and
+    // of UTF-8 bytes, one run to an entry.
+    struct Run {
+        std::uint64_t begin;  // its first UTF-8 byte, counted from the first written
+        std::uint64_t source;  // the input offset of its first character
+        unsigned char source_bytes;  // per character, in the input
+        unsigned char bytes;  // per character, in UTF-8
+    };
+
+    Encoding from_;
+    std::deque<Run> runs_;
+    std::uint64_t written_ = 0;
+    std::uint64_t source_ = 0;  // the input offset after the last character written
+    unsigned char held_[4] = {};  // the start of a character cut by a stretch's end
+    unsigned held_size_ = 0;
+};
+
+}  // namespace tempiro::cli
