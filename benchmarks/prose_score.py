@@ -38,7 +38,8 @@ def overlaps(a, b):
     return a[0] < b[1] and b[0] < a[1]
 
 
-def reported(program, paths, args):
+def reported_objects(program, paths, args):
+    """The program's JSON objects for each path, in order."""
     out = subprocess.run([program, "--json", "--today", "2024-05-15", "-j", "1", *args, *paths],
                          capture_output=True, check=False)
     if out.returncode not in (0, 1):
@@ -46,8 +47,24 @@ def reported(program, paths, args):
     found = collections.defaultdict(list)
     for line in out.stdout.decode().splitlines():
         item = json.loads(line)
-        found[item["path"]].append((item["start"], item["end"], item["text"]))
+        found[item["path"]].append(item)
     return found
+
+
+def reported(program, paths, args):
+    return {path: [(o["start"], o["end"], o["text"]) for o in objects]
+            for path, objects in reported_objects(program, paths, args).items()}
+
+
+def passage_files(passages, directory):
+    """Each passage written to a file of its own in `directory`: the paths."""
+    paths = []
+    for k, passage in enumerate(passages):
+        path = os.path.join(directory, f"{k:04}.txt")
+        with open(path, "wb") as f:
+            f.write(passage["text"].encode("utf-8"))
+        paths.append(path)
+    return paths
 
 
 def score(passages, paths, found):
@@ -107,12 +124,7 @@ def main():
 
     passages = load(args.passages)
     with tempfile.TemporaryDirectory(prefix="prose-score-") as directory:
-        paths = []
-        for k, passage in enumerate(passages):
-            path = os.path.join(directory, f"{k:04}.txt")
-            with open(path, "wb") as f:
-                f.write(passage["text"].encode("utf-8"))
-            paths.append(path)
+        paths = passage_files(passages, directory)
 
         print(f"{len(passages)} passages; {args.program}")
         print("| scan | recall | capitalised recall | precision | found: recall, capitalised, precision |")

@@ -113,4 +113,21 @@ private:
     std::string fatal_;
 };
 
+// What a piece hands the printer, through its slot in a ring of them.
+// Each slot has its own lock, and its waits wake only the one thread
+// concerned: the printer waiting for output, or the piece's thread waiting
+// for room in it.
+struct Engine::Slot {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t piece = SIZE_MAX;
+    std::string out;
+    std::vector<std::size_t> ends;  // with -m: where each phrase's output ends in `out`
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+    std::string error;
+    bool utf16 = false;
+    bool done = false;
+};
+
 }  // namespace tempiro::cli

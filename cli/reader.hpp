@@ -8,23 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "tempiro/phrase_bytes.hpp"
+
 namespace tempiro::cli {
 
 // The size of each read within a piece.
 constexpr std::size_t read_size = std::size_t{256} << 10;
 
-// Whether the text may be cut after this byte: no phrase holds it and it is
-// a character of its own whatever comes before it (an ASCII byte that is no
-// letter, digit, blank, tab, '.', '-', '_' or '/'), so the phrases on either
-// side, their places and the broken sequences are those of the whole text.
-// A line feed is one.
-constexpr bool cuts_after(char c) noexcept {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80) return false;
-    const bool letter = (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
-    const bool digit = b >= '0' && b <= '9';
-    return !letter && !digit && b != ' ' && b != '\t' && b != '.' && b != '-' && b != '_' && b != '/';
-}
+// Where a text may be cut: after a byte that no phrase holds.
+using tempiro::cuts_after;
 
 // Up to `size` bytes of a regular file from `offset`, fewer at its end or on
 // an error: the context that a scan looks at around a stretch.

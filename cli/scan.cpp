@@ -131,6 +131,11 @@ PiecePlace place_after(std::string_view text, PiecePlace place) noexcept {
     return place;
 }
 
+PiecePlace place_then(PiecePlace start, PiecePlace delta) noexcept {
+    if (delta.lines_before == 0) return {0, start.lines_before, start.columns_before + delta.columns_before};
+    return {0, start.lines_before + delta.lines_before, delta.columns_before};
+}
+
 void fold_case(std::string_view text, std::string& into) {
     into.assign(text);
     for (std::size_t i = 0; i < into.size(); ++i) {

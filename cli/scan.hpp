@@ -48,6 +48,11 @@ std::uint64_t scan_text(std::string_view text, std::string_view folded, PiecePla
 // Where the stretch after `text` stands, given where `text` stood.
 PiecePlace place_after(std::string_view text, PiecePlace place) noexcept;
 
+// Where the text after a stretch stands, given where the stretch began
+// (`start`) and the place after it counted from the stretch's own start
+// (`delta`); the offset is left 0.
+PiecePlace place_then(PiecePlace start, PiecePlace delta) noexcept;
+
 // `text` with the capitals A to Z and U+00C0 to U+00DE (but ×) made small,
 // into `into`: each keeps its length in bytes.
 void fold_case(std::string_view text, std::string& into);

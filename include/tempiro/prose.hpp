@@ -35,8 +35,8 @@ inline constexpr std::size_t prose_lookbehind = 64;
 // The rules look at most this many bytes past the end of a phrase (the words
 // after it), never past a line feed. A phrase itself holds no line feed but
 // has no bound on its length: a run of blanks or of digits inside it may be
-// as long as it likes; it ends before the first byte that is none of ASCII
-// letters, digits, blank, tab, '.', '-' or a byte of a non-ASCII character.
+// as long as it likes; it ends before the first byte that may not sit inside
+// a phrase (phrase_bytes.hpp).
 inline constexpr std::size_t prose_lookahead = 64;
 
 // Letters and digits, for word starts and ends: ASCII letters and digits, ª,

@@ -7,6 +7,7 @@
 
 #include "initials.hpp"
 #include "tempiro/detail/isa.hpp"
+#include "tempiro/phrase_bytes.hpp"
 #include "tempiro/prose.hpp"
 #include "traps.hpp"
 #include "words.hpp"
@@ -20,20 +21,18 @@ namespace {
 
 using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
-// What a byte is to a phrase. The grammar's literals hold ASCII letters,
-// blanks, '.', '-' and accented letters, and counts digits; any other byte
-// stops a phrase. A comparison that runs into one fails as it would at the
-// end of the text, and runs of blanks or digits stop there too, so the
-// grammar reads the same from a copy that ends before the first such byte.
+// What a byte is to a phrase: a byte that may not sit in one (see
+// phrase_bytes.hpp) stops it. A comparison that runs into one fails as it
+// would at the end of the text, and runs of blanks or digits stop there too,
+// so the grammar reads the same from a copy that ends before the first such
+// byte.
 enum ByteKind : unsigned char { Stop, Blank, Digit, Other };
 
 struct ByteKinds {
     ByteKind of[256] = {};
     constexpr ByteKinds() {
-        for (int b = 0x80; b < 256; ++b) of[b] = Other;
-        for (int b = 'a'; b <= 'z'; ++b) of[b] = of[b - 0x20] = Other;
+        for (int b = 0; b < 256; ++b) of[b] = phrase_bytes.inside[b] ? Other : Stop;
         for (int b = '0'; b <= '9'; ++b) of[b] = Digit;
-        of[static_cast<unsigned char>('.')] = of[static_cast<unsigned char>('-')] = Other;
         of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = Blank;
     }
 };
@@ -68,6 +67,23 @@ std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
     }
     return i;
 }
+
+// The 16-byte test of copy_end below, one lane of it as plain arithmetic:
+// it must keep exactly the bytes of phrase_bytes.
+constexpr bool lane_in_phrase(unsigned char b) noexcept {
+    const auto below = [](unsigned v, unsigned from, unsigned count) {
+        return static_cast<unsigned char>(v - from) < count;
+    };
+    const bool letter = below(b | 0x20u, 'a', 26);
+    const bool digit = below(b, '0', 10);
+    return letter || digit || b == ' ' || b == '\t' || b == '.' || b == '-' || b >= 0x80;
+}
+constexpr bool lanes_agree() noexcept {
+    for (int b = 0; b < 256; ++b)
+        if (lane_in_phrase(static_cast<unsigned char>(b)) != phrase_bytes.inside[b]) return false;
+    return true;
+}
+static_assert(lanes_agree(), "the copy's vector end must stop where phrase_bytes says");
 
 // Where to end the copy of what the grammar reads from `begin`: at the
 // first byte that stops a phrase (see ByteKinds) when one comes within the

@@ -26,7 +26,9 @@
 // error, and the default, the best the processor has, is used.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <string_view>
 
 #if defined(__GNUC__)
@@ -67,6 +69,9 @@ inline constexpr bool little_endian = std::endian::native == std::endian::little
 // In increasing order of what they need, on x86; neon stands apart.
 enum class Isa { portable, ssse3, avx2, avx512, neon };
 
+inline constexpr Isa isas[] = {Isa::portable, Isa::ssse3, Isa::avx2, Isa::avx512, Isa::neon};
+inline constexpr std::size_t isa_count = sizeof isas / sizeof isas[0];
+
 // The name TEMPIRO_SEARCH uses for it.
 constexpr std::string_view isa_name(Isa isa) noexcept {
     switch (isa) {
@@ -92,6 +97,32 @@ Isa chosen_isa() noexcept;
 // one or below it (SSSE3 code under avx2, say, but no vector code at all
 // under portable).
 bool isa_allowed(Isa isa) noexcept;
+
+// The versions of one function, one per instruction set, each under its Isa;
+// null where this build or this processor has none. The portable one is
+// always there.
+template <class F>
+class ByIsa {
+public:
+    constexpr F& operator[](Isa isa) noexcept { return entries_[static_cast<std::size_t>(isa)]; }
+    constexpr F operator[](Isa isa) const noexcept {
+        return entries_[static_cast<std::size_t>(isa)];
+    }
+
+    // The version for the chosen instruction set, else for the best one
+    // below it that has a version.
+    F allowed() const noexcept {
+        // Upwards in the enumeration is upwards in what is needed, and
+        // isa_allowed keeps neon and the x86 sets apart.
+        for (std::size_t i = isa_count; i-- > 1;) {
+            if (entries_[i] != nullptr && isa_allowed(isas[i])) return entries_[i];
+        }
+        return entries_[0];
+    }
+
+private:
+    std::array<F, isa_count> entries_{};
+};
 
 // Whether a path may use the vector instructions that every processor of its
 // kind has (SSE2 on x86-64, NEON on 64-bit Arm): anything but portable chosen.

@@ -2,7 +2,7 @@
 // build does not assume: every function defined between TEMPIRO_TARGET_BEGIN
 // and TEMPIRO_TARGET_END. Only GCC and Clang (Clang defines __GNUC__ as well,
 // so it is asked first); other compilers build none of the searches that
-// need this (see searches.hpp).
+// need this (see src/search/searches.hpp).
 #pragma once
 
 #define TEMPIRO_PRAGMA(text) _Pragma(#text)

@@ -9,8 +9,6 @@
 namespace tempiro::detail {
 namespace {
 
-constexpr Isa all[] = {Isa::portable, Isa::ssse3, Isa::avx2, Isa::avx512, Isa::neon};
-
 bool has(Isa isa) noexcept {
     switch (isa) {
         case Isa::portable: return true;
@@ -48,7 +46,7 @@ struct Choice {
 
 Choice choose() {
     Choice choice;
-    for (const Isa isa : all) {
+    for (const Isa isa : isas) {
         if (isa != Isa::neon && has(isa)) choice.isa = isa;
     }
     if (has(Isa::neon)) choice.isa = Isa::neon;
@@ -56,7 +54,7 @@ Choice choose() {
     if (forced == nullptr || *forced == '\0') return choice;
     const std::string_view name = forced;
     bool known = false;
-    for (const Isa isa : all) {
+    for (const Isa isa : isas) {
         if (isa_name(isa) != name) continue;
         known = true;
         if (has(isa)) {
@@ -69,7 +67,7 @@ Choice choose() {
     choice.error += known ? ": this processor has no such search" : ": no such search";
     choice.error += "; choices here:";
     const char* separator = " ";
-    for (const Isa isa : all) {
+    for (const Isa isa : isas) {
         if (!has(isa)) continue;
         choice.error += separator;
         choice.error += isa_name(isa);

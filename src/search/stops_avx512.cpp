@@ -10,7 +10,7 @@
 #include <array>
 #include <immintrin.h>
 
-#include "target.hpp"
+#include "../isa/target.hpp"
 
 TEMPIRO_TARGET_BEGIN("avx512f,avx512bw")
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <immintrin.h>
 
-#include "target.hpp"
+#include "../isa/target.hpp"
 
 TEMPIRO_TARGET_BEGIN("ssse3")
 

@@ -1,0 +1,203 @@
+// The stream scanner: a text taken in stretches of any size, as a file or a
+// pipe gives them, and its phrases handed out with their byte offsets in the
+// whole text as soon as they are final, the same phrases as one scan of the
+// whole text would find.
+//
+// The scanner keeps what the scan needs of the text before each stretch (its
+// look-behind) and holds the end of a stretch until the next one brings what
+// the scan reads after it (its look-ahead). A text is settled in steps, each
+// ending where no phrase can reach past: after a byte that no phrase holds
+// (phrase_bytes.hpp), or, in a long stretch with none, at a place that every
+// reading before it is known to end before the bytes at hand run out.
+//
+// Memory: the scanner holds at most settle_step + hold_limit bytes of text,
+// and the phrases of one step at a time, whatever the stretches hold. The
+// only exception is a run of blanks or of digits that a phrase may hold
+// («em 3 dias» with a million blanks after «em»), which the scanner holds
+// whole, as long as it is.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/match.hpp"
+#include "tempiro/prose.hpp"
+
+namespace tempiro {
+
+// How much text one step settles at most, and how much more the scanner may
+// hold waiting for the look-ahead of the step after.
+inline constexpr std::size_t settle_step = std::size_t{64} << 10;
+inline constexpr std::size_t hold_limit = std::size_t{64} << 10;
+
+// The scans a stream can run. Each says how far it reads around a phrase and
+// finds the phrases of a window of text: those that begin at or after
+// `start`, with offsets in `window`, leftmost first and never overlapping,
+// appended to `out`. A scan also says how it folds case, if it does.
+//
+// Another reading plugs in with the same members: its Phrase type (with
+// `begin` and `end`), `lookbehind`, `lookahead` and `find`.
+
+// The exact scan: every character position, as extract_all reads a text,
+// broken UTF-8 read the forgiving way (each maximal ill-formed subpart one
+// character that begins no phrase). It reads nothing outside a phrase. With
+// ignore_case it reads a copy with the capitals A to Z and À to Þ (but ×)
+// made small.
+struct ExactScan {
+    using Phrase = Match;
+    static constexpr std::size_t lookbehind = 0;
+    static constexpr std::size_t lookahead = 0;
+    bool ignore_case = false;
+    void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
+};
+
+// The prose scan of prose.hpp, with its look-behind and look-ahead.
+struct ProseScan {
+    using Phrase = Match;
+    static constexpr std::size_t lookbehind = prose_lookbehind;
+    static constexpr std::size_t lookahead = prose_lookahead;
+    bool ignore_case = false;
+    void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
+};
+
+// A phrase handed out: the scan's own phrase (its offsets count in the window
+// it was found in, and mean nothing outside), where it lies in the whole
+// text, and its bytes as the text has them.
+template <class Phrase>
+struct StreamPhrase {
+    const Phrase& phrase;
+    std::uint64_t begin;
+    std::uint64_t end;
+    std::string_view text;
+};
+
+namespace detail {
+
+// The bytes a stream holds and how they are settled, whatever the scan.
+class StreamText {
+public:
+    StreamText(std::size_t lookbehind, std::size_t lookahead) noexcept
+        : lookbehind_(lookbehind), lookahead_(lookahead) {}
+
+    void add(std::string_view stretch);
+    void finish() noexcept { ended_ = true; }
+
+    // The next step: a window of the held text, where in it the scan starts
+    // and the offset before which the phrases it finds are final. False when
+    // the bytes at hand settle nothing more.
+    struct Step {
+        std::string_view window;
+        std::size_t start;
+        std::size_t settled;
+    };
+    bool step(Step& step);
+
+    // After a step: the scan went on to `resume` (in the window: the end of
+    // the last phrase taken, or the step's `settled`).
+    void settle(const Step& step, std::size_t resume);
+
+    // Where the held text's first byte lies in the whole text.
+    std::uint64_t window_offset(const Step& step) const noexcept {
+        return base_ + static_cast<std::uint64_t>(step.window.data() - held_.data());
+    }
+    // The bytes handed out already end here; the held text from here on,
+    // up to an offset in the whole text.
+    std::uint64_t handed() const noexcept { return handed_; }
+    std::string_view between(std::uint64_t from, std::uint64_t to) const noexcept {
+        return std::string_view(held_).substr(static_cast<std::size_t>(from - base_),
+                                              static_cast<std::size_t>(to - from));
+    }
+    void hand(std::uint64_t to) noexcept { handed_ = to; }
+
+    std::size_t held() const noexcept { return held_.size(); }
+    std::uint64_t size() const noexcept { return base_ + held_.size(); }
+
+private:
+    std::size_t lookbehind_;
+    std::size_t lookahead_;
+    std::string held_;
+    std::uint64_t base_ = 0;  // the whole text's offset of held_[0]
+    std::uint64_t resume_ = 0;  // where the scan goes on
+    std::uint64_t handed_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace detail
+
+// The stream scanner over a scan (ExactScan, ProseScan, or another of the
+// same shape). A Sink has
+//   void bytes(std::string_view text);  // every byte of the text, once, in order
+//   bool phrase(const StreamPhrase<Scan::Phrase>& found);  // false: stop
+// and the stream calls bytes() for the text before each phrase, then
+// phrase(), so that a caller counting lines has counted up to its start.
+template <class Scan>
+class Stream {
+public:
+    explicit Stream(Scan scan = {}) : scan_(scan), text_(Scan::lookbehind, Scan::lookahead) {}
+
+    // Adds the next stretch and hands out what it settles; false once the
+    // sink has said stop (the rest of the text is then not read).
+    template <class Sink>
+    bool feed(std::string_view stretch, Sink& sink) {
+        if (stopped_) return false;
+        text_.add(stretch);
+        return settle(sink);
+    }
+
+    // The text's end: hands out the rest.
+    template <class Sink>
+    bool finish(Sink& sink) {
+        if (stopped_) return false;
+        text_.finish();
+        if (!settle(sink)) return false;
+        const std::uint64_t end = text_.size();
+        if (text_.handed() < end) sink.bytes(text_.between(text_.handed(), end));
+        text_.hand(end);
+        return true;
+    }
+
+    // The bytes held now, for checking the bound.
+    std::size_t held() const noexcept { return text_.held(); }
+
+private:
+    template <class Sink>
+    bool settle(Sink& sink) {
+        detail::StreamText::Step step;
+        while (text_.step(step)) {
+            phrases_.clear();
+            scan_.find(step.window, step.start, phrases_);
+            const std::uint64_t at = text_.window_offset(step);
+            std::size_t resume = step.settled;
+            for (const auto& phrase : phrases_) {
+                if (phrase.begin >= step.settled) break;
+                const std::uint64_t begin = at + phrase.begin, end = at + phrase.end;
+                if (text_.handed() < begin) sink.bytes(text_.between(text_.handed(), begin));
+                text_.hand(begin);
+                const StreamPhrase<typename Scan::Phrase> found{
+                    phrase, begin, end, step.window.substr(phrase.begin, phrase.end - phrase.begin)};
+                if (!sink.phrase(found)) {
+                    stopped_ = true;
+                    return false;
+                }
+                resume = std::max(resume, phrase.end);
+            }
+            const std::uint64_t settled = at + step.settled;
+            if (text_.handed() < settled) sink.bytes(text_.between(text_.handed(), settled));
+            text_.hand(std::max(text_.handed(), settled));
+            text_.settle(step, resume);
+        }
+        return true;
+    }
+
+    Scan scan_;
+    detail::StreamText text_;
+    std::vector<typename Scan::Phrase> phrases_;
+    bool stopped_ = false;
+};
+
+}  // namespace tempiro
