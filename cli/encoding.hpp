@@ -79,4 +79,34 @@ private:
     unsigned held_size_ = 0;
 };
 
+// An input in another encoding read as UTF-8 texts that begin and end where
+// a text may be cut (tempiro/phrase_bytes.hpp), as the reader's own texts
+// do: what follows the last cut is held for the next text. Memory is the
+// text at hand and the conversion's map for it and the text before, more
+// only across a stretch with no cut.
+class Decoder {
+public:
+    Decoder(Encoding from, std::uint64_t source_offset) : transcoder_(from, source_offset) {}
+
+    // The text that the input's next bytes complete, possibly empty; it
+    // lasts until the next call. The input's end: finish() for the rest.
+    std::string_view next(std::string_view source);
+    std::string_view finish();
+
+    // Where the last text begins, counted in UTF-8 from the first text's
+    // first byte; and the input offset of a UTF-8 offset in it or in the
+    // text before it.
+    std::uint64_t offset() const noexcept { return offset_; }
+    std::uint64_t source_offset(std::uint64_t offset) const noexcept { return transcoder_.source_offset(offset); }
+
+private:
+    void drop();
+
+    Transcoder transcoder_;
+    std::string text_;  // the last text handed out, then what is held after it
+    std::size_t handed_ = 0;
+    std::uint64_t offset_ = 0;
+    std::uint64_t before_ = 0;  // where the text before the last one began
+};
+
 }  // namespace tempiro::cli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../cli/encoding.hpp"
+#include "tempiro/phrase_bytes.hpp"
 
 namespace {
 
@@ -123,12 +124,44 @@ void test_conversion() {
     }
 }
 
+void test_decoder() {
+    // Latin-1 cut anywhere: the texts end after a byte no phrase holds, and
+    // together they are the whole text; offsets in the last text and the one
+    // before it name the input's bytes.
+    const std::string source = "Reuni\xE3o amanh\xE3, \xE0s 10h; ent\xE3o ter\xE7" "a\n\xFAltima";
+    const std::string utf8 = "Reunião amanhã, às 10h; então terça\núltima";
+    for (std::size_t step = 1; step <= source.size(); ++step) {
+        Decoder decoder(Encoding::Latin1, 3);
+        std::string whole;
+        std::uint64_t before = 0;
+        bool ok = true;
+        for (std::size_t at = 0;; at += step) {
+            const bool end = at >= source.size();
+            const std::string_view text =
+                end ? decoder.finish() : decoder.next(std::string_view(source).substr(at, step));
+            ok = ok && (text.empty() || decoder.offset() == whole.size()) &&
+                 (end || text.empty() || !tempiro::in_phrase(text.back()));
+            // «ç» in «terça» and the line feed, wherever they fall, from the text or the one before.
+            for (const std::string_view mark : {"ç", "\n"}) {
+                const std::size_t in_utf8 = utf8.find(mark);
+                if (!text.empty() && in_utf8 >= before && in_utf8 < whole.size() + text.size())
+                    ok = ok && decoder.source_offset(in_utf8) == 3 + source.find(mark == "ç" ? "\xE7" : "\n");
+            }
+            if (!text.empty()) before = decoder.offset();
+            whole += text;
+            if (end) break;
+        }
+        check(ok && whole == utf8, "the decoder's texts, " + std::to_string(step) + " bytes at a time: " + whole);
+    }
+}
+
 }  // namespace
 
 int main() {
     test_names();
     test_latin1_guess();
     test_conversion();
+    test_decoder();
     if (failures) std::printf("%d failed\n", failures);
     return failures ? 1 : 0;
 }
