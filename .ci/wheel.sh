@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The wheel: builds it with `pip wheel .` and checks that
-#   - it holds the extension module, its stubs and the metadata, nothing else;
-#   - the extension exports PyInit_tempiro and no other symbol;
-#   - the extension was compiled optimised and without debug information, and
-#     was stripped;
+#   - it holds the extension modules, their stubs and the metadata, nothing else;
+#   - each module, tempiro and tempiro_prose, exports its PyInit_ function
+#     and no other symbol;
+#   - the modules were compiled optimised and without debug information, and
+#     were stripped;
 #   - the metadata is complete;
-#   - the module in it imports and works.
+#   - the modules in it import and work.
 # PYTHON names the interpreter (default python3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,28 +51,31 @@ else
     done <<<"$compiles"
 fi
 
-so=("$work"/unpacked/tempiro.cpython-*.so)
-if [ "${#so[@]}" -ne 1 ] || [ ! -f "${so[0]}" ]; then
-    fail "expected one extension module at the top of the wheel"
-    exit 1
-fi
-so=${so[0]}
+# Each module exports its initialisation function and no other symbol.
+for module in tempiro tempiro_prose; do
+    so=("$work"/unpacked/$module.cpython-*.so)
+    if [ "${#so[@]}" -ne 1 ] || [ ! -f "${so[0]}" ]; then
+        fail "expected the extension module $module at the top of the wheel"
+        exit 1
+    fi
+    so=${so[0]}
 
-exported=$(nm -D --defined-only "$so" | awk 'NF >= 3 { print $3 }' | sort)
-if [ "$exported" != "PyInit_tempiro" ]; then
-    fail "the extension must export PyInit_tempiro only; it exports:"
-    nm -D --defined-only "$so" | c++filt >&2
-fi
-echo "wheel: exported symbols: $(tr '\n' ' ' <<<"$exported")"
+    exported=$(nm -D --defined-only "$so" | awk 'NF >= 3 { print $3 }' | sort)
+    if [ "$exported" != "PyInit_$module" ]; then
+        fail "$module must export PyInit_$module only; it exports:"
+        nm -D --defined-only "$so" | c++filt >&2
+    fi
+    echo "wheel: $module exports: $(tr '\n' ' ' <<<"$exported")"
 
-sections=$(readelf -S -W "$so")
-if grep -qE '\.(z?debug_|gdb_index)' <<<"$sections"; then
-    fail "the extension holds debug sections:"
-    grep -E '\.(z?debug_|gdb_index)' <<<"$sections" >&2
-fi
-if grep -qE '\.symtab( |$)' <<<"$sections"; then
-    fail "the extension is not stripped (it has a .symtab section)"
-fi
+    sections=$(readelf -S -W "$so")
+    if grep -qE '\.(z?debug_|gdb_index)' <<<"$sections"; then
+        fail "$module holds debug sections:"
+        grep -E '\.(z?debug_|gdb_index)' <<<"$sections" >&2
+    fi
+    if grep -qE '\.symtab( |$)' <<<"$sections"; then
+        fail "$module is not stripped (it has a .symtab section)"
+    fi
+done
 
 "$python" "$repo/.ci/wheel_contents.py" "$repo" "$work/unpacked" "$(basename "$wheel")" || status=1
 
@@ -81,6 +85,10 @@ import datetime, tempiro
 assert tempiro.__file__.startswith('"'$work/unpacked'"'), tempiro.__file__
 day = tempiro.parse("amanhã", "pt-BR").relative_to(datetime.date(2024, 5, 15))
 assert day == datetime.date(2024, 5, 16), day
+import tempiro_prose
+assert tempiro_prose.__file__.startswith('"'$work/unpacked'"'), tempiro_prose.__file__
+found = tempiro_prose.findall("Chego Amanhã cedo", forms="library")
+assert [(m.span(), m.date(datetime.date(2024, 5, 15))) for m in found] == [((6, 12), day)], found
 ') || fail "the module in the wheel does not work"
 
 if [ "$status" -eq 0 ]; then echo "wheel: ok"; fi

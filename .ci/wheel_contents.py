@@ -13,23 +13,27 @@ project = (repo / "pyproject.toml").read_text(encoding="utf-8")
 version = re.search(r'^version\s*=\s*"([^"]+)"', project, re.M).group(1)
 dist_info = f"tempiro-{version}.dist-info"
 
-# Contents: the module, the stub beside it, the stub-only package, the
-# command-line program in the scripts folder, the metadata.
+# Contents: both modules, the stubs beside each, their stub-only packages,
+# the command-line program in the scripts folder, the metadata.
 files = sorted(p.relative_to(unpacked).as_posix() for p in unpacked.rglob("*") if p.is_file())
-expected = {"tempiro.pyi", "tempiro-stubs/__init__.pyi", f"{dist_info}/METADATA",
-            f"{dist_info}/WHEEL", f"{dist_info}/RECORD", f"{dist_info}/licenses/LICENSE",
-            f"tempiro-{version}.data/scripts/tempiro"}
-modules = [f for f in files if re.fullmatch(r"tempiro\.cpython-[^/]+\.so", f)]
+stubs = {"tempiro.pyi": "bindings/python/tempiro.pyi",
+         "tempiro-stubs/__init__.pyi": "bindings/python/tempiro.pyi",
+         "tempiro_prose.pyi": "bindings/python/prose/tempiro_prose.pyi",
+         "tempiro_prose-stubs/__init__.pyi": "bindings/python/prose/tempiro_prose.pyi"}
+expected = set(stubs) | {f"{dist_info}/METADATA", f"{dist_info}/WHEEL", f"{dist_info}/RECORD",
+                         f"{dist_info}/licenses/LICENSE", f"tempiro-{version}.data/scripts/tempiro"}
+modules = [f for f in files if re.fullmatch(r"tempiro(_prose)?\.cpython-[^/]+\.so", f)]
+if sorted(re.sub(r"\..*", "", m) for m in modules) != ["tempiro", "tempiro_prose"]:
+    problems.append(f"expected the modules tempiro and tempiro_prose, found: {modules}")
 extra = sorted(set(files) - expected - set(modules))
 missing = sorted(expected - set(files))
 if extra:
     problems.append(f"unexpected files in the wheel: {extra}")
 if missing:
     problems.append(f"missing from the wheel: {missing}")
-stub = (repo / "bindings/python/tempiro.pyi").read_bytes()
-for name in ("tempiro.pyi", "tempiro-stubs/__init__.pyi"):
-    if name in files and (unpacked / name).read_bytes() != stub:
-        problems.append(f"{name} differs from bindings/python/tempiro.pyi")
+for name, source in stubs.items():
+    if name in files and (unpacked / name).read_bytes() != (repo / source).read_bytes():
+        problems.append(f"{name} differs from {source}")
 licence = unpacked / dist_info / "licenses/LICENSE"
 if licence.is_file() and licence.read_bytes() != (repo / "LICENSE").read_bytes():
     problems.append("the wheel's LICENSE differs from the repository's")

@@ -58,6 +58,7 @@ void Engine::work() {
 // `write` as it comes, until the piece is done; returns its slot's
 // totals, or false when the run stops first.
 bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
+    if (take_for_printer(k)) return print_here(k, write, totals);
     Slot& slot = slots_[k % window_];
     std::string out;
     std::vector<std::size_t> ends;
@@ -73,7 +74,7 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
             slot.ends.clear();
             done = slot.done;
             if (done) {
-                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16};
+                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
                 reset(slot);
             }
         }
@@ -81,6 +82,39 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
         if (!out.empty() && !write(out, ends)) return false;
         if (done) break;
     }
+    printed(k);
+    return true;
+}
+
+// The piece the printer waits for, when no worker has taken it: always with
+// no worker threads, else when they are all busy. Read here, it costs no
+// hand-off between threads.
+bool Engine::take_for_printer(std::size_t k) {
+    std::lock_guard lock(take_mutex_);
+    if (stop_ || next_ != k) return false;
+    next_ = k + 1;
+    return true;
+}
+
+bool Engine::print_here(std::size_t k, const Write& write, PieceTotals& totals) {
+    Slot& slot = slots_[k % window_];
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.direct = &write;
+    }
+    process(k, printer_buffer_);
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.direct = nullptr;
+        totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
+        reset(slot);
+    }
+    if (direct_failed_) return false;
+    printed(k);
+    return true;
+}
+
+void Engine::printed(std::size_t k) {
     {
         std::lock_guard lock(take_mutex_);
         printed_ = k + 1;
@@ -89,7 +123,6 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
         // the pieces cost on many threads.
         if (room_waiters_ && printed_ % std::max<std::size_t>(window_ / 2, 1) == 0) room_.notify_all();
     }
-    return true;
 }
 
 void Engine::stop() {
@@ -109,7 +142,7 @@ void Engine::reset(Slot& slot) {
     slot.piece = SIZE_MAX;
     slot.count = slot.bytes = 0;
     slot.error.clear();
-    slot.utf16 = slot.done = false;
+    slot.utf16 = slot.binary = slot.done = false;
 }
 
 
@@ -124,6 +157,15 @@ void Engine::fail(const std::string& message) {
 // Hands output to the slot, waiting while the slot holds too much.
 void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) {
     if (out.empty()) return;
+    if (slot.direct) {
+        if (!(*slot.direct)(out, ends)) {
+            direct_failed_ = true;
+            stop();
+        }
+        out.clear();
+        ends.clear();
+        return;
+    }
     {
         std::unique_lock lock(slot.mutex);
         slot.changed.wait(lock, [&] { return slot.out.size() < held_output_limit || stop_; });

@@ -37,6 +37,7 @@ struct PieceTotals {
     std::uint64_t bytes = 0;  // bytes read
     std::string error;  // "PATH: reason", or empty
     bool utf16 = false;  // the input is UTF-16 text, not read
+    bool binary = false;  // found under -r and looks binary: left out, silently
 };
 
 class Engine {
@@ -55,7 +56,9 @@ public:
 
     // The printer's side: waits for piece k's output and passes it to
     // `write` as it comes, until the piece is done; fills in its totals, or
-    // returns false when the run stops first or `write` fails.
+    // returns false when the run stops first or `write` fails. A piece that
+    // no worker has taken yet the printer reads itself, so a run may have
+    // no worker threads at all.
     bool print(std::size_t k, const Write& write, PieceTotals& totals);
 
     // Stops the run: the workers take no more pieces and every wait ends.
@@ -74,6 +77,9 @@ private:
         return k + 1 == pieces_.size() || pieces_[k + 1].input != pieces_[k].input;
     }
     void fail(const std::string& message);
+    bool take_for_printer(std::size_t k);
+    bool print_here(std::size_t k, const Write& write, PieceTotals& totals);
+    void printed(std::size_t k);
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
     void publish(std::size_t k, PiecePlace delta);
     PiecePlace start_of(std::size_t k);
@@ -108,6 +114,9 @@ private:
     std::vector<char> has_start_;
     unsigned place_waiters_ = 0;
 
+    std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
+    bool direct_failed_ = false;  // a write of the printer's own piece failed
+
     std::atomic<bool> stop_{false};
     std::atomic<bool> found_{false};
     std::string fatal_;
@@ -127,7 +136,11 @@ struct Engine::Slot {
     std::uint64_t bytes = 0;
     std::string error;
     bool utf16 = false;
+    bool binary = false;
     bool done = false;
+    // Set while the printer reads the piece itself: output is written as it
+    // is made, not held.
+    const Write* direct = nullptr;
 };
 
 }  // namespace tempiro::cli

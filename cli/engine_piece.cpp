@@ -28,6 +28,7 @@ void keep_tail(std::string& before, std::string_view text) {
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
                               std::string& buffer, std::string& error, std::vector<Mark>& marks) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
     PiecePlace delta;
     std::string_view text;
     marks.clear();
@@ -51,12 +52,14 @@ void Engine::process(std::size_t k, std::string& buffer) {
     OpenInput& file = files_[piece.input];
     std::uint64_t count = 0, bytes = 0;
     std::string error;
-    bool utf16 = false;
+    bool utf16 = false, binary = false;
     const bool places = settings_.mode == Mode::Lines || settings_.mode == Mode::Json;
     bool published = false;
     file.open(input);
     if (!file.error().empty()) {
         error = file.error();
+    } else if (file.binary()) {
+        binary = true;
     } else if (file.utf16()) {
         utf16 = true;
     } else if (!file.done) {
@@ -84,6 +87,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
             if (!marked_place(end, place)) place = place_after(text, place);
         };
         PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+        if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
         std::string_view text;
         std::string folded, out;
         std::vector<std::size_t> ends;
@@ -178,6 +182,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
         slot.bytes = bytes;
         slot.error = std::move(error);
         slot.utf16 = utf16;
+        slot.binary = binary;
         slot.done = true;
     }
     slot.changed.notify_one();

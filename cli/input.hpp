@@ -16,6 +16,7 @@ struct Input {
     std::string error;  // "PATH: reason", or empty
     bool stream = false;
     std::uint64_t size = 0;  // regular files: the size when listed
+    bool probe_binary = false;  // found under -r: left out if it looks binary
 };
 
 // A piece of an input, what one thread takes: the text from the first cut at

@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -13,6 +10,7 @@
 #endif
 
 #include "platform.hpp"
+#include "reader.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -24,47 +22,55 @@ std::string reason(int error) { return std::generic_category().message(error); }
 OpenInput::~OpenInput() { close(); }
 
 void OpenInput::open(const Input& input) {
-    std::call_once(once_, [&] {
-        if (!input.error.empty()) {
-            error_ = input.error;
-            return;
-        }
-        if (input.stream && input.path == "-") {
-            descriptor_ = 0;
-            return;
-        }
-        descriptor_ = platform::open_for_reading(input.path);
-        if (descriptor_ < 0) {
-            error_ = input.path + ": " + reason(errno);
-            return;
-        }
-        owned_ = true;
-        if (input.stream) return;
-#ifdef _WIN32
-        struct _stat64 status;
-        const bool known = _fstat64(descriptor_, &status) == 0;
-#else
-        struct stat status;
-        const bool known = ::fstat(descriptor_, &status) == 0;
-#endif
-        if (!known) {
-            error_ = input.path + ": " + reason(errno);
-            return;
-        }
-        size_ = static_cast<std::uint64_t>(status.st_size);
-        if (size_ < input.size) {
-            error_ = input.path + ": the file shrank while it was read";
-            return;
-        }
-        char start[2];
-#ifdef _WIN32
-        const int got = _read(descriptor_, start, 2);
-        _lseeki64(descriptor_, 0, SEEK_SET);
-#else
-        const ssize_t got = ::pread(descriptor_, start, 2, 0);
-#endif
-        utf16_ = got == 2 && starts_utf16(start, 2);
-    });
+    // A lock rather than std::call_once, which wakes waiters through the
+    // system on every input even when there are none.
+    if (opened_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(opening_);
+    if (opened_.load(std::memory_order_relaxed)) return;
+    open_now(input);
+    opened_.store(true, std::memory_order_release);
+}
+
+void OpenInput::open_now(const Input& input) {
+    if (!input.error.empty()) {
+        error_ = input.error;
+        return;
+    }
+    if (input.stream && input.path == "-") {
+        descriptor_ = 0;
+        return;
+    }
+    descriptor_ = platform::open_for_reading(input.path);
+    if (descriptor_ < 0) {
+        error_ = input.path + ": " + reason(errno);
+        return;
+    }
+    owned_ = true;
+    if (input.stream) return;
+    // One read of a small file's all and a byte, which tells its end
+    // (see PieceReader); of a larger one's start, enough to look for a
+    // NUL byte. The size is the one listed: a file that shrank since is
+    // told by its reads.
+    size_ = input.size;
+    const std::size_t want = size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
+    head_.resize(want);
+    long long got;
+    do got = system_read(descriptor_, true, 0, head_.data(), want);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        error_ = input.path + ": " + reason(errno);
+        return;
+    }
+    head_.resize(static_cast<std::size_t>(got));
+    // A regular file's short read is its end, before its size when it shrank.
+    whole_ = got == 0 || (size_ > 0 && head_.size() < want);
+    if (whole_ && head_.size() < size_) {
+        error_ = input.path + ": the file shrank while it was read";
+        return;
+    }
+    const std::string_view probe = std::string_view(head_).substr(0, binary_probe);
+    binary_ = input.probe_binary && probe.find('\0') != std::string_view::npos;
+    utf16_ = starts_utf16(head_.data(), head_.size());
 }
 
 void OpenInput::release() {
@@ -72,6 +78,7 @@ void OpenInput::release() {
 }
 
 void OpenInput::close() noexcept {
+    std::string().swap(head_);
     if (!owned_ || descriptor_ < 0) return;
 #ifdef _WIN32
     _close(descriptor_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "input.hpp"
 
@@ -19,8 +20,9 @@ public:
     OpenInput(const OpenInput&) = delete;
     OpenInput& operator=(const OpenInput&) = delete;
 
-    // Opens the input if no thread has: its descriptor, its size, whether it
-    // is UTF-16 text; `error()` says why it could not be.
+    // Opens the input if no thread has: its descriptor, its first bytes,
+    // whether it is UTF-16 text or, when the input asks, binary; `error()`
+    // says why it could not be.
     void open(const Input& input);
     // Called when a piece is done with it; the last one closes it.
     void release();
@@ -30,21 +32,34 @@ public:
     std::uint64_t size() const noexcept { return size_; }
     const std::string& error() const noexcept { return error_; }  // "PATH: reason"
     bool utf16() const noexcept { return utf16_; }
+    bool binary() const noexcept { return binary_; }  // a NUL byte in the first binary_probe bytes
+    // The input's first bytes (a small file's all, with `whole()`), for the
+    // piece that begins at 0 to start from rather than read them again.
+    std::string_view head() const noexcept { return head_; }
+    bool whole() const noexcept { return whole_; }
 
     // Set once nothing more of the input is wanted (-l, -L, -m).
     std::atomic<bool> done{false};
 
 private:
+    void open_now(const Input& input);
     void close() noexcept;
 
-    std::once_flag once_;
+    std::mutex opening_;
+    std::atomic<bool> opened_{false};
     int descriptor_ = -1;
     bool owned_ = false;
     std::uint64_t size_ = 0;
     std::string error_;
     bool utf16_ = false;
+    bool binary_ = false;
+    std::string head_;
+    bool whole_ = false;
     std::atomic<std::size_t> pieces_left_{0};
 };
+
+// How much of a file found under -r is looked at for a NUL byte.
+constexpr std::size_t binary_probe = 8192;
 
 // Whether text begins with a UTF-16 byte order mark.
 inline bool starts_utf16(const char* data, std::size_t size) noexcept {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "open_input.hpp"
 #include "progress.hpp"
 
 namespace tempiro::cli {
@@ -199,7 +200,7 @@ const OptionSpec table[] = {
     {'r', "recursive",   Takes::Nothing, {}, set<&Options::recursive>,
      "read directories, recursively (the current one when no FILE is named), skipping hidden "
      "names, .git, symbolic links, files that look binary (a NUL byte in their first " +
-     size_text(binary_probe_size) + ") and anything but files and folders"},
+     size_text(binary_probe) + ") and anything but files and folders"},
     {'R', "dereference-recursive", Takes::Nothing, {}, set<&Options::dereference_recursive>,
      "as -r, but follow symbolic links"},
     {0,   "hidden",      Takes::Nothing, {}, set<&Options::hidden>,

@@ -39,9 +39,9 @@ struct Options {
     enum class Color { Auto, Always, Never } color = Color::Auto;
     bool no_messages = false;  // -s
     std::optional<std::uint64_t> max_count;  // -m: stop reading an input after N phrases; none: no limit
-    // Files that look binary (a NUL byte in their first binary_probe_size
-    // bytes): left out when met under -r (Skip), read as any other (Text,
-    // -a), or left out wherever they are named (WithoutMatch, -I).
+    // Files that look binary (a NUL byte in their first binary_probe bytes,
+    // open_input.hpp): left out when met under -r (Skip), read as any other
+    // (Text, -a), or left out wherever they are (WithoutMatch, -I).
     enum class Binary { Skip, Text, WithoutMatch } binary = Binary::Skip;
     // --encoding; none: UTF-8, and a word on standard error for an input
     // that looks like Latin-1. A UTF-16 byte order mark is read whatever it says.
@@ -53,10 +53,6 @@ struct Options {
     unsigned jobs = 0;  // 0: one per core
     std::size_t block_size = default_piece_size;
 };
-
-// How much of a file found under a directory is looked at to tell that it
-// is binary.
-inline constexpr std::size_t binary_probe_size = 8192;
 
 struct OptionsOrError {
     Options options;

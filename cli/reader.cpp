@@ -40,9 +40,9 @@ std::size_t last_line_end(const std::string& data, std::size_t from, std::size_t
     return last_cut(data, from, to);
 }
 
-// One read of at most `size` bytes; a positioned one at `offset` leaves the
-// descriptor's own position alone, so threads may share it.
-long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+}  // namespace
+
+long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
 #ifdef _WIN32
     const auto count = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
     if (!positioned) return _read(descriptor, into, count);
@@ -56,43 +56,61 @@ long long read_some(int descriptor, bool positioned, std::uint64_t offset, char*
 #endif
 }
 
-}  // namespace
-
-std::string read_at(int descriptor, std::uint64_t offset, std::size_t size) {
-    std::string text(size, '\0');
+int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::string& text, ReadFunction read) {
+    text.resize(size);
     std::size_t got = 0;
+    int error = 0;
     while (got < size) {
-        const long long n = read_some(descriptor, true, offset + got, text.data() + got, size - got);
+        const long long n = read(descriptor, true, offset + got, text.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
     text.resize(got);
+    return error;
+}
+
+std::string read_at(int descriptor, std::uint64_t offset, std::size_t size) {
+    std::string text;
+    read_fully(descriptor, offset, size, text);
     return text;
 }
 
 PieceReader::PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
-                         std::uint64_t end, std::string& buffer)
-    : descriptor_(descriptor), positioned_(positioned), size_(size), end_(end), buffer_(buffer),
+                         std::uint64_t end, std::string& buffer, ReadFunction read)
+    : descriptor_(descriptor), positioned_(positioned), read_(read), size_(size), end_(end), buffer_(buffer),
       base_(begin == 0 ? 0 : begin - 1), started_(begin == 0) {}
 
+void PieceReader::start_with(std::string_view head, bool whole) {
+    if (buffer_.size() < head.size()) buffer_.resize(std::max(head.size(), read_size));
+    std::memcpy(buffer_.data(), head.data(), head.size());
+    filled_ = head.size();
+    ended_ = whole;
+}
+
 bool PieceReader::fill() {
-    // A file is read no further than its size and a little, to see its end.
+    // A file is read no further than its size and a byte, to see its end
+    // in the same read; past its size (a file that grew, or one whose size
+    // reads as 0), in whole reads until one returns nothing.
     std::size_t want = read_size;
     const std::uint64_t at = base_ + filled_;
-    if (positioned_ && size_ - std::min(size_, at) < want) want = static_cast<std::size_t>(size_ - std::min(size_, at)) + 512;
-    if (buffer_.size() - filled_ < want) buffer_.resize(filled_ + want);
+    if (positioned_ && at < size_ && size_ - at < want) want = static_cast<std::size_t>(size_ - at) + 1;
+    if (buffer_.size() - filled_ < want) buffer_.resize(filled_ + std::max(want, read_size));
     for (;;) {
-        const long long got = read_some(descriptor_, positioned_, at, buffer_.data() + filled_, want);
+        const long long got = read_(descriptor_, positioned_, at, buffer_.data() + filled_, want);
         if (got < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
             return false;
         }
+        filled_ += static_cast<std::size_t>(got);
         if (got == 0) {
             ended_ = true;
             shrank_ = positioned_ && base_ + filled_ < size_;
+        } else if (positioned_ && size_ > 0 && static_cast<std::size_t>(got) < want && at + got >= size_) {
+            ended_ = true;  // a regular file's short read: its end
         }
-        filled_ += static_cast<std::size_t>(got);
         return !shrank_;
     }
 }

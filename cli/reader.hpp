@@ -18,9 +18,23 @@ constexpr std::size_t read_size = std::size_t{256} << 10;
 // Where a text may be cut: after a byte that no phrase holds.
 using tempiro::cuts_after;
 
+// One read of at most `size` bytes into `into`: a positioned one at `offset`
+// leaves the descriptor's own position alone, so threads may share it; a
+// stream's reads from where it stands. The count read, 0 at the end, or -1
+// with errno set, as read(2) does. The piece reader takes another for tests.
+using ReadFunction = long long (*)(int descriptor, bool positioned, std::uint64_t offset, char* into,
+                                   std::size_t size);
+long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size);
+
 // Up to `size` bytes of a regular file from `offset`, fewer at its end or on
 // an error: the context that a scan looks at around a stretch.
 std::string read_at(int descriptor, std::uint64_t offset, std::size_t size);
+
+// Up to `size` bytes of a regular file from `offset` into `text`, fewer only
+// at its end; a read interrupted by a signal is made again. 0, or the errno
+// of a failed read.
+int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::string& text,
+               ReadFunction read = system_read);
 
 // The text of the piece [begin, end) of an input, where a piece owns what
 // lies from the first cut at or after `begin` to the first cut at or after
@@ -30,11 +44,19 @@ std::string read_at(int descriptor, std::uint64_t offset, std::size_t size);
 // arrives. Memory is a read or two, more only across a stretch with no cut.
 class PieceReader {
 public:
-    // `size` is the file's size when it was opened, for telling that it
-    // shrank and for reading no more than a small file holds. `buffer` is
-    // the reader's, kept by the caller from one piece to the next.
+    // `size` is the file's size when it was listed, for telling that it
+    // shrank and for reading no more than a small file holds: a read that
+    // returns less than asked once it reaches `size` is the file's end, so a
+    // small file takes one read; a file whose size reads as 0 (/proc, /sys)
+    // is read to its end in whole reads. `buffer` is the reader's, kept by
+    // the caller from one piece to the next.
     PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
-                std::uint64_t end, std::string& buffer);
+                std::uint64_t end, std::string& buffer, ReadFunction read = system_read);
+
+    // For a piece that begins at 0: the input's first bytes, read already
+    // (see OpenInput), taken in place of reading them again; `whole` when
+    // they were the whole input.
+    void start_with(std::string_view head, bool whole);
 
     // The next text, whole stretches between cuts; false at the end of the
     // piece or after an error. The text lasts until the next call.
@@ -51,6 +73,7 @@ private:
 
     int descriptor_;
     bool positioned_;
+    ReadFunction read_;
     std::uint64_t size_;
     std::uint64_t end_;
     std::string& buffer_;

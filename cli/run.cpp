@@ -65,14 +65,14 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
     Progress progress;
     bool found = false, failed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
-    bool input_failed = false, input_utf16 = false;
+    bool input_failed = false, input_utf16 = false, input_binary = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Input& input = inputs[pieces[k].input];
         const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
         const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
         if (first) {
             count = 0;
-            input_failed = input_utf16 = false;
+            input_failed = input_utf16 = input_binary = false;
             progress.start(input.path, input.size);
         }
         const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
@@ -102,6 +102,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
             input_failed = failed = true;
             if (!options.no_messages) report(out, error);
         }
+        if (totals.binary) input_binary = true;
         if (utf16 && !input_utf16) {
             input_utf16 = true;
             if (!options.no_messages) report(out, input.path + ": UTF-16 text is not read");
@@ -110,7 +111,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
         if (last) {
             progress.finish();
             std::string line;
-            if (input_failed || input_utf16) {
+            if (input_failed || input_utf16 || input_binary) {
                 // nothing is said of an input that was not read
             } else if (settings.mode == Mode::Paths && (count > 0) == options.files_with_matches) {
                 append_path(line, input.path, settings.style);
@@ -143,18 +144,13 @@ int run(const Options& options, CalendarDate today, Sink& out) {
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
         std::vector<std::thread> workers;
-        std::string why;
-        for (unsigned t = 0; t < threads; ++t) {
+        // One thread: the printer reads every piece itself.
+        for (unsigned t = threads == 1 ? 1 : 0; t < threads; ++t) {
             try {
                 workers.emplace_back([&engine] { engine.work(); });
-            } catch (const std::system_error& error) {
-                why = error.what();
-                break;  // go on with the threads there are
+            } catch (const std::system_error&) {
+                break;  // go on with the threads there are, the printer alone if need be
             }
-        }
-        if (workers.empty()) {
-            std::fprintf(stderr, "tempiro: cannot start a thread: %s\n", why.c_str());
-            return 2;
         }
         int status = 2;
         try {

@@ -9,35 +9,9 @@
 #include "glob.hpp"
 #include "platform.hpp"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define tempiro_read _read
-#define tempiro_close _close
-#else
-#include <unistd.h>
-#define tempiro_read ::read
-#define tempiro_close ::close
-#endif
-
 namespace tempiro::cli {
 namespace fs = std::filesystem;
 namespace {
-
-// A file that holds a NUL byte in its first binary_probe_size bytes.
-bool looks_binary(const std::string& path) {
-    const int file = platform::open_for_reading(path);
-    if (file < 0) return false;  // reported when it is read
-    char probe[binary_probe_size];
-    std::size_t got = 0;
-    while (got < sizeof probe) {
-        const auto n = tempiro_read(file, probe + got, static_cast<unsigned>(sizeof probe - got));
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    tempiro_close(file);
-    return std::memchr(probe, '\0', got) != nullptr;
-}
 
 bool any_match(const std::vector<std::string>& globs, std::string_view name) {
     return std::any_of(globs.begin(), globs.end(),
@@ -67,9 +41,8 @@ public:
             return inputs_.push_back(error_input(name, "is a directory (use -r to read it)"));
         }
         if (fs::is_regular_file(status)) {
-            if (chosen(platform::utf8_name(native.filename())) &&
-                (options_.binary != Options::Binary::WithoutMatch || !looks_binary(name)))
-                add_file(name, native);
+            if (chosen(platform::utf8_name(native.filename())))
+                add_file(name, native, options_.binary == Options::Binary::WithoutMatch);
             return;
         }
         add_stream(name);  // a pipe or a device, read as a stream
@@ -79,13 +52,13 @@ public:
     // empty for the current directory when no name was given.
     void directory(const std::string& shown, const fs::path& native) {
         std::error_code error;
-        std::vector<fs::path> entries;
+        std::vector<fs::directory_entry> entries;
         for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error))
-            entries.push_back(it->path());
+            entries.push_back(*it);
         if (error) return inputs_.push_back(error_input(shown.empty() ? "." : shown, platform::describe(error)));
         std::sort(entries.begin(), entries.end());
         ancestors_.push_back(native);
-        for (const fs::path& entry : entries) found(shown, entry);
+        for (const fs::directory_entry& entry : entries) found(shown, entry);
         ancestors_.pop_back();
     }
 
@@ -98,24 +71,33 @@ private:
         return options_.include.empty() || any_match(options_.include, name);
     }
 
-    void found(const std::string& parent, const fs::path& native) {
+    // An entry of a directory, its kind as the directory listed it where
+    // the system says (no call for it), else from a status call. A file is
+    // looked at for a NUL byte when it is read, not here.
+    void found(const std::string& parent, const fs::directory_entry& entry) {
+        const fs::path& native = entry.path();
         const std::string name = platform::utf8_name(native.filename());
         if (name == ".git" || (name[0] == '.' && !options_.hidden)) return;
         const std::string shown = platform::utf8_name(platform::native_path(parent) / native.filename());
         std::error_code error;
-        fs::file_status status = fs::symlink_status(native, error);
-        if (!error && fs::is_symlink(status)) {
-            if (!options_.dereference_recursive) return;
-            status = fs::status(native, error);
-        }
+        const bool link = entry.is_symlink(error);
+        if (!error && link && !options_.dereference_recursive) return;
+        fs::file_type type = fs::file_type::none;
+        if (!error) type = link ? entry.status(error).type() : kind(entry, error);
         if (error) return inputs_.push_back(error_input(shown, platform::describe(error)));
-        if (fs::is_directory(status)) {
+        if (type == fs::file_type::directory) {
             if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
             return directory(shown, native);
         }
-        if (fs::is_regular_file(status) && chosen(name) &&
-            (options_.binary == Options::Binary::Text || !looks_binary(shown)))
-            add_file(shown, native);
+        if (type == fs::file_type::regular && chosen(name))
+            add_file(shown, native, options_.binary != Options::Binary::Text);
+    }
+
+    // The kind of an entry that is no link.
+    static fs::file_type kind(const fs::directory_entry& entry, std::error_code& error) {
+        if (entry.is_regular_file(error)) return fs::file_type::regular;
+        if (!error && entry.is_directory(error)) return fs::file_type::directory;
+        return fs::file_type::unknown;
     }
 
     // Under -R, a link back to a directory being read: read it once only.
@@ -126,9 +108,10 @@ private:
                            [&](const fs::path& ancestor) { return fs::equivalent(ancestor, native, error); });
     }
 
-    void add_file(const std::string& shown, const fs::path& native) {
+    void add_file(const std::string& shown, const fs::path& native, bool probe_binary = false) {
         Input input;
         input.path = shown;
+        input.probe_binary = probe_binary;
         std::error_code error;
         input.size = fs::file_size(native, error);
         if (error) input.error = shown + ": " + platform::describe(error);

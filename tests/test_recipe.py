@@ -34,6 +34,7 @@ def files(tmp_path):
         b"\xff hoje \xc3\n\n quinta sexta de fevereiro, em 99999999999 dias",
         "",
         "quando " * 50 + "\n" + "depois de amanhã\n" * 20,
+        "Quando der, aviso.\nHoje não; ter tempo, só amanhã.",
     ]
     paths = []
     for i, text in enumerate(texts * 3):
@@ -47,16 +48,20 @@ def test_serial_loop(recipe, files):
     results = recipe.scan_serially(files, NOW)
     assert results[files[0]] == [(1, datetime.date(2024, 5, 16)), (2, datetime.date(2024, 5, 24)),
                                  (3, datetime.date(2024, 5, 25))]
-    assert results[files[1]] == [(1, datetime.date(2024, 5, 16))]  # «qui» in «aqui»
+    assert results[files[1]] == []  # no «qui» in «aqui»
     assert results[files[2]] == [(1, NOW), (3, None), (3, None)]
+    assert results[files[4]] == [(n, datetime.date(2024, 5, 17)) for n in range(2, 22)]
+    # «Hoje» read, «Quando» and «ter» the verb not.
+    assert results[files[5]] == [(2, NOW), (2, datetime.date(2024, 5, 16))]
     if PROGRAM:
-        # The recipe reads with extract_all, which is the program's exact scan.
-        out = subprocess.run([PROGRAM, "--json", "--every-position", "--today", NOW.isoformat(), *files],
+        # The recipe reads as the program does by default.
+        out = subprocess.run([PROGRAM, "--json", "--today", NOW.isoformat(), *files],
                              capture_output=True, check=False).stdout.decode()
         lines = {path: [] for path in files}
         for obj in map(json.loads, out.splitlines()):
-            lines[obj["path"]].append(obj["line"])
-        assert lines == {path: [n for n, _ in found] for path, found in results.items()}
+            day = datetime.date.fromisoformat(obj["date"]) if obj["date"] else None
+            lines[obj["path"]].append((obj["line"], day))
+        assert lines == results
 
 
 def test_process_pool(recipe, files):

@@ -1,16 +1,19 @@
 """Date phrases in many files, on a process pool or a Dask cluster.
 
-Expressions cannot be pickled, so each worker reads its files, evaluates
-every phrase against the reference day itself and sends back plain values:
-for each file, a list of (line number, date) pairs, the date a
-`datetime.date`, or None when the phrase names no day (or one past year
-9999). Lines are counted from 1 and end at line feeds, as `tempiro` counts
-them on the command line; broken UTF-8 is read as U+FFFD.
+Each worker reads its files with tempiro_prose, which reads as the
+`tempiro` program does (word starts, a capital first letter, the rules
+against what is no date), evaluates every phrase against the reference day
+itself and sends back plain values: for each file, a list of (line number,
+date) pairs, the date a `datetime.date`, or None when the phrase names no
+day (or one past year 9999). Lines are counted from 1 and end at line feeds,
+as `tempiro` counts them on the command line; broken UTF-8 is read as
+U+FFFD, as the program reads it.
 
     python3 many_files.py [--dask ADDRESS] [--today YYYY-MM-DD] FILE...
 
 Run on this machine's cores with a process pool, or on the Dask scheduler at
-ADDRESS (e.g. tcp://10.0.0.5:8786), whose workers have tempiro installed and
+ADDRESS (e.g. tcp://10.0.0.5:8786), whose workers have tempiro (and so
+tempiro_prose) installed and
 see the files under the same paths.
 """
 
@@ -19,20 +22,22 @@ import concurrent.futures
 import datetime
 import itertools
 
-import tempiro
+import tempiro_prose
 
 
 def scan_file(path, today):
     """The (line number, date) of each phrase of one file."""
-    found = []
     with open(path, "rb") as f:
-        for number, line in enumerate(f, 1):
-            for expr in tempiro.extract_all(line.decode("utf-8", "replace"), "pt-BR"):
-                try:
-                    day = expr.relative_to(today)
-                except OverflowError:  # past what a datetime.date holds
-                    day = None
-                found.append((number, day))
+        text = f.read().decode("utf-8", "replace")
+    found, line, counted = [], 1, 0
+    for match in tempiro_prose.findall(text, forms="library"):
+        line += text.count("\n", counted, match.start)
+        counted = match.start
+        try:
+            day = match.date(today)
+        except OverflowError:  # past what a datetime.date holds
+            day = None
+        found.append((line, day))
     return found
 
 

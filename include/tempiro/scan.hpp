@@ -17,14 +17,16 @@ namespace tempiro {
 
 // The search for phrase starts in use: the one the environment variable
 // TEMPIRO_SEARCH names (portable, ssse3, avx2, avx512 or neon), else the
-// fastest this processor runs. The variable also caps the instruction set of
-// every other vector path of the library, the program and the Python module.
+// default for this processor, the one measured fastest on its kind (see
+// detail/isa.hpp). The variable also caps the instruction set of every
+// other vector path of the library and the program; the Python module's
+// UTF-8 encoder keeps its compile-time blocks.
 std::string_view search_name() noexcept;
 
 // Why TEMPIRO_SEARCH was not followed, as one line naming the choices this
 // processor has, or empty when it was followed or is unset. The library
 // reports it on standard error once, at its first scan, and goes on with
-// the fastest search; a program may make it fatal.
+// the default search; a program may make it fatal.
 std::string_view search_error() noexcept;
 
 // A grammar that can tell, without matching, where a phrase may begin (see

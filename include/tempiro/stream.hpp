@@ -10,11 +10,11 @@
 // (phrase_bytes.hpp), or, in a long stretch with none, at a place that every
 // reading before it is known to end before the bytes at hand run out.
 //
-// Memory: the scanner holds at most settle_step + hold_limit bytes of text,
-// and the phrases of one step at a time, whatever the stretches hold. The
-// only exception is a run of blanks or of digits that a phrase may hold
-// («em 3 dias» with a million blanks after «em»), which the scanner holds
-// whole, as long as it is.
+// Memory: between calls the scanner holds at most stream_hold bytes of text,
+// and while it settles a stretch, that stretch besides; it keeps the phrases
+// of one step at a time (at most settle_step bytes). That holds whatever the
+// stretches hold, but for a run of blanks or of digits inside what may be a
+// phrase («em», a million blanks, «3 dias»), which it holds whole.
 #pragma once
 
 #include <algorithm>
@@ -30,10 +30,13 @@
 
 namespace tempiro {
 
-// How much text one step settles at most, and how much more the scanner may
-// hold waiting for the look-ahead of the step after.
+// How much text one step settles at most, and how much the scanner holds
+// between calls: the look-behind, and what may still begin a phrase whose
+// end the bytes at hand do not show (six tokens of at most 33 bytes, and
+// the look-ahead), twice over, as held bytes are moved down only once they
+// are half of what is held.
 inline constexpr std::size_t settle_step = std::size_t{64} << 10;
-inline constexpr std::size_t hold_limit = std::size_t{64} << 10;
+inline constexpr std::size_t stream_hold = 1024;
 
 // The scans a stream can run. Each says how far it reads around a phrase and
 // finds the phrases of a window of text: those that begin at or after
@@ -45,13 +48,14 @@ inline constexpr std::size_t hold_limit = std::size_t{64} << 10;
 
 // The exact scan: every character position, as extract_all reads a text,
 // broken UTF-8 read the forgiving way (each maximal ill-formed subpart one
-// character that begins no phrase). It reads nothing outside a phrase. With
-// ignore_case it reads a copy with the capitals A to Z and À to Þ (but ×)
-// made small.
+// character that begins no phrase). It reads nothing outside a phrase; the
+// window holds the character on either side of each, for a caller that
+// takes whole words only. With ignore_case it reads a copy with the
+// capitals A to Z and À to Þ (but ×) made small.
 struct ExactScan {
     using Phrase = Match;
-    static constexpr std::size_t lookbehind = 0;
-    static constexpr std::size_t lookahead = 0;
+    static constexpr std::size_t lookbehind = 4;
+    static constexpr std::size_t lookahead = 4;
     bool ignore_case = false;
     void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
 };
@@ -161,7 +165,7 @@ public:
         return true;
     }
 
-    // The bytes held now, for checking the bound.
+    // The bytes held now (at most stream_hold between calls, see above).
     std::size_t held() const noexcept { return text_.held(); }
 
 private:

@@ -44,12 +44,35 @@ struct Choice {
     std::string error;
 };
 
+// Whether the AVX-512 versions are the default where the processor has
+// them. Measured faster than the AVX2 ones on AMD Zen 5 (the stop search
+// alone 0.064 against 0.080 ns/B), whose 512-bit units run at full clock;
+// AMD's processors with AVX-512 are Zen 4 and later, which all are. On
+// Intel's, AVX-512VBMI2 marks Ice Lake and later, whose clock drops little
+// under 512-bit work; the earlier ones (Skylake-SP to Cooper Lake) slow
+// down under it and keep AVX2.
+bool avx512_by_default() noexcept {
+#if TEMPIRO_X86_DISPATCH
+    __builtin_cpu_init();
+    return __builtin_cpu_is("amd") || __builtin_cpu_supports("avx512vbmi2");
+#else
+    return false;
+#endif
+}
+
+// The best instruction set the processor has, as ranked above.
+Isa default_isa() noexcept {
+    if (has(Isa::neon)) return Isa::neon;
+    if (has(Isa::avx512) && avx512_by_default()) return Isa::avx512;
+    for (const Isa isa : {Isa::avx2, Isa::ssse3}) {
+        if (has(isa)) return isa;
+    }
+    return Isa::portable;
+}
+
 Choice choose() {
     Choice choice;
-    for (const Isa isa : isas) {
-        if (isa != Isa::neon && has(isa)) choice.isa = isa;
-    }
-    if (has(Isa::neon)) choice.isa = Isa::neon;
+    choice.isa = default_isa();
     const char* const forced = search_variable();
     if (forced == nullptr || *forced == '\0') return choice;
     const std::string_view name = forced;

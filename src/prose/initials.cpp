@@ -35,22 +35,8 @@ PhraseStarts widen(const PhraseStarts& starts, bool fold_all) noexcept {
             wide[0x9] |= high[0xB];
         }
     }
-    // The portable search reads the same bits by whole byte, eight
-    // positions at a time (see detail/phrase_starts.hpp).
-    for (std::size_t j = 0; j < PhraseStarts::word_bytes; ++j) {
-        for (unsigned value = 0; value < 256; ++value) {
-            std::uint64_t lanes = 0;
-            for (std::size_t lane = 0; lane < PhraseStarts::word_positions; ++lane) {
-                std::uint64_t bits = 0xFF;
-                if (lane <= j && j - lane < PhraseStarts::depth) {
-                    const std::size_t k = j - lane;
-                    bits = w.by_low_nibble[k][value & 0x0F] & w.by_high_nibble[k][value >> 4];
-                }
-                lanes |= bits << (8 * lane);
-            }
-            w.by_word_byte[j][value] = lanes;
-        }
-    }
+    // The portable search reads the same bits by whole byte.
+    w.make_word_tables();
     return w;
 }
 
@@ -81,10 +67,8 @@ const PhraseStarts& widened_starts(const PhraseStarts& starts, bool fold_all) {
     return others.back()->get(fold_all);
 }
 
-void Initials::refill(std::size_t from) noexcept {
+detail::StopBatch Initials::refill(std::size_t from) noexcept {
     const detail::StopBatch batch = detail::find_stops(widened_, text_, from, std::span(at_));
-    scanned_to_ = batch.scanned_to;
-    next_ = 0;
     constexpr std::size_t depth = PhraseStarts::exact_depth;
     static_assert(depth == 6);
     const auto& by_byte = starts_.by_byte;
@@ -94,9 +78,7 @@ void Initials::refill(std::size_t from) noexcept {
     // written over the batch, and kept by moving the write position on when
     // it passes, so that the test costs no branch: those followed by the
     // test's six bytes, folded on the way...
-    const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
-    std::size_t whole = batch.count;
-    while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
+    const std::size_t whole = followed_by(depth, batch.count);
     std::size_t kept = 0;
     const auto keep = [&](std::size_t at, Literals bits) {
         at_[kept] = at;
@@ -126,7 +108,7 @@ void Initials::refill(std::size_t from) noexcept {
         fold_copy(text_.data() + at, length, probe, fold_all_);
         keep(at, starts_.literals_at(std::string_view(probe, length), 0));
     }
-    count_ = kept;
+    return {kept, batch.scanned_to};
 }
 
 }  // namespace tempiro::prose

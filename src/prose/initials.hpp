@@ -25,40 +25,27 @@ const detail::PhraseStarts& widened_starts(const detail::PhraseStarts& starts, b
 // bytes folded (the first letter's capital, or with `fold_all` all of them,
 // as the prose scan folds its copy) and that come after no ASCII letter or
 // digit. After a non-ASCII byte the caller tests the character before.
-class Initials {
+class Initials : public detail::BatchCursor<Initials> {
 public:
     using Literals = detail::PhraseStarts::Literals;
 
     Initials(const detail::PhraseStarts& starts, std::string_view text, bool fold_all)
-        : starts_(starts), widened_(widened_starts(starts, fold_all)), text_(text),
+        : BatchCursor(text), starts_(starts), widened_(widened_starts(starts, fold_all)),
           fold_all_(fold_all) {}
-
-    // The first place at or after `from`, or text.size() when there is none.
-    std::size_t next(std::size_t from) noexcept {
-        for (;;) {
-            while (next_ < count_ && at_[next_] < from) ++next_;
-            if (next_ < count_) return at_[next_];
-            if (scanned_to_ >= text_.size()) return text_.size();
-            refill(from > scanned_to_ ? from : scanned_to_);
-        }
-    }
 
     // What the exact test leaves at the place next() returned last, the
     // bytes folded: never none.
     Literals literals() const noexcept { return literals_[next_]; }
 
 private:
-    void refill(std::size_t from) noexcept;
+    friend class detail::BatchCursor<Initials>;
+
+    detail::StopBatch refill(std::size_t from) noexcept;
 
     const detail::PhraseStarts& starts_;
     const detail::PhraseStarts& widened_;
-    std::string_view text_;
     bool fold_all_;
-    std::size_t scanned_to_ = 0;
-    std::size_t count_ = 0;
-    std::size_t next_ = 0;
-    std::size_t at_[256];
-    Literals literals_[256];
+    Literals literals_[batch_size];
 };
 
 }  // namespace tempiro::prose

@@ -21,53 +21,6 @@ namespace {
 
 using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
-// What a byte is to a phrase: a byte that may not sit in one (see
-// phrase_bytes.hpp) stops it. A comparison that runs into one fails as it
-// would at the end of the text, and runs of blanks or digits stop there too,
-// so the grammar reads the same from a copy that ends before the first such
-// byte.
-enum ByteKind : unsigned char { Stop, Blank, Digit, Other };
-
-struct ByteKinds {
-    ByteKind of[256] = {};
-    constexpr ByteKinds() {
-        for (int b = 0; b < 256; ++b) of[b] = phrase_bytes.inside[b] ? Other : Stop;
-        for (int b = '0'; b <= '9'; ++b) of[b] = Digit;
-        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = Blank;
-    }
-};
-constexpr ByteKinds byte_kinds{};
-
-// How far the grammar can read from `begin`, as a bound that keeps the copy
-// short: a phrase has at most five blank-separated tokens («primeira segunda
-// feira de março»), so six are enough; a token other than a count is a
-// literal or a few joined by '-' or '.', at most 13 bytes, so one of more
-// than 32 bytes is never read to its end and the copy may stop inside it.
-// Counts and runs of blanks have no bound and are copied whole.
-std::size_t readable_end(std::string_view text, std::size_t begin) noexcept {
-    constexpr std::size_t longest_token = 32;
-    constexpr int most_tokens = 6;
-    const auto kind = [&](std::size_t k) {
-        return byte_kinds.of[static_cast<unsigned char>(text[k])];
-    };
-    std::size_t i = begin;
-    for (int tokens = 0; tokens < most_tokens; ++tokens) {
-        const std::size_t token = i;
-        // Digits, however many: a count.
-        while (i < text.size() && kind(i) == Digit) ++i;
-        // Past its first other byte, a token is read no further than
-        // longest_token bytes from its start.
-        if (i < text.size() && kind(i) == Other) {
-            const std::size_t cut = std::max(token + longest_token + 1, i + 1);
-            while (i < text.size() && i < cut && kind(i) >= Digit) ++i;
-            if (i == cut) return i;
-        }
-        if (i == text.size() || kind(i) != Blank) return i;
-        while (i < text.size() && kind(i) == Blank) ++i;
-    }
-    return i;
-}
-
 // The 16-byte test of copy_end below, one lane of it as plain arithmetic:
 // it must keep exactly the bytes of phrase_bytes.
 constexpr bool lane_in_phrase(unsigned char b) noexcept {
@@ -86,9 +39,9 @@ constexpr bool lanes_agree() noexcept {
 static_assert(lanes_agree(), "the copy's vector end must stop where phrase_bytes says");
 
 // Where to end the copy of what the grammar reads from `begin`: at the
-// first byte that stops a phrase (see ByteKinds) when one comes within the
-// first 256 bytes and the processor finds it 16 bytes at a time, else at
-// readable_end. Either way the grammar reads the copy as it reads the text.
+// first byte that may not sit in a phrase when one comes within the first
+// 256 bytes and the processor finds it 16 bytes at a time, else at
+// phrase_reach. Either way the grammar reads the copy as it reads the text.
 // (A build with the portable search alone, TEMPIRO_SCAN_PORTABLE_ONLY, has
 // the bound alone too.)
 std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
@@ -117,7 +70,7 @@ std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
         }
     }
 #endif
-    return readable_end(text, begin);
+    return phrase_reach(text, begin);
 }
 
 struct Reading {

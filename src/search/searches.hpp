@@ -117,26 +117,27 @@ inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t
 // The loop every search runs: block after block of 64 positions, each found
 // by block(base) while `block_bytes` bytes from base on are in the text and by
 // stops_at_edge after that, until the text ends or `out` has no room for a
-// whole block. Unless `blocks_test_words` (the block does it itself), the
-// positions after an ASCII letter or digit are dropped here where the tables
-// ask for it.
-template <std::size_t block_bytes, bool blocks_test_words = false, class Block>
+// whole block. Unless `words_settled` (the blocks' masks already leave out
+// what after_no_ascii_word asks, or the caller has seen that it asks
+// nothing), the positions after an ASCII letter or digit are dropped here
+// where the tables ask for it.
+template <std::size_t block_bytes, bool words_settled = false, class Block>
 TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
                                               std::size_t from, std::span<std::size_t> out,
                                               Block block) noexcept {
     std::size_t count = 0;
     std::size_t base = from;
-    for (; base < text.size() && out.size() - count >= 64; base += 64) {
-        std::uint64_t mask;
-        if (text.size() - base >= block_bytes) {
-            mask = block(base);
-            if (!blocks_test_words && starts.after_no_ascii_word) {
-                mask = drop_after_ascii_words(mask, text, base);
-            }
-        } else {
-            mask = stops_at_edge(starts, text, base);
+    // The whole blocks first, in a loop that asks nothing about the edge.
+    const std::size_t whole_end = text.size() >= block_bytes ? text.size() - block_bytes + 1 : 0;
+    for (; base < whole_end && out.size() - count >= 64; base += 64) {
+        std::uint64_t mask = block(base);
+        if (!words_settled && starts.after_no_ascii_word) {
+            mask = drop_after_ascii_words(mask, text, base);
         }
         count += write_stops(mask, base, out.data() + count);
+    }
+    for (; base < text.size() && out.size() - count >= 64; base += 64) {
+        count += write_stops(stops_at_edge(starts, text, base), base, out.data() + count);
     }
     return {count, base < text.size() ? base : text.size()};
 }

@@ -1,5 +1,5 @@
 // The choice, once per process, of the search for stops: the one
-// TEMPIRO_SEARCH names, else the fastest the processor runs (see
+// TEMPIRO_SEARCH names, else the processor's default (see
 // tempiro/detail/isa.hpp).
 #include "tempiro/detail/stops.hpp"
 
@@ -11,25 +11,26 @@ namespace tempiro::detail {
 namespace {
 
 struct Searches {
-    NamedStopSearch list[4];
+    ByIsa<StopSearch> by_isa;
+    // The same, those present in the order of Isa, for stop_searches().
+    NamedStopSearch list[isa_count];
     std::size_t count = 0;
-    StopSearch chosen = find_stops_portable;
 };
 
 Searches available() noexcept {
     Searches s;
-    s.list[s.count++] = {"portable", find_stops_portable};
+    s.by_isa[Isa::portable] = find_stops_portable;
 #if TEMPIRO_SCAN_X86
-    if (processor_has(Isa::ssse3)) s.list[s.count++] = {"ssse3", find_stops_ssse3};
-    if (processor_has(Isa::avx2)) s.list[s.count++] = {"avx2", find_stops_avx2};
-    if (processor_has(Isa::avx512)) s.list[s.count++] = {"avx512", find_stops_avx512};
+    if (processor_has(Isa::ssse3)) s.by_isa[Isa::ssse3] = find_stops_ssse3;
+    if (processor_has(Isa::avx2)) s.by_isa[Isa::avx2] = find_stops_avx2;
+    if (processor_has(Isa::avx512)) s.by_isa[Isa::avx512] = find_stops_avx512;
 #endif
 #if TEMPIRO_SCAN_NEON
-    s.list[s.count++] = {"neon", find_stops_neon};
+    s.by_isa[Isa::neon] = find_stops_neon;
 #endif
-    const std::string_view chosen = isa_name(chosen_isa());
-    for (std::size_t i = 0; i < s.count; ++i) {
-        if (s.list[i].name == chosen) s.chosen = s.list[i].search;
+    for (const Isa isa : isas) {
+        // isa_name gives literals: their data ends with a NUL.
+        if (s.by_isa[isa] != nullptr) s.list[s.count++] = {isa_name(isa).data(), s.by_isa[isa]};
     }
     return s;
 }
@@ -47,7 +48,7 @@ std::span<const NamedStopSearch> stop_searches() noexcept {
 
 StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::size_t from,
                      std::span<std::size_t> out) noexcept {
-    static const StopSearch chosen = searches().chosen;
+    static const StopSearch chosen = searches().by_isa.allowed();
     return chosen(starts, text, from, out);
 }
 

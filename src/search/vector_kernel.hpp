@@ -123,7 +123,10 @@ StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::siz
         }
         return nonzero<V, registers>(bits);
     };
-    if (!starts.after_no_ascii_word) return search_blocks<block_bytes>(starts, text, from, out, block);
+    // Settled once here rather than asked again at every block.
+    if (!starts.after_no_ascii_word) {
+        return search_blocks<block_bytes, true>(starts, text, from, out, block);
+    }
     // Word starts only: the block's letters and digits found by the same
     // lookup, moved one place on and with the byte before the block brought
     // in, clear the places after them.

@@ -1,10 +1,12 @@
-// Every block kind of the UTF-8 encoder against a plain one-unit-at-a-time
-// encoder, on random mixes of ASCII runs and wider characters, at every
-// alignment of input and output, into output buffers of exactly the required
-// size (so that a sanitizer sees any write beyond it).
+// Every block kind of the UTF-8 encoder, and the SSSE3 encoder where the
+// processor has it, against a plain one-unit-at-a-time encoder, on random
+// mixes of ASCII runs and wider characters, at every alignment of input and
+// output, into output buffers of exactly the required size and the slack (so
+// that a sanitizer sees any write beyond it).
 //
-//   c++ -std=c++20 -Ibindings/python/src tests/conversion/utf8_blocks.cpp && ./a.out
+//   c++ -std=c++20 -Iinclude -Ibindings/python/src tests/conversion/utf8_blocks.cpp && ./a.out
 #include "utf8_encode.hpp"
+#include "utf8_ssse3.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -75,8 +77,19 @@ std::vector<Unit> random_units(std::mt19937& random, bool surrogates) {
 
 int failures = 0;
 
-template <template <class> class Block, class Unit>
-void check(const char* name, const std::vector<Unit>& units, std::size_t shift) {
+#if defined(TEMPIRO_UTF8_SSSE3)
+const bool has_ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+template <class Unit>
+using Encoder = utf8::Encoded (*)(const Unit*, std::size_t, char*) noexcept;
+
+template <class Unit>
+void check(const char* name, Encoder<Unit> encode, const std::vector<Unit>& units,
+           std::size_t shift) {
     std::size_t expected_surrogate = 0;
     const std::string expected = reference(units, expected_surrogate);
     // Input moved by `shift` units off its allocation's alignment.
@@ -86,7 +99,7 @@ void check(const char* name, const std::vector<Unit>& units, std::size_t shift) 
     const std::size_t room = expected.size() + utf8::slack;
     const auto out = std::make_unique<char[]>(room + shift);
     char* start = out.get() + shift;
-    const utf8::Encoded got = utf8::encode<Block>(input.data() + shift, units.size(), start);
+    const utf8::Encoded got = encode(input.data() + shift, units.size(), start);
     const bool same =
         got.surrogate == expected_surrogate &&
         (expected_surrogate != utf8::no_surrogate ||
@@ -102,8 +115,11 @@ void check_all(std::mt19937& random, int rounds) {
     for (int r = 0; r < rounds; ++r) {
         const auto units = random_units<Unit>(random, sizeof(Unit) > 1 && r % 4 == 0);
         for (std::size_t shift = 0; shift < 4; ++shift) {
-            check<ascii::Portable>("portable", units, shift);
-            check<ascii::Fast>("fast", units, shift);
+            check<Unit>("portable", utf8::encode<ascii::Portable, Unit>, units, shift);
+            check<Unit>("fast", utf8::encode<ascii::Fast, Unit>, units, shift);
+#if defined(TEMPIRO_UTF8_SSSE3)
+            if (has_ssse3) check<Unit>("ssse3", utf8::ssse3::encode<Unit>, units, shift);
+#endif
         }
     }
 }
@@ -122,6 +138,11 @@ int main() {
 #else
     const char* fast = "portable";
 #endif
-    std::printf("utf8 blocks (fast: %s): %s\n", fast, failures == 0 ? "ok" : "FAILED");
+#if defined(TEMPIRO_UTF8_SSSE3)
+    const char* ssse3 = has_ssse3 ? ", ssse3" : ", no ssse3 on this processor";
+#else
+    const char* ssse3 = "";
+#endif
+    std::printf("utf8 blocks (fast: %s%s): %s\n", fast, ssse3, failures == 0 ? "ok" : "FAILED");
     return failures == 0 ? 0 : 1;
 }

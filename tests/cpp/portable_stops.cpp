@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tempiro/detail/phrase_starts.hpp"
+#include "stop_walk.hpp"
 #include "tempiro/detail/stops.hpp"
 
 namespace {

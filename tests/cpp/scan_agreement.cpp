@@ -21,6 +21,7 @@
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 
+#include "stop_walk.hpp"
 #include "vocabulary_words.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "convert.hpp"
 
-#include "utf8_encode.hpp"
+#include "utf8_choice.hpp"
 
 #include <cstring>
 #include <limits>
@@ -76,7 +76,7 @@ std::optional<Utf8Text> encode_units(PyObject* object, const Unit* units, std::s
             continue;
         }
         const std::size_t piece = fits < left ? fits : left;
-        const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units + done, piece, out);
+        const utf8::Encoded encoded = utf8::encode_fastest(units + done, piece, out);
         if (encoded.surrogate != utf8::no_surrogate) {
             text.reset();  // before the codec makes its own copy
             set_encode_error(object);

@@ -1,7 +1,7 @@
 #include "scan_str.hpp"
 
 #include "convert.hpp"
-#include "utf8_encode.hpp"
+#include "utf8_choice.hpp"
 #include "utf8_text.hpp"
 
 #include "tempiro/scan.hpp"
@@ -47,7 +47,7 @@ std::optional<Phrases> scan_units(PyObject* str, const Unit* units, std::size_t 
     constexpr std::size_t per_unit = utf8::max_bytes<Unit>;
     if (count <= (stack_bytes - utf8::slack) / per_unit) {
         char small[stack_bytes];
-        const utf8::Encoded encoded = utf8::encode<ascii::Fast>(units, count, small);
+        const utf8::Encoded encoded = utf8::encode_fastest(units, count, small);
         if (encoded.surrogate != utf8::no_surrogate) {
             set_encode_error(str);
             return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<Phrases> scan_units(PyObject* str, const Unit* units, std::size_t 
         }
         const std::size_t piece = room < left ? room : left;
         const utf8::Encoded encoded =
-            utf8::encode<ascii::Fast>(units + done, piece, buffer->data() + held);
+            utf8::encode_fastest(units + done, piece, buffer->data() + held);
         if (encoded.surrogate != utf8::no_surrogate) {
             buffer.reset();  // before the codec makes its own copy
             set_encode_error(str);

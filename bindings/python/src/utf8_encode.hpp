@@ -49,9 +49,24 @@ inline bool put_non_ascii(std::uint32_t c, char*& out) noexcept {
     return true;
 }
 
+// The units from `p` to `end`, one at a time, after those from `units` on
+// that a faster step has written up to `out`.
+template <class Unit>
+Encoded finish(const Unit* units, const Unit* p, const Unit* end, char* out) noexcept {
+    for (; p != end; ++p) {
+        if (*p < 0x80) {
+            *out++ = static_cast<char>(*p);
+        } else if (!put_non_ascii(*p, out)) {
+            return {out, static_cast<std::size_t>(p - units)};
+        }
+    }
+    return {out, no_surrogate};
+}
+
 // Encodes `count` units at `units` into `out`, which has room for their
-// encoding and `slack` bytes more. Runs of ASCII go a Block at a time; the bytes a block writes beyond the ASCII
-// it finds fit in the slack, because `out` never passes the encoding's end.
+// encoding and `slack` bytes more. Runs of ASCII go a Block at a time; the
+// bytes a block writes beyond the ASCII it finds fit in the slack, because
+// `out` never passes the encoding's end.
 template <template <class> class Block, class Unit>
 Encoded encode(const Unit* units, std::size_t count, char* out) noexcept {
     const Unit* p = units;
@@ -66,14 +81,7 @@ Encoded encode(const Unit* units, std::size_t count, char* out) noexcept {
         if (!put_non_ascii(*p, out)) return {out, static_cast<std::size_t>(p - units)};
         ++p;
     }
-    for (; p != end; ++p) {
-        if (*p < 0x80) {
-            *out++ = static_cast<char>(*p);
-        } else if (!put_non_ascii(*p, out)) {
-            return {out, static_cast<std::size_t>(p - units)};
-        }
-    }
-    return {out, no_surrogate};
+    return finish(units, p, end, out);
 }
 
 }  // namespace tempiro::python::utf8

@@ -1,8 +1,11 @@
 // The instruction sets the tree builds vector code for, and the run-time
 // choice among them: one place for the compile-time tests (which compiler
 // features, which processor, which byte order) and for the one choice that
-// every vectorised path follows, the scan's search for stops, the program's
-// UTF-8 check and the Python converter's blocks alike.
+// every vectorised path of the library and the program follows: the search
+// for stops, count_byte, the character count and the prose scan's copy end.
+// The Python module's UTF-8 encoder is the exception: its blocks use the
+// baseline's instructions (SSE2, NEON), chosen when compiling, and a build
+// that defines TEMPIRO_PORTABLE_ASCII has its portable blocks alone.
 //
 // Compile time:
 //   TEMPIRO_GNU_TARGETS   GCC or Clang (both define __GNUC__; MSVC and
@@ -16,14 +19,16 @@
 //   TEMPIRO_NEON          64-bit Arm, little-endian: NEON is the baseline and
 //                         lane order is memory order
 // A build that defines TEMPIRO_SCAN_PORTABLE_ONLY has no vector search for
-// stops (TEMPIRO_X86_DISPATCH and TEMPIRO_NEON are 0 in it); one that defines
-// TEMPIRO_PORTABLE_ASCII has the converter's portable blocks alone.
+// stops (TEMPIRO_X86_DISPATCH and TEMPIRO_NEON are 0 in it) and no other
+// vector path of the library either.
 //
-// Run time: the environment variable TEMPIRO_SEARCH (portable, ssse3, avx2,
-// avx512 or neon), read once, caps the instruction set every path may use,
-// so that TEMPIRO_SEARCH=portable runs the portable form of each. A name
-// that is unknown or that this processor lacks is reported once on standard
-// error, and the default, the best the processor has, is used.
+// Run time: the default is the best instruction set the processor has, but
+// for AVX-512 on the processors whose clock drops under it (see isa.cpp),
+// which keep AVX2. The environment variable TEMPIRO_SEARCH (portable, ssse3,
+// avx2, avx512 or neon), read once, replaces the default and so caps the
+// instruction set every path above may use: TEMPIRO_SEARCH=portable runs the
+// portable form of each. A name that is unknown or that this processor lacks
+// is reported once on standard error, and the default is used.
 #pragma once
 
 #include <array>
@@ -89,7 +94,7 @@ constexpr std::string_view isa_name(Isa isa) noexcept {
 bool processor_has(Isa isa) noexcept;
 
 // The instruction set chosen for this process: TEMPIRO_SEARCH's when the
-// processor has it, else the best it has. The first call reads the variable
+// processor has it, else the default (above). The first call reads the variable
 // and reports a bad one on standard error.
 Isa chosen_isa() noexcept;
 

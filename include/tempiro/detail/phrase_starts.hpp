@@ -143,6 +143,10 @@ public:
         return literals_at(text, i) != 0;
     }
 
+    // Makes by_word_byte again from the nibble tables, after they were
+    // changed (widened to let capitals through, say).
+    constexpr void make_word_tables() noexcept;
+
 private:
     class Buckets;
 
@@ -155,7 +159,6 @@ private:
                          std::uint8_t bucket) noexcept;
     constexpr void add_free(const std::array<Literals, exact_depth>& free_literals,
                             const std::array<std::uint8_t, depth>& free_buckets) noexcept;
-    constexpr void make_word_tables() noexcept;
 };
 
 // A bucket holds the literals of one first byte, the short ones apart: what

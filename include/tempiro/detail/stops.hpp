@@ -51,7 +51,7 @@ struct StopBatch {
 using StopSearch = StopBatch (*)(const PhraseStarts& starts, std::string_view text,
                                  std::size_t from, std::span<std::size_t> out) noexcept;
 
-// The search TEMPIRO_SEARCH names, else the fastest that the processor runs.
+// The search TEMPIRO_SEARCH names, else the processor's default (see isa.hpp).
 StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::size_t from,
                      std::span<std::size_t> out) noexcept;
 
@@ -60,39 +60,52 @@ struct NamedStopSearch {
     StopSearch search;
 };
 
-// Every search this processor can run, the portable one first and the
-// fastest last, whatever TEMPIRO_SEARCH says; for checking them against each
-// other.
+// Every search this processor can run, in the order of Isa (the portable
+// one first), whatever TEMPIRO_SEARCH says; for checking them against each
+// other and timing them.
 std::span<const NamedStopSearch> stop_searches() noexcept;
 
-// Walks the stops of one text from left to right, a batch at a time.
-class Stops {
+// The walk over a text's places from left to right, a batch at a time, that
+// the cursors on the stop search share (Candidates here, the prose scan's
+// Initials). Derived::refill(from) writes the next batch, the places from
+// `from` on, into at_, and returns how many it kept and where the search
+// stopped looking.
+template <class Derived>
+class BatchCursor {
 public:
-    Stops(const PhraseStarts& starts, std::string_view text, StopSearch search = find_stops) noexcept
-        : starts_(starts), text_(text), search_(search) {}
-
-    // The first stop at or after `from`, or text.size() when there is none.
+    // The first place at or after `from`, or text.size() when there is none.
     std::size_t next(std::size_t from) noexcept {
         for (;;) {
-            while (next_ < count_ && batch_[next_] < from) ++next_;
-            if (next_ < count_) return batch_[next_];
+            while (next_ < count_ && at_[next_] < from) ++next_;
+            if (next_ < count_) return at_[next_];
             if (scanned_to_ >= text_.size()) return text_.size();
             const StopBatch batch =
-                search_(starts_, text_, from > scanned_to_ ? from : scanned_to_, std::span(batch_));
+                static_cast<Derived&>(*this).refill(from > scanned_to_ ? from : scanned_to_);
             count_ = batch.count;
-            next_ = 0;
             scanned_to_ = batch.scanned_to;
+            next_ = 0;
         }
     }
 
-private:
-    const PhraseStarts& starts_;
+protected:
+    static constexpr std::size_t batch_size = 256;
+
+    explicit BatchCursor(std::string_view text) noexcept : text_(text) {}
+
+    // How many of the first `count` places in at_ have `depth` bytes of the
+    // text from them on (the places are in increasing order).
+    std::size_t followed_by(std::size_t depth, std::size_t count) const noexcept {
+        if (text_.size() < depth) return 0;
+        const std::size_t last_whole = text_.size() - depth;
+        while (count > 0 && at_[count - 1] > last_whole) --count;
+        return count;
+    }
+
     std::string_view text_;
-    StopSearch search_;
     std::size_t scanned_to_ = 0;
     std::size_t count_ = 0;
     std::size_t next_ = 0;
-    std::size_t batch_[256];
+    std::size_t at_[batch_size];
 };
 
 // The stops of one text that pass the exact test as well, with the literals
@@ -100,23 +113,13 @@ private:
 // filtered as a whole: every stop is tested and written over the batch, and
 // kept by moving the write position on when it passes, so that the test
 // costs no branch per stop.
-class Candidates {
+class Candidates : public BatchCursor<Candidates> {
 public:
     using Literals = PhraseStarts::Literals;
 
     Candidates(const PhraseStarts& starts, std::string_view text,
                StopSearch search = find_stops) noexcept
-        : starts_(starts), text_(text), search_(search) {}
-
-    // The first candidate at or after `from`, or text.size() when there is none.
-    std::size_t next(std::size_t from) noexcept {
-        for (;;) {
-            while (next_ < count_ && at_[next_] < from) ++next_;
-            if (next_ < count_) return at_[next_];
-            if (scanned_to_ >= text_.size()) return text_.size();
-            refill(from > scanned_to_ ? from : scanned_to_);
-        }
-    }
+        : BatchCursor(text), starts_(starts), search_(search) {}
 
     // The literals that may begin at the candidate next() returned last: never none.
     Literals literals() const noexcept { return literals_[next_]; }
@@ -131,15 +134,13 @@ public:
     }
 
 private:
-    void refill(std::size_t from) noexcept {
+    friend class BatchCursor<Candidates>;
+
+    StopBatch refill(std::size_t from) noexcept {
         const StopBatch batch = search_(starts_, text_, from, std::span(at_));
-        scanned_to_ = batch.scanned_to;
-        next_ = 0;
         // The stops followed by the test's six bytes, then the last few.
         constexpr std::size_t depth = PhraseStarts::exact_depth;
-        const std::size_t last_whole = text_.size() >= depth ? text_.size() - depth : 0;
-        std::size_t whole = batch.count;
-        while (whole > 0 && (text_.size() < depth || at_[whole - 1] > last_whole)) --whole;
+        const std::size_t whole = followed_by(depth, batch.count);
         const auto& by_byte = starts_.by_byte;
         const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
         std::size_t kept = 0;
@@ -160,19 +161,14 @@ private:
             literals_[kept] = bits;
             kept += bits != 0;
         }
-        count_ = kept;
         kept_total_ += kept;
+        return {kept, batch.scanned_to};
     }
 
     const PhraseStarts& starts_;
-    std::string_view text_;
     StopSearch search_;
-    std::size_t scanned_to_ = 0;
-    std::size_t count_ = 0;
-    std::size_t next_ = 0;
     std::size_t kept_total_ = 0;
-    std::size_t at_[256];
-    Literals literals_[256];
+    Literals literals_[batch_size];
 };
 
 }  // namespace tempiro::detail

@@ -1,0 +1,62 @@
+// The functions that read one str, as re's do.
+#include "functions.hpp"
+
+#include "convert.hpp"
+#include "found.hpp"
+#include "options.hpp"
+#include "params.hpp"
+
+#include <new>
+
+namespace tempiro::python::prose {
+namespace {
+
+constexpr Parameter text_parameters[] = {{"text", true}, {"forms"}, {"ignore_case"}};
+
+enum class Keep { all, first, whole };
+
+PyObject* read_text(const char* name, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                    Keep keep) {
+    try {
+        PyObject* values[3];
+        if (!bind({name, text_parameters, 1}, args, nargs, kwnames, values)) return nullptr;
+        ScanOptions options;
+        if (!read_options(values[1], values[2], options)) return nullptr;
+        const std::optional<StrText> text = utf8_argument(values[0], "text");
+        if (!text) return nullptr;
+        const std::vector<Match> found = scan_utf8(text->view(), options);
+        if (keep == Keep::all) return match_list(values[0], text->view(), found);
+        const bool one = !found.empty() &&
+                         (keep == Keep::first || (found.size() == 1 && found[0].begin == 0 &&
+                                                  found[0].end == text->view().size()));
+        if (!one) Py_RETURN_NONE;
+        Ref list = Ref::steal(match_list(values[0], text->view(), found, 1));
+        if (!list) return nullptr;
+        PyObject* first = PyList_GET_ITEM(list.get(), 0);
+        Py_INCREF(first);
+        return first;
+    } catch (const std::bad_alloc&) {
+        return PyErr_NoMemory();
+    }
+}
+
+}  // namespace
+
+PyObject* findall(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return read_text("findall()", args, nargs, kwnames, Keep::all);
+}
+
+PyObject* finditer(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    Ref list = Ref::steal(read_text("finditer()", args, nargs, kwnames, Keep::all));
+    return list ? PyObject_GetIter(list.get()) : nullptr;
+}
+
+PyObject* search(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return read_text("search()", args, nargs, kwnames, Keep::first);
+}
+
+PyObject* fullmatch(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return read_text("fullmatch()", args, nargs, kwnames, Keep::whole);
+}
+
+}  // namespace tempiro::python::prose

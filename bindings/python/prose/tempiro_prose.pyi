@@ -1,0 +1,147 @@
+# Type information for the extension module tempiro_prose, installed as
+# tempiro_prose.pyi beside it and as the stub-only package
+# tempiro_prose-stubs/__init__.pyi, as tempiro's stubs are.
+#
+# Written for every supported interpreter (3.9 and later).
+from __future__ import annotations
+
+import datetime
+import os
+from typing import (
+    BinaryIO,
+    Callable,
+    Iterable,
+    Iterator,
+    Literal,
+    Mapping,
+    Optional,
+    Tuple,
+    Union,
+    final,
+)
+
+import tempiro
+
+__all__ = [
+    "DateMatch",
+    "Reading",
+    "finditer",
+    "findall",
+    "search",
+    "fullmatch",
+    "sub",
+    "findall_many",
+]
+
+_Forms = Literal["all", "library"]
+
+@final
+class Reading:
+    """What a phrase names against a reference day."""
+
+    def __init__(
+        self,
+        date: Optional[datetime.date],
+        start: Optional[datetime.date],
+        end: Optional[datetime.date],
+        grain: Optional[str],
+        time: Optional[datetime.time],
+        ambiguous: bool,
+        alternatives: Tuple[Reading, ...],
+    ) -> None: ...
+    @property
+    def date(self) -> Optional[datetime.date]:
+        """The one day named, or None."""
+    @property
+    def start(self) -> Optional[datetime.date]:
+        """The first day of the interval named, or None."""
+    @property
+    def end(self) -> Optional[datetime.date]:
+        """The day after the interval (its end is exclusive), or None."""
+    @property
+    def grain(self) -> Optional[str]:
+        """The interval's grain, such as "day"; None when nothing is named."""
+    @property
+    def time(self) -> Optional[datetime.time]: ...
+    @property
+    def ambiguous(self) -> bool: ...
+    @property
+    def alternatives(self) -> Tuple[Reading, ...]: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+@final
+class DateMatch:
+    """A date phrase found in a text: immutable, hashable, picklable."""
+
+    def __init__(
+        self,
+        text: str,
+        start: int,
+        end: int,
+        byte_start: int,
+        byte_end: int,
+        kind: str,
+        fields: dict[str, Union[str, int]],
+    ) -> None: ...
+    @property
+    def text(self) -> str:
+        """The phrase as written: text[m.start:m.end] of the text read."""
+    @property
+    def start(self) -> int: ...
+    @property
+    def end(self) -> int: ...
+    @property
+    def byte_start(self) -> int:
+        """Offset of the phrase in the text's UTF-8, as the program's --json."""
+    @property
+    def byte_end(self) -> int: ...
+    @property
+    def kind(self) -> str: ...
+    @property
+    def fields(self) -> Mapping[str, Union[str, int]]: ...
+    @property
+    def expr(self) -> Optional[tempiro.HumanDateExpr]:
+        """tempiro.parse(m.text.lower(), "pt-BR"), for a phrase of the
+        library's forms; None for other forms."""
+    def span(self) -> Tuple[int, int]: ...
+    def reading(self, today: datetime.date) -> Reading:
+        """What the phrase names counted from `today`.
+
+        OverflowError for a day past what datetime.date holds.
+        """
+    def date(self, today: datetime.date) -> Optional[datetime.date]:
+        """reading(today).date."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+def finditer(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> Iterator[DateMatch]: ...
+def findall(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> list[DateMatch]:
+    """The date phrases of `text`, leftmost first, never overlapping.
+
+    forms="library" reads the library's forms as the program's prose scan
+    does; forms="all", the wide reading, raises NotImplementedError in this
+    build.
+    """
+def search(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> Optional[DateMatch]: ...
+def fullmatch(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> Optional[DateMatch]: ...
+def sub(
+    repl: Union[str, Callable[[DateMatch], str]],
+    text: str,
+    *,
+    today: datetime.date,
+    forms: _Forms = "all",
+    ignore_case: bool = False,
+) -> str:
+    """`text` with each phrase replaced: `repl` is a str.format template of
+    {text}, {date} (a datetime.date or None), {kind}, {start} and {end}, or
+    a function of the DateMatch."""
+def findall_many(
+    texts: Iterable[str],
+    *,
+    threads: Optional[int] = None,
+    forms: _Forms = "all",
+    ignore_case: bool = False,
+) -> list[list[DateMatch]]:
+    """findall of each text, scanned on `threads` threads (None: one per
+    processor) without the interpreter lock."""

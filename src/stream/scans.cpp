@@ -1,0 +1,36 @@
+// The scans a stream runs: the exact one and the prose one, each on a
+// window of the held text.
+#include <string>
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/scan.hpp"
+#include "tempiro/stream.hpp"
+#include "../prose/words.hpp"
+
+namespace tempiro {
+namespace {
+
+constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+
+}  // namespace
+
+void ExactScan::find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const {
+    std::string_view text = window.substr(start);
+    thread_local std::string folded;
+    if (ignore_case) {
+        folded.resize(text.size());
+        prose::fold_copy(text.data(), text.size(), folded.data(), true);
+        text = folded;
+    }
+    for (Match match : extract_matches_lenient(text, grammar)) {
+        match.begin += start;
+        match.end += start;
+        out.push_back(match);
+    }
+}
+
+void ProseScan::find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const {
+    for (const Match& match : extract_prose(window, grammar, {ignore_case, start})) out.push_back(match);
+}
+
+}  // namespace tempiro

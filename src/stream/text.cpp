@@ -1,0 +1,89 @@
+// The bytes a stream holds, and where each step of it ends.
+#include "tempiro/phrase_bytes.hpp"
+#include "tempiro/stream.hpp"
+#include "tempiro/utf8.hpp"
+
+namespace tempiro::detail {
+namespace {
+
+// The place after the last byte of text[from, to) that cuts, or `from`.
+std::size_t last_cut(std::string_view text, std::size_t from, std::size_t to) noexcept {
+    for (std::size_t i = to; i > from; --i)
+        if (cuts_after(text[i - 1])) return i;
+    return from;
+}
+
+// The largest place q in (from, to] whose reach stops before `limit`, or
+// `from` when there is none; a binary search, as the reach never decreases.
+std::size_t last_settled(std::string_view text, std::size_t from, std::size_t to, std::size_t limit) noexcept {
+    std::size_t low = from, high = to;  // low settles (or is `from`); past high nothing was tried
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (phrase_reach(text, middle) < limit)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+}  // namespace
+
+void StreamText::add(std::string_view stretch) { held_.append(stretch); }
+
+bool StreamText::step(Step& step) {
+    const std::string_view text = held_;
+    const auto r = static_cast<std::size_t>(resume_ - base_);
+    const std::size_t size = text.size();
+    if (r >= size) return false;
+    // The places whose look-ahead is at hand: all at the end, else those
+    // lookahead_ bytes from the end or before a line feed, past which no
+    // scan reads.
+    std::size_t ready = size;
+    if (!ended_) {
+        ready = size > lookahead_ ? size - lookahead_ : 0;
+        const std::size_t feed = text.rfind('\n');
+        if (feed != std::string_view::npos && feed + 1 > ready) ready = feed + 1;
+    }
+    if (ready <= r) return false;
+    const std::size_t furthest = std::min(ready, r + settle_step);
+    std::size_t settled, window_end;
+    if (ended_ && furthest == size) {
+        settled = window_end = size;
+    } else if (const std::size_t cut = last_cut(text, r, furthest); cut > r) {
+        // Nothing reads across the cut but the look-ahead.
+        settled = cut;
+        window_end = std::min(size, cut + lookahead_);
+    } else {
+        // No cut: the places up to one whose reach is known to stop within
+        // the bytes at hand, with the look-ahead after it, and at the start
+        // of a character, so that the bytes on either side read as they do
+        // in the whole text.
+        const std::size_t limit = ended_ ? size + 1 : size - std::min(size, lookahead_);
+        settled = last_settled(text, r, furthest, limit);
+        while (settled > r && is_continuation(static_cast<unsigned char>(text[settled]))) --settled;
+        if (settled <= r) return false;
+        window_end = std::min(size, phrase_reach(text, settled) + lookahead_ + 1);
+    }
+    const std::size_t window_begin = r - std::min(r, lookbehind_);
+    step.window = text.substr(window_begin, window_end - window_begin);
+    step.start = r - window_begin;
+    step.settled = settled - window_begin;
+    return true;
+}
+
+void StreamText::settle(const Step& step, std::size_t resume) {
+    resume_ = window_offset(step) + resume;
+    // Kept: what is still to be handed out and what the next step looks back on.
+    const std::uint64_t behind = resume_ - std::min<std::uint64_t>(resume_, lookbehind_);
+    const std::uint64_t keep = std::min(handed_, behind);
+    const auto drop = static_cast<std::size_t>(keep - base_);
+    // Moved down once the dropped part is at least half, so each byte moves
+    // about once.
+    if (drop > 0 && drop >= held_.size() / 2) {
+        held_.erase(0, drop);
+        base_ = keep;
+    }
+}
+
+}  // namespace tempiro::detail

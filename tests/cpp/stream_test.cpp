@@ -1,0 +1,146 @@
+// The stream scanner against one scan of the whole text: random texts, fed
+// in stretches of random sizes, give the same phrases at the same offsets,
+// every byte handed out once and in order, and never more held than the
+// bound; and the reach that decides where a cut-free stretch may be settled
+// never decreases.
+//
+//     stream_test [texts] [seed]
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/phrase_bytes.hpp"
+#include "tempiro/prose.hpp"
+#include "tempiro/scan.hpp"
+#include "tempiro/stream.hpp"
+
+namespace {
+
+constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+
+int failures = 0;
+
+void check(bool ok, const char* what, unsigned text) {
+    if (ok) return;
+    if (++failures <= 10) std::fprintf(stderr, "FAIL %s (text %u)\n", what, text);
+}
+
+// Words and separators that make phrases, near-phrases, the rules' cues,
+// broken UTF-8 and long stretches with no cut; no line feed in some texts,
+// so that a whole text is one stretch the stream must settle without cuts.
+std::string random_text(std::mt19937& rng, bool feeds) {
+    static const std::string_view parts[] = {
+        "hoje", "Hoje", " ", "  ", "amanhã", "AMANHÃ", "\n", ",", "em 3 dias", "em 12", "dias", "sexta",
+        "feira", "-feira", "próxima", "próx.", "segunda", "a", "de", "dia", "vez", "\xc3", "\x80", "é",
+        "\xf0\x9f\x98", "\t", "-", ".", "xhoje", "antigamente", "em dia", "1", "00000", "qua", "ter",
+        "\"", "“", "”", "o", "no", "primeira", "quarta", "vez", "Guerra", "de 15 em 15 dias"};
+    std::string text;
+    const std::size_t size = rng() % 3 == 0 ? rng() % 200000 : rng() % 3000;
+    while (text.size() < size) {
+        const std::string_view part = parts[rng() % std::size(parts)];
+        if (!feeds && (part == "\n" || part == ",")) continue;
+        text += part;
+    }
+    return text;
+}
+
+// The sink the stream calls.
+struct Taken {
+    std::vector<tempiro::Match> found;
+    std::string bytes;
+    bool texts_match = true;
+    std::size_t stop_at = SIZE_MAX;
+    const std::string* whole = nullptr;
+};
+
+template <class Scan>
+struct StreamSink {
+    Taken& taken;
+    void bytes(std::string_view text) { taken.bytes += text; }
+    bool phrase(const tempiro::StreamPhrase<typename Scan::Phrase>& found) {
+        // Every byte before the phrase was handed out first.
+        if (taken.bytes.size() != found.begin) taken.texts_match = false;
+        if (taken.whole->compare(found.begin, found.end - found.begin, found.text) != 0) taken.texts_match = false;
+        taken.found.push_back({found.phrase.expr, static_cast<std::size_t>(found.begin),
+                               static_cast<std::size_t>(found.end)});
+        return taken.found.size() < taken.stop_at;
+    }
+};
+
+template <class Scan>
+void check_stream(const std::string& text, const std::vector<tempiro::Match>& whole, Scan scan,
+                  std::mt19937& rng, unsigned k) {
+    tempiro::Stream<Scan> stream(scan);
+    Taken taken;
+    taken.whole = &text;
+    StreamSink<Scan> sink{taken};
+    std::size_t at = 0, most_held = 0;
+    while (at < text.size()) {
+        // Some texts come a few bytes at a time, as from a terminal.
+        const std::size_t size = k % 5 == 0 || rng() % 4 == 0 ? 1 + rng() % 8 : 1 + rng() % 70000;
+        const std::string_view stretch = std::string_view(text).substr(at, size);
+        stream.feed(stretch, sink);
+        most_held = std::max(most_held, stream.held());
+        at += stretch.size();
+    }
+    stream.finish(sink);
+    check(taken.found == whole, "the phrases differ from the whole text's", k);
+    check(taken.bytes == text, "the bytes handed out are not the text", k);
+    check(taken.texts_match, "a phrase's offsets or text are wrong", k);
+    // The texts hold no long run of blanks or digits.
+    if (most_held > tempiro::stream_hold) std::fprintf(stderr, "held %zu\n", most_held);
+    check(most_held <= tempiro::stream_hold, "the stream held too much", k);
+
+    // A sink that stops: the phrases up to there, and no more calls.
+    if (whole.size() >= 2) {
+        tempiro::Stream<Scan> stopping(scan);
+        Taken first;
+        first.whole = &text;
+        first.stop_at = 1;
+        StreamSink<Scan> one{first};
+        bool going = stopping.feed(text, one);
+        if (going) going = stopping.finish(one);
+        check(!going && first.found.size() == 1 && first.found[0] == whole[0], "a stopped stream went on", k);
+    }
+}
+
+// The text with A to Z and À to Þ (C3 80 to C3 9E, but × C3 97) made small.
+std::string folded(const std::string& text) {
+    std::string out = text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 32);
+        const auto before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+        if (before == 0xC3 && b >= 0x80 && b <= 0x9E && b != 0x97) out[i] = static_cast<char>(b + 32);
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const unsigned texts = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 300;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 22;
+    std::mt19937 rng(seed);
+    for (unsigned k = 0; k < texts; ++k) {
+        const std::string text = random_text(rng, k % 2 == 0);
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (tempiro::phrase_reach(text, i + 1) < tempiro::phrase_reach(text, i)) {
+                check(false, "the reach decreases", k);
+                break;
+            }
+        const bool fold = k % 3 == 0;
+        check_stream(text, tempiro::extract_matches_lenient(fold ? folded(text) : text, grammar), tempiro::ExactScan{fold}, rng, k);
+        check_stream(text, tempiro::extract_prose(text, grammar, {fold, 0}), tempiro::ProseScan{fold}, rng, k);
+    }
+    if (failures) {
+        std::fprintf(stderr, "%d failures\n", failures);
+        return 1;
+    }
+    std::printf("%u texts agree\n", texts);
+    return 0;
+}

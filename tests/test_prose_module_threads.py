@@ -1,0 +1,52 @@
+"""findall_many on threads: the answer of one thread, with the interpreter
+lock released while the core scans."""
+
+import sys
+import threading
+
+import tempiro_prose as prose
+
+LIB = {"forms": "library"}
+
+
+def texts(count):
+    base = ["Chego amanhã cedo.", "Nada aqui, quando der.", "Em 3 dias, ou na próxima sexta! ",
+            "", "Hoje não: \U0001F600 depois de amanhã", "a segunda vez, e ter tempo"]
+    return [base[i % len(base)] * (1 + i % 7) for i in range(count)]
+
+
+def test_threads_give_the_answer_of_one_thread():
+    many = texts(1000)
+    one = prose.findall_many(many, threads=1, **LIB)
+    assert one == [prose.findall(t, **LIB) for t in many]
+    for threads in (2, 4, 7, None, 64):
+        assert prose.findall_many(many, threads=threads, **LIB) == one
+    assert prose.findall_many([], threads=4, **LIB) == []
+    assert prose.findall_many(iter(["hoje"]), **LIB) == [prose.findall("hoje", **LIB)]
+
+
+def test_lock_released_while_scanning():
+    # About 40 MB of text scanned by one call on another thread: while the
+    # call holds the lock no Python code runs here, so this thread's count
+    # stays near nothing unless the scan runs without it.
+    big = ["Em 3 dias, quando der, ou na próxima sexta. " * 20000] * 48
+    started, done = threading.Event(), threading.Event()
+
+    def scan():
+        started.set()
+        prose.findall_many(big, threads=1, **LIB)
+        done.set()
+
+    old = sys.getswitchinterval()
+    sys.setswitchinterval(1.0)  # this thread would not take the lock back from running code
+    try:
+        worker = threading.Thread(target=scan)
+        worker.start()
+        started.wait()
+        spins = 0
+        while not done.is_set():
+            spins += 1
+        worker.join()
+    finally:
+        sys.setswitchinterval(old)
+    assert spins > 10000, spins
