@@ -102,21 +102,24 @@ std::optional<Encoding> utf16_byte_order_mark(std::string_view start) noexcept {
 }
 
 bool looks_like_latin1(std::string_view probe) noexcept {
-    bool broken = false;
+    const auto ascii_letter = [](unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; };
+    bool letter_in_word = false;
     for (std::size_t i = 0; i < probe.size();) {
         const Utf8Sequence sequence = utf8_sequence(probe, i);
+        const auto byte = static_cast<unsigned char>(probe[i]);
         if (sequence.valid) {
             if (sequence.length > 1) return false;
-        } else if (i + sequence.length == probe.size() && utf8_length(static_cast<unsigned char>(probe[i])) > 1) {
+        } else if (i + sequence.length == probe.size() && utf8_length(byte) > 1) {
             break;  // perhaps whole past the probe's end
         } else if (sequence.length > 1) {
             return false;
-        } else {
-            broken = true;
+        } else if (byte >= 0xC0 && byte != 0xD7 && byte != 0xF7 && i > 0 &&
+                   ascii_letter(static_cast<unsigned char>(probe[i - 1]))) {
+            letter_in_word = true;
         }
         i += sequence.length;
     }
-    return broken;
+    return letter_in_word;
 }
 
 Transcoder::Transcoder(Encoding from, std::uint64_t source_offset) : from_(from), source_(source_offset) {}
@@ -222,5 +225,25 @@ std::string_view Decoder::finish() {
     handed_ = text_.size();
     return text_;
 }
+
+std::string_view InputText::next(std::string_view source, std::uint64_t source_offset) {
+    if (at_start_) {
+        at_start_ = false;
+        if (const auto utf16 = utf16_byte_order_mark(source)) {
+            decoder_.emplace(*utf16, source_offset + byte_order_mark_size);
+            source.remove_prefix(byte_order_mark_size);
+        } else if (asked_ && *asked_ != Encoding::Utf8) {
+            decoder_.emplace(*asked_, source_offset);
+        } else if (!asked_) {
+            constexpr std::size_t probe = std::size_t{64} << 10;
+            latin1_ = cli::looks_like_latin1(source.substr(0, probe));
+        }
+    }
+    if (decoder_) return decoder_->next(source);
+    offset_ = source_offset;
+    return source;
+}
+
+std::string_view InputText::finish() { return decoder_ ? decoder_->finish() : std::string_view{}; }
 
 }  // namespace tempiro::cli

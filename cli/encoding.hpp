@@ -27,10 +27,11 @@ std::optional<Encoding> utf16_byte_order_mark(std::string_view start) noexcept;
 inline constexpr std::size_t byte_order_mark_size = 2;
 
 // Whether the start of a text read as UTF-8 looks like Latin-1 or
-// Windows-1252 instead: it holds ill-formed UTF-8 and every ill-formed
-// sequence is one byte (a letter such as ã, E3, followed by an ASCII byte),
-// with no well-formed sequence beyond ASCII. A sequence the probe's end cuts
-// short is not counted either way.
+// Windows-1252 instead, with accented letters that the scan then misses:
+// every ill-formed sequence is one byte, no character beyond ASCII is well
+// formed, and one of those bytes is a Latin-1 letter (0xC0 to 0xFF but × and
+// ÷) after an ASCII letter, as ã in «amanhã» or ç in «terça». A sequence the
+// probe's end cuts short is not counted either way.
 bool looks_like_latin1(std::string_view probe) noexcept;
 
 // Turns an input's bytes into UTF-8, a stretch at a time: a character cut by
@@ -107,6 +108,40 @@ private:
     std::size_t handed_ = 0;
     std::uint64_t offset_ = 0;
     std::uint64_t before_ = 0;  // where the text before the last one began
+};
+
+// How an input's bytes become the texts the scan reads: as they are in
+// UTF-8, else through a Decoder. A UTF-16 byte order mark at the input's
+// start chooses UTF-16 whatever was asked; with nothing asked, the start is
+// looked at for text that seems to be Latin-1.
+class InputText {
+public:
+    // `asked`: --encoding, if given. `at_start`: the bytes given begin at
+    // the input's first byte (else they are UTF-8 read from a later place).
+    InputText(std::optional<Encoding> asked, bool at_start) : asked_(asked), at_start_(at_start) {}
+
+    // The text for the input's next bytes, `source` at `source_offset`
+    // (possibly empty while a decoder waits for a cut); it lasts until the
+    // next call. finish(): the rest, at the input's end.
+    std::string_view next(std::string_view source, std::uint64_t source_offset);
+    std::string_view finish();
+
+    bool decoding() const noexcept { return decoder_.has_value(); }
+    // Where the last text begins: in the input, or counted in its UTF-8
+    // when decoding; and the input offset for an offset in the last text
+    // or the one before it.
+    std::uint64_t offset() const noexcept { return decoder_ ? decoder_->offset() : offset_; }
+    std::uint64_t source_offset(std::uint64_t offset) const noexcept {
+        return decoder_ ? decoder_->source_offset(offset) : offset;
+    }
+    bool looks_like_latin1() const noexcept { return latin1_; }
+
+private:
+    std::optional<Encoding> asked_;
+    bool at_start_;
+    std::optional<Decoder> decoder_;
+    std::uint64_t offset_ = 0;
+    bool latin1_ = false;
 };
 
 }  // namespace tempiro::cli

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "encoding.hpp"
 #include "input.hpp"
 #include "open_input.hpp"
 #include "output.hpp"
@@ -26,6 +28,7 @@ struct Settings {
     ScanSettings scan;
     bool fold_copy = false;  // scan a copy of each text with its capitals made small
     bool quiet = false;
+    std::optional<Encoding> encoding;  // --encoding, if given
     std::uint64_t max_count = UINT64_MAX;
     CalendarDate today{};
     OutputStyle style;
@@ -36,7 +39,7 @@ struct PieceTotals {
     std::uint64_t count = 0;  // phrases found
     std::uint64_t bytes = 0;  // bytes read
     std::string error;  // "PATH: reason", or empty
-    bool utf16 = false;  // the input is UTF-16 text, not read
+    bool latin1 = false;  // the input's start looks like Latin-1 read as UTF-8
     bool binary = false;  // found under -r and looks binary: left out, silently
 };
 
@@ -135,7 +138,7 @@ struct Engine::Slot {
     std::uint64_t count = 0;
     std::uint64_t bytes = 0;
     std::string error;
-    bool utf16 = false;
+    bool latin1 = false;
     bool binary = false;
     bool done = false;
     // Set while the printer reads the piece itself: output is written as it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "encoding.hpp"
 #include "engine.hpp"
 #include "output.hpp"
 #include "reader.hpp"
@@ -52,21 +53,21 @@ void Engine::process(std::size_t k, std::string& buffer) {
     OpenInput& file = files_[piece.input];
     std::uint64_t count = 0, bytes = 0;
     std::string error;
-    bool utf16 = false, binary = false;
+    bool latin1 = false, binary = false;
     const bool places = settings_.mode == Mode::Lines || settings_.mode == Mode::Json;
     bool published = false;
     file.open(input);
     if (!file.error().empty()) {
         error = file.error();
-    } else if (file.binary()) {
+    } else if (file.binary() && !file.utf16()) {
         binary = true;
-    } else if (file.utf16()) {
-        utf16 = true;
+    } else if (file.utf16() && !first_of_input(k)) {
+        // UTF-16 is read whole by the input's first piece.
     } else if (!file.done) {
         // Where each read begins, from the pass that counts the piece's line
         // feeds: the same reads of the same bytes, so not counted again.
         std::vector<Mark> marks;
-        if (places && !last_of_input(k)) {
+        if (places && !last_of_input(k) && !file.utf16()) {
             publish(k, count_place(file, input, piece, buffer, error, marks));
             published = true;
         }
@@ -86,14 +87,32 @@ void Engine::process(std::size_t k, std::string& buffer) {
             const std::uint64_t end = place.offset + text.size();
             if (!marked_place(end, place)) place = place_after(text, place);
         };
-        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+        const std::uint64_t end = file.utf16() ? UINT64_MAX : piece.end;
+        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, end, buffer);
         if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
+        // The texts the scan reads: the reader's own in UTF-8, else decoded
+        // ones, whose offsets count in their UTF-8 until a phrase is written.
+        InputText decoded(settings_.encoding, piece.begin == 0);
+        bool ended = false;
+        const auto next_text = [&](std::string_view& text) {
+            std::string_view read;
+            while (!ended) {
+                if (reader.next(read)) text = decoded.next(read, reader.offset());
+                else if (reader.error() || reader.shrank()) return false;
+                else text = decoded.finish(), ended = true;
+                if (!text.empty()) return true;
+            }
+            return false;
+        };
         std::string_view text;
         std::string folded, out;
         std::vector<std::size_t> ends;
         bool more = true;
         std::uint64_t phrases = 0;
-        const auto found = [&](const Found& phrase) {
+        const auto found = [&](const Found& found_phrase) {
+            Found phrase = found_phrase;
+            phrase.start = decoded.source_offset(phrase.start);
+            phrase.end = decoded.source_offset(phrase.end);
             switch (settings_.mode) {
                 case Mode::Lines: append_line(out, input.path, phrase, settings_.today, settings_.style); break;
                 case Mode::Json: append_json(out, input.path, phrase, settings_.today); break;
@@ -118,12 +137,12 @@ void Engine::process(std::size_t k, std::string& buffer) {
             hand(slot, out, ends);
             keep_tail(before, stretch);
         };
-        while (more && !stop_ && !file.done && error.empty() && reader.next(text)) {
-            if (first && input.stream && starts_utf16(text.data(), text.size())) {
-                utf16 = true;
-                break;
-            }
-            place.offset = reader.offset();
+        while (more && !stop_ && !file.done && error.empty() && next_text(text)) {
+            place.offset = decoded.offset();
+            // Decoded text has no bytes of its own to read around it: it waits
+            // for the next text as a stream's does.
+            const bool streamed = input.stream || decoded.decoding();
+            if (first) latin1 = decoded.looks_like_latin1();
             if (prose) {
                 // The prose scan reads a little of the text around each
                 // stretch: the bytes before the piece's first one, then the
@@ -144,7 +163,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
                 }
                 if (!more || stop_ || file.done) break;
                 const bool line_end = !text.empty() && text.back() == '\n';
-                if (line_end || !input.stream) {
+                if (line_end || !streamed) {
                     after.clear();
                     if (!line_end) after = read_at(file.descriptor(), reader.offset() + text.size(), context_after);
                     scan_with_context(text, place);
@@ -181,7 +200,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
         slot.count = count;
         slot.bytes = bytes;
         slot.error = std::move(error);
-        slot.utf16 = utf16;
+        slot.latin1 = latin1;
         slot.binary = binary;
         slot.done = true;
     }

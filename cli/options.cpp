@@ -77,6 +77,13 @@ std::string set_binary_files(Options& options, std::string_view value) {
     return {};
 }
 
+std::string set_encoding(Options& options, std::string_view value) {
+    options.encoding = encoding_named(value);
+    if (options.encoding) return {};
+    return "invalid argument '" + std::string(value) + "' for --encoding (expected " +
+           std::string(encoding_names) + ")";
+}
+
 std::string set_with_filename(Options& options, std::string_view) {
     options.with_filename = true;
     return {};
@@ -197,6 +204,9 @@ const OptionSpec table[] = {
      "auto (the default: when standard output is a terminal and TERM is not \"dumb\"), always "
      "or never; --colour too"},
     {0,   "colour",      Takes::OptionalValue, "[=WHEN]", set_color, {}},
+    {0,   "encoding",    Takes::Value, "NAME", set_encoding,
+     "read the text as NAME: " + std::string(encoding_names) + " (default: utf-8; a UTF-16 "
+     "byte order mark is read whatever NAME is)"},
     {'r', "recursive",   Takes::Nothing, {}, set<&Options::recursive>,
      "read directories, recursively (the current one when no FILE is named), skipping hidden "
      "names, .git, symbolic links, files that look binary (a NUL byte in their first " +
@@ -360,6 +370,12 @@ std::optional<CalendarDate> parse_date(std::string_view text) {
     const auto day = parse_number<unsigned>(rest.substr(3));
     if (!year || !month || !day) return {};
     return CalendarDate::from_ymd(negative ? -*year : *year, *month, *day);
+}
+
+bool probes_binary(const Options& options, bool under_directory) noexcept {
+    using Binary = Options::Binary;
+    if (options.encoding == Encoding::Utf16Le || options.encoding == Encoding::Utf16Be) return false;
+    return options.binary == Binary::WithoutMatch || (under_directory && options.binary == Binary::Skip);
 }
 
 OptionsOrError parse_options(const std::vector<std::string>& args) {

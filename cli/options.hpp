@@ -59,6 +59,12 @@ struct OptionsOrError {
     std::string error;  // empty when the command line was read
 };
 
+// Whether an input is looked at for a NUL byte and left out when it has one:
+// files met under a directory unless -a, those named too with -I; none when
+// the text is asked to be UTF-16, which holds NUL bytes. (A file that begins
+// with a UTF-16 byte order mark is never binary.)
+bool probes_binary(const Options& options, bool under_directory) noexcept;
+
 // The arguments after the program's name.
 OptionsOrError parse_options(const std::vector<std::string>& arguments);
 

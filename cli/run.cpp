@@ -47,6 +47,7 @@ Settings settings_for(const Options& options, CalendarDate today) {
     // The exact scan reads a folded copy; the prose scan folds case itself.
     settings.fold_copy = options.ignore_case && options.every_position;
     settings.quiet = options.quiet;
+    settings.encoding = options.encoding;
     if (options.max_count) settings.max_count = *options.max_count;
     settings.today = today;
     return settings;
@@ -65,14 +66,14 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
     Progress progress;
     bool found = false, failed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
-    bool input_failed = false, input_utf16 = false, input_binary = false;
+    bool input_failed = false, input_latin1 = false, input_binary = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Input& input = inputs[pieces[k].input];
         const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
         const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
         if (first) {
             count = 0;
-            input_failed = input_utf16 = input_binary = false;
+            input_failed = input_latin1 = input_binary = false;
             progress.start(input.path, input.size);
         }
         const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
@@ -91,7 +92,6 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
         if (!engine.print(k, write, totals)) break;
         const std::uint64_t piece_count = totals.count;
         const std::string& error = totals.error;
-        const bool utf16 = totals.utf16;
         const std::uint64_t bytes = totals.bytes;
         if (settings.max_count == UINT64_MAX) count += piece_count;
         else if (settings.mode != Mode::Lines && settings.mode != Mode::Json)
@@ -103,15 +103,17 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
             if (!options.no_messages) report(out, error);
         }
         if (totals.binary) input_binary = true;
-        if (utf16 && !input_utf16) {
-            input_utf16 = true;
-            if (!options.no_messages) report(out, input.path + ": UTF-16 text is not read");
+        if (totals.latin1 && !input_latin1) {
+            // Read as UTF-8 all the same, so that the answer does not hang on a guess.
+            input_latin1 = true;
+            if (!options.no_messages)
+                report(out, input.path + ": not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)");
         }
         if (count > 0) found = true;
         if (last) {
             progress.finish();
             std::string line;
-            if (input_failed || input_utf16 || input_binary) {
+            if (input_failed || input_binary) {
                 // nothing is said of an input that was not read
             } else if (settings.mode == Mode::Paths && (count > 0) == options.files_with_matches) {
                 append_path(line, input.path, settings.style);
@@ -139,7 +141,9 @@ int run(const Options& options, CalendarDate today, Sink& out) {
     try {
         const Settings settings = settings_for(options, today);
         const std::vector<Input> inputs = list_inputs(options);
-        const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
+        // Text in another encoding is read whole by one thread, from its start.
+        const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
+        const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);

@@ -42,7 +42,7 @@ public:
         }
         if (fs::is_regular_file(status)) {
             if (chosen(platform::utf8_name(native.filename())))
-                add_file(name, native, options_.binary == Options::Binary::WithoutMatch);
+                add_file(name, native, probes_binary(options_, false));
             return;
         }
         add_stream(name);  // a pipe or a device, read as a stream
@@ -90,7 +90,7 @@ private:
             return directory(shown, native);
         }
         if (type == fs::file_type::regular && chosen(name))
-            add_file(shown, native, options_.binary != Options::Binary::Text);
+            add_file(shown, native, probes_binary(options_, true));
     }
 
     // The kind of an entry that is no link.

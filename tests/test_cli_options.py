@@ -325,3 +325,60 @@ def test_grep_spellings_and_overrides(tree):
     for value in ("-1", "-99999999999999999999", "18446744073709551616", "99999999999999999999"):
         assert run("-c", "-m", value, stdin=text).stdout == b"9\n", value
     assert run("-c", "-m", "+2", stdin=text).stdout == b"2\n"
+
+
+LATIN1 = "Reunião amanhã, às 10h.\nEntrego na terça «sem falta».\n"
+
+
+@pytest.mark.parametrize("args, codec", [
+    (["--encoding", "latin1"], "latin-1"), (["--encoding=ISO-8859-1"], "latin-1"),
+    (["--encoding", "windows-1252"], "cp1252"), (["--encoding=cp1252"], "cp1252"),
+    (["--encoding", "utf-16le"], "utf-16-le"), (["--encoding", "utf-16be"], "utf-16-be"),
+    (["--encoding", "latin1"], "utf-16"),            # the byte order mark wins
+    ([], "utf-16"), (["--encoding", "utf-8"], "utf-8"),
+])
+def test_encodings(tmp_path, args, codec):
+    text = LATIN1.replace("«", "“").replace("»", "”") if codec == "cp1252" else LATIN1
+    data = text.encode(codec)
+    path = tmp_path / "notas.txt"
+    path.write_bytes(data)
+    result = run(*TODAY, "--json", *args, path)
+    assert (result.returncode, result.stderr) == (0, b"")
+    objects = [json.loads(line) for line in result.stdout.splitlines()]
+    assert [(o["line"], o["column"], o["text"]) for o in objects] == [(1, 9, "amanhã"), (2, 12, "terça")]
+    # The offsets name the file's own bytes.
+    assert [data[o["start"]:o["end"]].decode(codec.replace("utf-16", "utf-16-le") if data[:2] == b"\xff\xfe"
+                                               else codec) for o in objects] == ["amanhã", "terça"]
+    # Under -r too: UTF-16's NUL bytes do not make it look binary.
+    assert run("-r", "-c", *args, tmp_path).stdout == f"{path}:2\n".encode()
+
+
+def test_latin1_read_as_utf8_is_named_once(tmp_path):
+    path = tmp_path / "velho.txt"
+    path.write_bytes(LATIN1.encode("latin-1") * 2)
+    hint = f"tempiro: {path}: not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)\n".encode()
+    result = run("-c", path)
+    assert (result.returncode, result.stdout, result.stderr) == (1, b"0\n", hint)
+    assert run("-c", "-s", path).stderr == b""
+    assert run("-c", "--encoding=utf-8", path).stderr == b""  # asked for: no guess
+    assert run("-c", stdin=LATIN1.encode("latin-1")).stderr == hint.replace(str(path).encode(), b"-")
+    # Neither UTF-8 nor ASCII nor another broken byte beside UTF-8 looks like Latin-1.
+    for data in (LATIN1.encode(), b"hoje\n", "não\xff".encode("utf-8", "surrogateescape") + b"\xff"):
+        assert run("-c", stdin=data).stderr == b"", data
+
+
+def test_utf16_cut_anywhere_reads_as_whole(tmp_path):
+    """A pipe hands UTF-16 over in reads that may end inside a code unit or a
+    surrogate pair; what is printed does not depend on where."""
+    text = "ontem 😀, amanhã; hoje\n" * 50
+    data = text.encode("utf-16")
+    reader, writer = os.pipe()
+    process = subprocess.Popen([PROGRAM, *TODAY, "--json"], stdin=reader, stdout=subprocess.PIPE)
+    os.close(reader)
+    for at in range(0, len(data), 7):
+        os.write(writer, data[at:at + 7])
+    os.close(writer)
+    out = process.communicate(timeout=60)[0]
+    objects = [json.loads(line) for line in out.splitlines()]
+    assert [(o["text"], data[o["start"]:o["end"]].decode("utf-16-le")) for o in objects] == [
+        ("amanhã", "amanhã"), ("hoje", "hoje")] * 50

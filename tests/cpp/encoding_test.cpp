@@ -41,8 +41,11 @@ void test_names() {
 void test_latin1_guess() {
     const std::pair<std::string, bool> cases[] = {
         {"Reuni\xE3o amanh\xE3", true},          // Latin-1 letters, each alone
-        {"\x93hoje\x94", true},                  // Windows-1252 quotes: lone continuation bytes
+        {"\x93" "ent\xE3o\x94", true},         // Windows-1252 quotes: lone continuation bytes
         {"a\xE7\xE3o", true},                    // two in a row: neither begins a whole sequence
+        {"\x93hoje\x94 \xE0s 10h", false},        // no letter of a word among them: nothing missed
+        {"hoje\xD7", false},                     // × is no letter
+        {"quando\x80", false},                   // a stray continuation byte
         {"Reunião amanhã", false},               // UTF-8
         {"hoje", false},                         // ASCII says nothing
         {"", false},

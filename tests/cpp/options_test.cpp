@@ -84,6 +84,8 @@ void test_grep_overrides() {
     };
     for (const auto& [args, binary] : binaries)
         check(parse(args).options.binary == binary, args.empty() ? "binary files by default" : "binary files: " + args[0]);
+    check(!parse({}).options.encoding && parse({"--encoding=LATIN1"}).options.encoding == Encoding::Latin1,
+          "no --encoding, and --encoding=LATIN1");
     check(parse({"--", "-I"}).options.inputs == std::vector<std::string>{"-I"} && !parse({"--I"}).error.empty(),
           "-I has no long name");
 }
@@ -121,6 +123,8 @@ void test_errors() {
         {{"--block-size", "99999999999999999999"},
          "invalid block size '99999999999999999999' (too large: at most " +
              std::to_string(std::numeric_limits<std::size_t>::max()) + " bytes)"},
+        {{"--encoding", "utf-16"},
+         "invalid argument 'utf-16' for --encoding (expected utf-8, utf-16le, utf-16be, latin1 or windows-1252)"},
         {{"--binary-files=yes"}, "invalid argument 'yes' for --binary-files (expected binary, text or without-match)"},
         {{"--block-size", " 8192"}, "invalid block size ' 8192' (expected at least 4096 bytes)"},
         {{"--color=sometimes"}, "invalid argument 'sometimes' for --color (expected auto, always or never)"},
