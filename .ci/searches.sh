@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The whole suite once more for each search for stops that this processor has
-# besides the one chosen by default (the last of the choices), forced through
-# TEMPIRO_SEARCH, so that the module and the program are tested end to end on
-# every path: on an AVX2 machine the SSSE3 one and the portable one, which
-# also takes the portable UTF-8 checks.
+# The whole suite once more for each search for stops that this processor
+# has, forced through TEMPIRO_SEARCH, so that the module and the program are
+# tested end to end on every path: on an AVX2 machine the AVX2, SSSE3 and
+# portable ones, the last of which also takes the portable UTF-8 checks. The
+# default's is among them (the module does not say which it is: the widest,
+# except AVX-512 on the processors that keep AVX2), run twice for that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +16,8 @@ if [ "${#searches[@]}" -eq 0 ]; then
     echo "searches: the module named no searches" >&2
     exit 1
 fi
-echo "searches: this processor has ${searches[*]}; ${searches[-1]} is the default and has been tested"
-for search in "${searches[@]:0:${#searches[@]}-1}"; do
+echo "searches: this processor has ${searches[*]}"
+for search in "${searches[@]}"; do
     echo "searches: the suite with TEMPIRO_SEARCH=$search"
     # The summary, and the name of each test that failed.
     TEMPIRO_SEARCH=$search python3 -m pytest -q -p no:cacheprovider -rfE |

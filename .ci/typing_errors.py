@@ -1,6 +1,6 @@
 """mypy rejects a usage file with exactly the errors that its comments announce
 ("# error: <code>" at the end of a line), and the error for bytes passed to
-parse() is the expected one (run by typing.sh).
+parse() is the expected one where the file passes them (run by typing.sh).
 
     typing_errors.py <usage file> <mypy output>
 """
@@ -27,7 +27,8 @@ if got != expected:
     for number, code in sorted(got - expected):
         print(f"typing: {source}:{number}: unexpected error [{code}]", file=sys.stderr)
     sys.exit(1)
-if not re.search(r'Argument 1 to "parse" has incompatible type "bytes"; expected "str"', text):
+if "tempiro.parse(b" in open(source, encoding="utf-8").read() and \
+        not re.search(r'Argument 1 to "parse" has incompatible type "bytes"; expected "str"', text):
     print(text, file=sys.stderr)
     sys.exit("typing: the error for bytes passed to parse() is not the expected one")
 print(f"typing: {source} is rejected with its {len(expected)} announced errors")

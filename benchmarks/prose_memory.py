@@ -51,6 +51,7 @@ def calls(match, none):
         lambda: none.reading(NOW),
         lambda: pickle.loads(pickle.dumps(match)) == match,
         lambda: pickle.loads(pickle.dumps(match.reading(NOW))),
+        lambda: prose.table([TEXT, ASCII], today=NOW, **LIB).__arrow_c_stream__(),
     ]
     failing = [
         lambda: prose.findall(b"hoje", **LIB),
@@ -67,6 +68,7 @@ def calls(match, none):
         lambda: prose.search("em 3 dias", **LIB).date(datetime.date.max),
         lambda: prose.DateMatch("hoje", 0, 9, 0, 4, "RelativeDay", {"day": "Today"}),
         lambda: prose.Reading(1, None, None, None, None, False, ()),
+        lambda: prose.table([TEXT, None], today=NOW, **LIB),
     ]
     return fine, failing
 

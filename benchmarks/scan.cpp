@@ -3,8 +3,12 @@
 // change of machine load touches all of them alike):
 //
 // - each search for stops this processor has, alone, and extract_matches
-//   with it, with its time as a ratio to the fastest search's;
-// - extract_matches with the search in use (TEMPIRO_SEARCH, if set, names it);
+//   with it, with its time as a ratio to that of the search in use (the
+//   processor's default unless TEMPIRO_SEARCH names another);
+// - extract_matches with the search in use;
+// - the ISA layer's counts, each version the processor has: the line feeds
+//   (count_byte, beside one memchr call per line) and the characters
+//   (count_chars);
 // - broken UTF-8 read as the program reads it (extract_matches_lenient), on
 //   the text as it is and with a lead byte cut short every 6 KiB, against
 //   extract_matches on the same text.
@@ -17,6 +21,7 @@
 // one version to another.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tempiro/detail/count_byte.hpp"
+#include "tempiro/detail/count_chars.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 #include "tempiro/scan.hpp"
@@ -47,6 +54,18 @@ std::size_t all_stops(std::string_view text, tempiro::detail::StopSearch search)
         from = batch.scanned_to;
     }
     return stops;
+}
+
+// The line feeds of the text, one memchr call per line.
+std::size_t feeds_by_memchr(std::string_view text) {
+    std::size_t feeds = 0;
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    while (const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        p = static_cast<const char*>(feed) + 1;
+        ++feeds;
+    }
+    return feeds;
 }
 
 // The text with the lead byte of a two-byte character cut short every 6 KiB.
@@ -114,22 +133,50 @@ int main(int argc, char** argv) {
                     [&] { return tempiro::extract_matches_lenient(text, grammar).size(); }});
     rows.push_back({"extract_matches_lenient, cut lead every 6 KiB", cut,
                     [&] { return tempiro::extract_matches_lenient(cut, grammar).size(); }});
+    const std::size_t counts_from = rows.size();
+    rows.push_back({"line feeds, memchr per line", text, [&] { return feeds_by_memchr(text); }});
+    for (const tempiro::detail::Isa isa : tempiro::detail::isas) {
+        const std::string name(tempiro::detail::isa_name(isa));
+        if (const auto count = tempiro::detail::count_byte_versions()[isa]) {
+            rows.push_back({"line feeds, count_byte " + name, text,
+                            [&, count] { return count(text, '\n'); }});
+        }
+        if (const auto count = tempiro::detail::count_chars_versions()[isa]) {
+            rows.push_back({"characters, count_chars " + name, text,
+                            [&, count] { return static_cast<std::size_t>(count(text)); }});
+        }
+    }
 
     for (int r = 0; r < rounds; ++r) {
         for (Row& row : rows) row.best = std::min(row.best, ns_per_byte(row));
     }
-    const double fastest = rows[2 * searches.size() - 1].best;
-    std::printf("%-62s %8s %9s %10s\n", "row", "ns/B", "vs fastest", "count");
+    const double in_use_best = rows[2 * searches.size()].best;
+    std::printf("%-62s %8s %9s %10s\n", "row", "ns/B", "vs in use", "count");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const bool scan = i < 2 * searches.size() ? i % 2 == 1 : i == 2 * searches.size();
         if (scan) {
-            std::printf("%-62s %8.3f %9.2fx %10zu\n", row.label.c_str(), row.best,
-                        row.best / fastest, row.count);
+            std::printf("%-62s %8.4f %9.2fx %10zu\n", row.label.c_str(), row.best,
+                        row.best / in_use_best, row.count);
         } else {
-            std::printf("%-62s %8.3f %10s %10zu\n", row.label.c_str(), row.best, "", row.count);
+            std::printf("%-62s %8.4f %10s %10zu\n", row.label.c_str(), row.best, "", row.count);
         }
     }
+    std::size_t fastest = 0;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        if (rows[2 * i].best < rows[2 * fastest].best) fastest = i;
+    }
+    std::printf("fastest search alone here: %s; in use: %.*s\n", searches[fastest].name,
+                static_cast<int>(tempiro::search_name().size()), tempiro::search_name().data());
+    std::printf("line feeds, memchr per line against count_byte: ");
+    for (std::size_t i = counts_from + 1; i < rows.size(); ++i) {
+        if (rows[i].label.rfind("line feeds", 0) == 0) {
+            std::printf("%s%s %.1fx", i == counts_from + 1 ? "" : ", ",
+                        rows[i].label.c_str() + std::strlen("line feeds, count_byte "),
+                        rows[counts_from].best / rows[i].best);
+        }
+    }
+    std::printf("\n");
     const auto ratio = [&](std::size_t slow, std::size_t fast) {
         return rows[slow].best / rows[fast].best;
     };

@@ -140,11 +140,11 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
 int run(const Options& options, CalendarDate today, Sink& out) {
     try {
         const Settings settings = settings_for(options, today);
-        const std::vector<Input> inputs = list_inputs(options);
+        const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        const std::vector<Input> inputs = list_inputs(options, wanted);
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
         const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
-        const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
         std::vector<std::thread> workers;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "glob.hpp"
 #include "platform.hpp"
@@ -108,15 +109,55 @@ private:
                            [&](const fs::path& ancestor) { return fs::equivalent(ancestor, native, error); });
     }
 
-    void add_file(const std::string& shown, const fs::path& native, bool probe_binary = false) {
+    // A file found under a directory is sized later, with the others (see
+    // size_found); one named is sized now.
+    void add_file(const std::string& shown, const fs::path& native, bool found = false) {
         Input input;
         input.path = shown;
-        input.probe_binary = probe_binary;
-        std::error_code error;
-        input.size = fs::file_size(native, error);
-        if (error) input.error = shown + ": " + platform::describe(error);
+        input.probe_binary = found;
+        if (found) {
+            unsized_.push_back({inputs_.size(), native});
+        } else {
+            std::error_code error;
+            input.size = fs::file_size(native, error);
+            if (error) input.error = shown + ": " + platform::describe(error);
+        }
         inputs_.push_back(std::move(input));
     }
+
+public:
+    // The sizes of the files found under directories, on up to `threads`
+    // threads: a call each, which on a tree of small files costs as much as
+    // reading them, so the threads share it rather than one listing alone.
+    void size_found(unsigned threads) {
+        constexpr std::size_t least_per_thread = 512;
+        const std::size_t count = unsized_.size();
+        threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads));
+        const auto size_some = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                Input& input = inputs_[unsized_[i].input];
+                std::error_code error;
+                input.size = fs::file_size(unsized_[i].native, error);
+                if (error) input.error = input.path + ": " + platform::describe(error);
+            }
+        };
+        std::vector<std::thread> helpers;
+        std::size_t from = 0;
+        for (unsigned t = 1; t < threads; ++t) {
+            const std::size_t to = count * t / threads;
+            try {
+                helpers.emplace_back(size_some, from, to);
+            } catch (const std::system_error&) {
+                break;  // the rest on this thread
+            }
+            from = to;
+        }
+        size_some(from, count);
+        for (std::thread& helper : helpers) helper.join();
+        unsized_.clear();
+    }
+
+private:
 
     void add_stream(const std::string& shown) {
         Input input;
@@ -128,11 +169,16 @@ private:
     const Options& options_;
     std::vector<Input>& inputs_;
     std::vector<fs::path> ancestors_;
+    struct Unsized {
+        std::size_t input;
+        fs::path native;
+    };
+    std::vector<Unsized> unsized_;
 };
 
 }  // namespace
 
-std::vector<Input> list_inputs(const Options& options) {
+std::vector<Input> list_inputs(const Options& options, unsigned threads) {
     std::vector<Input> inputs;
     Walker walker(options, inputs);
     for (const std::string& name : options.inputs) walker.named(name);
@@ -142,6 +188,7 @@ std::vector<Input> list_inputs(const Options& options) {
         else
             walker.named("-");
     }
+    walker.size_found(threads);
     return inputs;
 }
 

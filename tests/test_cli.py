@@ -260,6 +260,11 @@ def test_recursive_skips_binary_files(tmp_path):
         f"{d / 'a.txt'}:1", f"{d / 'b.txt'}:1", f"{d / 'late.bin'}:3000", f"{d / 'sub' / 'c.txt'}:1"]
     # A file named on the command line is read whatever it holds.
     assert run("-c", d / "image.bin").stdout.decode() == "1\n"
+    # A binary file is left out whole, in pieces on threads too, and -L does not name it.
+    write(tmp_path, "d/many.bin", b"\x00" + b"hoje\n" * 5000)
+    pieces = run("-r", "-c", "--every-position", "-j4", "--block-size", "4096", d)
+    assert (pieces.stdout, pieces.returncode) == (result.stdout, 0)
+    assert run("-r", "-L", "--every-position", d).stdout == b""
 
 
 @pytest.mark.parametrize("args, message", [

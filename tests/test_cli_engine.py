@@ -84,6 +84,18 @@ def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     assert out == b""
 
 
+@pytest.mark.skipif(sys.platform == "win32", reason="a directory cannot be standard input")
+@pytest.mark.parametrize("args", [["-c"], [], ["-q"], ["-l"], ["-L"], ["-c", "-j4"]])
+def test_standard_input_that_is_a_directory_is_a_read_error(tmp_path, args):
+    directory = os.open(tmp_path, os.O_RDONLY)
+    try:
+        result = subprocess.run([PROGRAM, *args, "-"], stdin=directory, capture_output=True, timeout=60)
+    finally:
+        os.close(directory)
+    # As grep says it, with "-" for standard input; nothing is counted or listed.
+    assert (result.stdout, result.stderr, result.returncode) == (b"", b"tempiro: -: Is a directory\n", 2)
+
+
 @pytest.mark.skipif(not os.path.exists("/dev/full"), reason="needs /dev/full")
 def test_a_failed_write_stops_an_endless_input():
     with open("/dev/full", "wb") as full:

@@ -43,9 +43,14 @@ def texts(data, *args):
     ("Hoje em dia tudo muda, e o amanhã a Deus pertence.", []),
     ("Recebo de 15 em 15 dias; marcou três gols em dois dias.", []),
     ("A palavra “hoje” é curta.", []),
+    ("Releia a quarta e a quinta linhas; nos dias de hoje é assim.", []),
+    ("Hoje pago tudo pelo celular; antigamente, no banco.", []),
+    ("Fomos à Quinta da Boa Vista na Quarta-Feira de Cinzas.", []),
     # Near the traps, dates.
     ("Na segunda a loja abre; de segunda a sexta, das 8h às 18h.", ["segunda", "segunda", "sexta"]),
     ("Chego em 3 dias; reunião na ter. e no dom. cedo.", ["em 3 dias", "ter.", "dom."]),
+    ("Plantão seg, ter e qua; Em ter, 14 de mai de 2024, Ana escreveu:", ["seg", "ter", "qua", "ter"]),
+    ("Sábado passado choveu; hoje, antes das 18h, faz sol.", ["Sábado", "hoje"]),
 ])
 def test_prose_reading(text, kept):
     assert texts(text) == kept
@@ -79,10 +84,16 @@ def test_spans_and_places_are_those_of_the_bytes():
         ("Amanhã", 1, 3, 3, 10), ("dom.", 2, 5, 15, 19), ("hoje", 2, 15, 25, 29)]
 
 
-def test_threads_and_pieces_give_the_same_output(tmp_path):
-    lines = ["Entrego amanhã, ou nesta sexta-feira.".encode(), "A segunda vez foi pior; Hoje não.".encode(),
-             b"quando \xff? em 3 dias", "Próx. sáb e de 2 em 2 dias".encode(),
-             "a primeira, a segunda, a terceira e “hoje”, (amanhã)".encode()]
+@pytest.mark.parametrize("lines, kept", [
+    (["Entrego amanhã, ou nesta sexta-feira.", "A segunda vez foi pior; Hoje não.", b"quando \xff? em 3 dias",
+      "Próx. sáb e de 2 em 2 dias", "a primeira, a segunda, a terceira e “hoje”, (amanhã)"], 6),
+    # Rules that read the words after the phrase, several of them.
+    (["Plantão seg, ter e qua; Em ter, 14 de mai de 2024, Ana escreveu:", "Hoje tudo é digital; antigamente, papel.",
+      "a segunda e a quinta linhas, a segunda, terceira e quarta fases", b"quando \xff? antes das 18h, hoje",
+      "Na Quinta da Boa Vista, na Quarta-Feira de Cinzas, amanhã"], 6),
+])
+def test_threads_and_pieces_give_the_same_output(tmp_path, lines, kept):
+    lines = [line.encode() if isinstance(line, str) else line for line in lines]
     # Lines, and one line: pieces then begin after commas, quotes and
     # brackets, where the rules still read the words on the other side.
     for joint in (b"\n", b" "):
@@ -95,7 +106,7 @@ def test_threads_and_pieces_give_the_same_output(tmp_path):
                                   capture_output=True).stdout
             assert one == many, (joint, jobs, piece)
         if joint == b"\n":
-            assert one.count(b"\n") == 5000 // 5 * 6  # the ordinals and the quoted word dropped
+            assert one.count(b"\n") == 5000 // 5 * kept  # what the rules drop, dropped
 
 
 # Pieces of prose for the broken-UTF-8 property: phrases, traps that look at

@@ -25,7 +25,8 @@ SENTENCES = [
     ("O prazo é quinta sexta de fevereiro.",
      [("quinta sexta de fevereiro", (10, 35), "OrdinalWeekdayOfMonth",
        {"ordinal": "Fifth", "weekday": "Friday", "month": "February"}, None)]),
-    ("Ter. e qua", [("Ter.", (0, 4), "ThisWeekWeekday", {"weekday": "Tuesday"}, datetime.date(2024, 5, 21))]),
+    ("Ter. e qua", [("Ter.", (0, 4), "ThisWeekWeekday", {"weekday": "Tuesday"}, datetime.date(2024, 5, 21)),
+                    ("qua", (7, 10), "ThisWeekWeekday", {"weekday": "Wednesday"}, datetime.date(2024, 5, 15))]),
     # Characters outside the Basic Multilingual Plane count once in the str, four bytes in UTF-8.
     ("\U0001F600Depois de amanhã \U0001F600 hoje",
      [("Depois de amanhã", (1, 17), "RelativeDay", {"day": "DayAfterTomorrow"}, datetime.date(2024, 5, 17)),
@@ -248,7 +249,8 @@ def test_the_wide_reading_is_refused_until_it_exists():
 
 def test_module_surface():
     assert sorted(prose.__all__) == sorted(
-        ["DateMatch", "Reading", "finditer", "findall", "search", "fullmatch", "sub", "findall_many"])
+        ["DateMatch", "Reading", "Table", "finditer", "findall", "search", "fullmatch", "sub",
+         "findall_many", "table"])
     assert all(hasattr(prose, name) for name in prose.__all__)
     assert prose.DateMatch.__module__ == "tempiro_prose" and prose.Reading.__module__ == "tempiro_prose"
     # The tempiro module is untouched by the new one.

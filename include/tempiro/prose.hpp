@@ -57,6 +57,8 @@ enum class ProseRule : unsigned char {
     OrdinalInSequence,   // «a primeira ..., a segunda ...», «a terceira e quarta»
     TodayAgainstPast,    // «antigamente ..., hoje ...»
     NamedDay,            // «Terça-feira de Carnaval», «Sexta-feira Santa»
+    OrdinalThroughCoordination,  // «a quarta e a quinta linhas»
+    InsideProperName,            // «Quinta da Boa Vista»
 };
 
 // The rule's name as written in the documentation's table.

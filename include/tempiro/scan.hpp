@@ -19,8 +19,8 @@ namespace tempiro {
 // TEMPIRO_SEARCH names (portable, ssse3, avx2, avx512 or neon), else the
 // default for this processor, the one measured fastest on its kind (see
 // detail/isa.hpp). The variable also caps the instruction set of every
-// other vector path of the library and the program; the Python module's
-// UTF-8 encoder keeps its compile-time blocks.
+// other vector path of the library and the program, and the Python
+// module's SSSE3 encoder (its fallback blocks are chosen when compiling).
 std::string_view search_name() noexcept;
 
 // Why TEMPIRO_SEARCH was not followed, as one line naming the choices this

@@ -83,7 +83,7 @@ std::size_t count_sse2(std::string_view text, char byte) noexcept {
 }  // namespace tempiro::detail
 TEMPIRO_TARGET_END
 
-TEMPIRO_TARGET_BEGIN("avx2")
+TEMPIRO_TARGET_BEGIN(TEMPIRO_TARGET_AVX2)
 namespace tempiro::detail {
 namespace {
 
@@ -118,7 +118,7 @@ std::size_t count_avx2(std::string_view text, char byte) noexcept {
 }  // namespace tempiro::detail
 TEMPIRO_TARGET_END
 
-TEMPIRO_TARGET_BEGIN("avx512f,avx512bw,popcnt")
+TEMPIRO_TARGET_BEGIN(TEMPIRO_TARGET_AVX512)
 namespace tempiro::detail {
 namespace {
 

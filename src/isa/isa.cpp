@@ -9,6 +9,14 @@
 namespace tempiro::detail {
 namespace {
 
+#if TEMPIRO_X86_DISPATCH
+bool bit_instructions() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("popcnt");
+}
+#endif
+
 bool has(Isa isa) noexcept {
     switch (isa) {
         case Isa::portable: return true;
@@ -16,14 +24,17 @@ bool has(Isa isa) noexcept {
         case Isa::ssse3:
             __builtin_cpu_init();
             return __builtin_cpu_supports("ssse3");
+        // With the bit instructions their code is compiled for (see
+        // src/isa/target.hpp).
         case Isa::avx2:
             __builtin_cpu_init();
-            return __builtin_cpu_supports("avx2");
+            return __builtin_cpu_supports("avx2") && bit_instructions();
         case Isa::avx512:
             // The checks include the operating system's saving of the
             // registers, which a processor's flags alone do not tell.
             __builtin_cpu_init();
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   bit_instructions();
 #endif
 #if TEMPIRO_NEON
         case Isa::neon: return true;

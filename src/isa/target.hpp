@@ -14,3 +14,13 @@
 #define TEMPIRO_TARGET_BEGIN(isa) TEMPIRO_PRAGMA(GCC push_options) TEMPIRO_PRAGMA(GCC target(isa))
 #define TEMPIRO_TARGET_END TEMPIRO_PRAGMA(GCC pop_options)
 #endif
+
+// What each level of Isa compiles for: its vector instructions and the bit
+// instructions that every processor with them has (BMI1 and BMI2 since
+// Haswell and since AMD's Excavator, POPCNT since before), which the stop
+// searches' writing of positions uses; isa.cpp offers a level only where
+// the processor has all of them. The SSE2 code of the SSSE3 level needs
+// nothing beyond x86-64's baseline.
+#define TEMPIRO_TARGET_SSSE3 "ssse3"
+#define TEMPIRO_TARGET_AVX2 "avx2,bmi,bmi2,popcnt"
+#define TEMPIRO_TARGET_AVX512 "avx512f,avx512bw,bmi,bmi2,popcnt"

@@ -6,70 +6,24 @@
 #include <memory>
 
 #include "initials.hpp"
-#include "tempiro/detail/isa.hpp"
+#include "tempiro/detail/find_cut.hpp"
 #include "tempiro/phrase_bytes.hpp"
 #include "tempiro/prose.hpp"
 #include "traps.hpp"
 #include "words.hpp"
-
-#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-#include <emmintrin.h>
-#endif
 
 namespace tempiro {
 namespace {
 
 using PtBr = locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
-// The 16-byte test of copy_end below, one lane of it as plain arithmetic:
-// it must keep exactly the bytes of phrase_bytes.
-constexpr bool lane_in_phrase(unsigned char b) noexcept {
-    const auto below = [](unsigned v, unsigned from, unsigned count) {
-        return static_cast<unsigned char>(v - from) < count;
-    };
-    const bool letter = below(b | 0x20u, 'a', 26);
-    const bool digit = below(b, '0', 10);
-    return letter || digit || b == ' ' || b == '\t' || b == '.' || b == '-' || b >= 0x80;
-}
-constexpr bool lanes_agree() noexcept {
-    for (int b = 0; b < 256; ++b)
-        if (lane_in_phrase(static_cast<unsigned char>(b)) != phrase_bytes.inside[b]) return false;
-    return true;
-}
-static_assert(lanes_agree(), "the copy's vector end must stop where phrase_bytes says");
-
 // Where to end the copy of what the grammar reads from `begin`: at the
 // first byte that may not sit in a phrase when one comes within the first
-// 256 bytes and the processor finds it 16 bytes at a time, else at
-// phrase_reach. Either way the grammar reads the copy as it reads the text.
-// (A build with the portable search alone, TEMPIRO_SCAN_PORTABLE_ONLY, has
-// the bound alone too.)
+// 256 bytes, else at phrase_reach. Either way the grammar reads the copy as
+// it reads the text.
 std::size_t copy_end(std::string_view text, std::size_t begin) noexcept {
-#if TEMPIRO_X86_SSE2 && !defined(TEMPIRO_SCAN_PORTABLE_ONLY)
-    static const bool vectors = detail::baseline_vectors_allowed();
-    if (vectors) {
-        const __m128i bit5 = _mm_set1_epi8(0x20), zero = _mm_setzero_si128();
-        const std::size_t limit = std::min(text.size(), begin + 256);
-        for (std::size_t i = begin; limit - i >= 16; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            // Letters and digits moved to the bottom of the signed range.
-            const __m128i letter =
-                _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(v, bit5), _mm_set1_epi8(0x80 - 'a')),
-                               _mm_set1_epi8(static_cast<char>(-128 + 26)));
-            const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x80 - '0')),
-                                                 _mm_set1_epi8(static_cast<char>(-128 + 10)));
-            const __m128i other = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
-            const __m128i in_phrase = _mm_or_si128(_mm_or_si128(letter, digit),
-                                                   _mm_or_si128(other, _mm_cmplt_epi8(v, zero)));
-            const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(in_phrase)) & 0xFFFFu;
-            if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops));
-        }
-    }
-#endif
+    const std::string_view window = text.substr(begin, 256);
+    if (const std::size_t cut = detail::find_cut(window); cut < window.size()) return begin + cut;
     return phrase_reach(text, begin);
 }
 
@@ -169,6 +123,8 @@ std::string_view prose_rule_name(ProseRule rule) noexcept {
         case ProseRule::OrdinalInSequence: return "ordinal in a series";
         case ProseRule::TodayAgainstPast: return "hoje against the past";
         case ProseRule::NamedDay: return "a feast's name";
+        case ProseRule::OrdinalThroughCoordination: return "ordinal through a coordination";
+        case ProseRule::InsideProperName: return "inside a proper name";
     }
     return "none";
 }

@@ -103,13 +103,27 @@ Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexc
     std::size_t begin = i;
     while (begin < ceiling && is_blank(text[begin])) ++begin;
     if (begin == i) return {};
-    std::size_t end = begin;
+    return word_at(text, begin, ceiling);
+}
+
+Word first_word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept {
+    std::size_t begin = i;
+    while (begin < ceiling) {
+        const Char c = char_at(text, begin);
+        if (c.valid && is_word_char(c.code)) break;
+        begin += c.length;
+    }
+    return begin >= ceiling ? Word{} : word_at(text, begin, ceiling);
+}
+
+Word word_at(std::string_view text, std::size_t i, std::size_t ceiling) noexcept {
+    std::size_t end = i;
     while (end < ceiling) {
         const Char c = char_at(text, end);
         if (!c.valid || !is_word_char(c.code) || end + c.length > ceiling) break;
         end += c.length;
     }
-    return {begin, end};
+    return {i, end};
 }
 
 // Of the same length.

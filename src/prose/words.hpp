@@ -99,9 +99,17 @@ Word word_before(std::string_view text, std::size_t i, std::size_t floor) noexce
 // back no further than `floor`; empty when there is none.
 Word last_word_before(std::string_view text, std::size_t i, std::size_t floor) noexcept;
 
+// The word that begins at `i`: its letters and digits before `ceiling`;
+// empty when none is there.
+Word word_at(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
+
 // The word that begins after `i` with only blanks and tabs (at least one)
 // between, within [i, ceiling); empty when something else comes between.
 Word word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
+
+// The first word that begins at or after `i`, whatever comes between,
+// within [i, ceiling); empty when there is none.
+Word first_word_after(std::string_view text, std::size_t i, std::size_t ceiling) noexcept;
 
 // Whether `word` equals `lower` once its capitals are folded.
 bool same_letters(std::string_view word, std::string_view lower) noexcept;

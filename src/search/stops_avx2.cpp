@@ -8,7 +8,7 @@
 
 #include "../isa/target.hpp"
 
-TEMPIRO_TARGET_BEGIN("avx2")
+TEMPIRO_TARGET_BEGIN(TEMPIRO_TARGET_AVX2)
 
 #include "vector_kernel.hpp"
 
@@ -35,6 +35,7 @@ struct Avx2 {
     static Bytes lookup(Bytes table, Bytes indices) noexcept {
         return _mm256_shuffle_epi8(table, indices);
     }
+    static Bytes lookup_ascii(Bytes table, Bytes bytes) noexcept { return _mm256_shuffle_epi8(table, bytes); }
     static Bytes equal(Bytes a, Bytes b) noexcept { return _mm256_cmpeq_epi8(a, b); }
     static std::uint64_t mask(const Bytes (&v)[2]) noexcept {
         return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v[0]))} |

@@ -12,7 +12,7 @@
 
 #include "../isa/target.hpp"
 
-TEMPIRO_TARGET_BEGIN("avx512f,avx512bw")
+TEMPIRO_TARGET_BEGIN(TEMPIRO_TARGET_AVX512)
 
 #include "vector_kernel.hpp"
 
@@ -44,6 +44,7 @@ struct Avx512 {
     static Bytes lookup(Bytes table, Bytes indices) noexcept {
         return _mm512_shuffle_epi8(table, indices);
     }
+    static Bytes lookup_ascii(Bytes table, Bytes bytes) noexcept { return _mm512_shuffle_epi8(table, bytes); }
     static Bytes equal(Bytes a, Bytes b) noexcept {
         return _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(a, b));
     }

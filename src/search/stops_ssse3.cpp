@@ -8,7 +8,7 @@
 
 #include "../isa/target.hpp"
 
-TEMPIRO_TARGET_BEGIN("ssse3")
+TEMPIRO_TARGET_BEGIN(TEMPIRO_TARGET_SSSE3)
 
 #include "vector_kernel.hpp"
 
@@ -33,6 +33,7 @@ struct Ssse3 {
     static Bytes lookup(Bytes table, Bytes indices) noexcept {
         return _mm_shuffle_epi8(table, indices);
     }
+    static Bytes lookup_ascii(Bytes table, Bytes bytes) noexcept { return _mm_shuffle_epi8(table, bytes); }
     static Bytes equal(Bytes a, Bytes b) noexcept { return _mm_cmpeq_epi8(a, b); }
     static std::uint64_t mask(const Bytes (&v)[4]) noexcept {
         std::uint64_t bits = 0;

@@ -21,6 +21,10 @@
 //   V::and3(a, b, c)                   a & b & c
 //   V::nonzero(const Bytes (&)[64 / lanes])  bit i set where lane i is not 0
 //                                      (by default through equal and mask)
+//   V::lookup_ascii(table, bytes)      table[byte & 15] where the byte is
+//                                      ASCII, anything elsewhere (x86's byte
+//                                      shuffle, which reads the low nibble
+//                                      and gives 0 for a set top bit)
 //
 // An instruction-set file includes this header where its functions are
 // compiled for that instruction set (the standard and library headers first,
@@ -77,14 +81,27 @@ inline typename V::Bytes nibble_lookup(typename V::Bytes low, typename V::Bytes 
 }
 
 // 0 in the lanes where no phrase may begin.
+//
+// A phrase begins with an ASCII byte, so the first byte's high-nibble table
+// is 0 from 8 on (PhraseStarts::of refuses any other first byte), and its
+// low-nibble lookup may give anything for the other bytes: where the layer
+// has V::lookup_ascii, which looks up an ASCII byte by its low nibble
+// unmasked, the first byte's mask is saved.
 template <class V>
 inline typename V::Bytes buckets(const Tables<V>& t, const char* p) noexcept {
-    auto bits = V::splat(0xFF);
-    for (std::size_t k = 0; k < PhraseStarts::depth; ++k) {
+    const auto first = V::load(p);
+    typename V::Bytes low;
+    if constexpr (requires { V::lookup_ascii(t.low[0], first); }) {
+        low = V::lookup_ascii(t.low[0], first);
+    } else {
+        low = V::lookup(t.low[0], low_nibbles<V>(first));
+    }
+    auto bits = V::bitwise_and(low, V::lookup(t.high[0], high_nibbles<V>(first)));
+    for (std::size_t k = 1; k < PhraseStarts::depth; ++k) {
         const auto bytes = V::load(p + k);
-        const auto low = V::lookup(t.low[k], low_nibbles<V>(bytes));
-        const auto high = V::lookup(t.high[k], high_nibbles<V>(bytes));
-        bits = and3<V>(bits, low, high);
+        const auto low_k = V::lookup(t.low[k], low_nibbles<V>(bytes));
+        const auto high_k = V::lookup(t.high[k], high_nibbles<V>(bytes));
+        bits = and3<V>(bits, low_k, high_k);
     }
     return bits;
 }

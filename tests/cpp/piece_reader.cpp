@@ -2,13 +2,20 @@
 // size from one byte on, the pieces' texts put end to end are the file, each
 // text begins and ends where a cut may be made, and a piece whose start lies
 // past its end reads nothing. A stream read through a pipe gives the same
-// bytes; a file cut short is told apart from one that ends.
+// bytes; a file cut short is told apart from one that ends. Through a read
+// function that fails: a failed read is the reader's error with its errno,
+// after a prefix of the text; reads interrupted by a signal and short reads
+// give the same texts; a file whose size reads as 0 is read whole in large
+// reads, and a small file in one.
 //
 //     piece_reader [texts] [seed]
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -94,6 +101,105 @@ void check_stream(std::string_view text) {
 
 // The cuts rest on no phrase holding a byte after which a cut may be made:
 // none of the grammar's words does, nor do blanks, tabs and digits.
+// A file or a stream in memory, read through the reader's read function,
+// with the faults asked for.
+struct Faults {
+    std::string_view text;
+    std::uint64_t stream_at = 0;  // a stream's own position
+    int calls = 0;
+    int fail_call = -1;  // this call fails with `error`
+    int error = 0;
+    bool interrupt = false;  // every other call fails with EINTR before it reads
+    bool short_reads = false;  // each read returns a random part of what it may
+    std::mt19937 rng{7};
+};
+Faults faults;
+
+long long faulty_read(int, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    const int call = faults.calls++;
+    if (call == faults.fail_call) {
+        errno = faults.error;
+        return -1;
+    }
+    if (faults.interrupt && call % 2 == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    const std::uint64_t at = positioned ? offset : faults.stream_at;
+    if (at >= faults.text.size()) return 0;
+    std::size_t n = std::min<std::size_t>(size, faults.text.size() - at);
+    if (faults.short_reads && n > 1) n = 1 + faults.rng() % n;
+    std::memcpy(into, faults.text.data() + at, n);
+    if (!positioned) faults.stream_at += n;
+    return static_cast<long long>(n);
+}
+
+// What every piece of `text` (a stream when `piece` is 0) reads through
+// faulty_read, put end to end, and the first error met, which ends it.
+std::string read_faulty(std::string_view text, std::uint64_t piece, std::uint64_t size, int& error) {
+    faults.text = text;
+    faults.stream_at = 0;
+    faults.calls = 0;
+    std::string joined, buffer;
+    error = 0;
+    for (std::uint64_t begin = 0; !error; begin += piece) {
+        const bool last = piece == 0 || text.size() - begin <= piece;
+        PieceReader reader(3, piece != 0, size, begin, last ? UINT64_MAX : begin + piece, buffer, faulty_read);
+        std::string_view got;
+        while (reader.next(got)) joined += got;
+        error = reader.error();
+        if (last) break;
+    }
+    return joined;
+}
+
+void check_faults(std::string_view text) {
+    for (std::uint64_t piece : {std::uint64_t{0}, std::uint64_t{5000}, std::uint64_t{1} << 20}) {
+        int error;
+        faults = Faults{};
+        read_faulty(text, piece, text.size(), error);
+        const int clean_calls = faults.calls;
+        for (const bool interrupt : {false, true}) {
+            faults = Faults{};
+            faults.interrupt = interrupt;
+            faults.short_reads = !interrupt;
+            const std::string joined = read_faulty(text, piece, text.size(), error);
+            check(joined == text && error == 0, interrupt ? "reads interrupted by a signal are made again"
+                                                          : "short reads give the same texts",
+                  text.size(), piece);
+        }
+        // Each read of a clean run failing in turn.
+        for (int call = 0; call < clean_calls; ++call) {
+            faults = Faults{};
+            faults.fail_call = call;
+            faults.error = EIO;
+            const std::string joined = read_faulty(text, piece, text.size(), error);
+            check(error == EIO, "a failed read is an error with its errno", text.size(), piece);
+            check(text.substr(0, joined.size()) == joined, "a failed read ends what is read", text.size(), piece);
+        }
+    }
+}
+
+// A file whose size reads as 0, as those of /proc and /sys do, is read to
+// its end in large reads; a small file of the size listed takes one read.
+void check_read_counts() {
+    std::mt19937 rng(3);
+    const std::string big = random_text(rng, 3 * tempiro::cli::read_size + 1000);
+    int error;
+    faults = Faults{};
+    check(read_faulty(big, 0, 0, error) == big && error == 0, "a file of size 0 is read whole", big.size(), 0);
+    check(faults.calls <= 6, "a file of size 0 is read in large reads", big.size(), 0);
+    faults = Faults{};
+    faults.fail_call = 2;
+    faults.error = EIO;
+    read_faulty(big, UINT64_MAX, 0, error);
+    check(error == EIO, "a failed read past a file's size is an error", big.size(), 0);
+    const std::string small = random_text(rng, 2000);
+    faults = Faults{};
+    check(read_faulty(small, 1 << 20, small.size(), error) == small && faults.calls == 1,
+          "a small file takes one read", small.size(), 0);
+}
+
 void check_vocabulary() {
     namespace vocabulary = tempiro::locales::pt_br::vocabulary;
     const auto check_table = [](const auto& table) {
@@ -117,6 +223,7 @@ void check_vocabulary() {
 
 int main(int argc, char** argv) {
     check_vocabulary();
+    check_read_counts();
     const int texts = argc > 1 ? std::atoi(argv[1]) : 40;
     std::mt19937 rng(argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1);
     char path[] = "/tmp/piece_reader_XXXXXX";
@@ -131,6 +238,7 @@ int main(int argc, char** argv) {
         for (std::uint64_t piece : {1, 2, 3, 7, 64, 4096, 100000})
             if (size < 5000 ? size > piece / 2 || piece < 4096 : piece >= 4096) check_file(fd, text, piece);
         check_stream(text);
+        if (t % 4 == 0) check_faults(text);
         // The same file announced larger than it is: cut short.
         std::string buffer;
         PieceReader reader(fd, true, text.size() + 1, 0, UINT64_MAX, buffer);

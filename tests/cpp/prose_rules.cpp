@@ -66,13 +66,27 @@ const Row rows[] = {
 
     // An abbreviation without its period.
     {"Vou ter tempo de ler isso.", {}, {{"ter", BareAbbreviation}}},
-    {"Dom Pedro e o teste do qui quadrado, sex appeal, seg ou qua, enfim", {},
+    {"Dom Pedro e o teste do qui quadrado, sex appeal, 30 seg de espera e o qua do pato", {},
      {{"Dom", BareAbbreviation}, {"qui", BareAbbreviation}, {"sex", BareAbbreviation}, {"seg", BareAbbreviation}, {"qua", BareAbbreviation}}},
     {"Reunião na ter. e no qui., próx ter e esta qua", {"ter.", "qui.", "próx ter", "esta qua"}},
+    // ... but a list of abbreviations names days, and so does one heading a
+    // quoted e-mail with its date.
+    {"Atendimento seg, ter e qua; plantão qui/sex e sáb a dom.", {"seg", "ter", "qua", "qui", "sex", "sáb", "dom."}},
+    {"seg ter qua qui sex", {"seg", "ter", "qua", "qui", "sex"}},
+    {"Aberto de ter a sex; seg ou qua, só com hora marcada; ter-qui, plantão.",
+     {"ter", "sex", "seg", "qua", "ter", "qui"}},
+    {"Em ter, 14 de mai de 2024 às 09:12, Ana escreveu:", {"ter"}},
+    {"Em qua, 3/4/2019, Rui escreveu; em dom, 7 março, ninguém.", {"qua", "dom"}},
+    {"Quero ter, 2 ou 3 vezes, essa sorte; vai ter, 15 anos depois, outra; o dom e o talento.", {},
+     {{"ter", BareAbbreviation}, {"ter", BareAbbreviation}, {"dom", BareAbbreviation}}},
 
     // «hoje em dia».
     {"Hoje em dia ninguém escreve cartas; hoje em  dia, poucos.", {}, {{"Hoje", NowadaysToday}, {"hoje", NowadaysToday}}},
     {"Saio hoje em definitivo e chego em dia 3.", {"hoje"}},
+    // «nos dias de hoje».
+    {"Nos dias de hoje pouca gente usa fax; os dias de hoje correm.", {},
+     {{"hoje", NowadaysToday}, {"hoje", NowadaysToday}}},
+    {"Das provas, a de hoje é a última; três dias de prova, e hoje a primeira.", {"hoje", "hoje"}},
 
     // «hoje», «amanhã» as nouns.
     {"O amanhã a Deus pertence; vivo o hoje e penso no amanhã.", {},
@@ -96,18 +110,59 @@ const Row rows[] = {
 
     // An ordinal in a series.
     {"A primeira opção apaga tudo e a segunda, só o fim.", {}, {{"segunda", OrdinalInSequence}}},
-    {"O primeiro passo e a terceira e quarta etapas", {}, {{"quarta", OrdinalInSequence}}},
+    {"O primeiro passo e a terceira e quarta provas", {}, {{"quarta", OrdinalInSequence}}},
     {"A primeira reunião será na segunda.", {"segunda"}},
+
+    // An ordinal through a coordination.
+    {"Releia a quarta e a quinta linhas do contrato.", {},
+     {{"quarta", OrdinalThroughCoordination}, {"quinta", OrdinalBeforeNoun}}},
+    {"A segunda e a 5ª colunas somam o total.", {}, {{"segunda", OrdinalThroughCoordination}}},
+    {"Passamos a segunda, terceira e quarta fases.", {},
+     {{"segunda", OrdinalThroughCoordination}, {"quarta", OrdinalBeforeNoun}}},
+    {"Abro na segunda e na quarta; folgo segunda e quarta de manhã, e sexta, sábado e domingo.",
+     {"segunda", "quarta", "segunda", "quarta", "sexta", "sábado", "domingo"}},
+    // «feira-livre», a street market, after «quinta feira».
+    {"Montaram a quinta feira-livre do bairro; na quinta feira livre de aulas, descanso.", {"quinta feira"},
+     {{"quinta feira", OrdinalBeforeNoun}}},
 
     // «hoje» set against the past.
     {"Antigamente se escrevia à mão; hoje se digita.", {}, {{"hoje", TodayAgainstPast}}},
     {"Antes eu morava longe. Hoje, moro perto.", {}, {{"Hoje", TodayAgainstPast}}},
     {"Antes de hoje eu não sabia; até hoje não sei. Entrego antes de sexta, hoje.", {"hoje", "hoje", "sexta", "hoje"}},
+    // ... with the past named after «hoje», too.
+    {"Hoje tudo se paga pelo celular; antigamente era no banco.", {}, {{"Hoje", TodayAgainstPast}}},
+    {"Hoje a praça é outra, nada como no passado.", {}, {{"Hoje", TodayAgainstPast}}},
+    {"Hoje ninguém lembra como era naquela época.", {}, {{"Hoje", TodayAgainstPast}}},
+    {"Hoje moro perto; anos atrás morava longe.", {}, {{"Hoje", TodayAgainstPast}}},
+    {"Hoje é mais caro do que antes.", {}, {{"Hoje", TodayAgainstPast}}},
+    // ... but a day set beside another day, or before a moment, is a day.
+    {"Sábado passado choveu; hoje faz sol.", {"Sábado", "hoje"}},
+    {"Entrego hoje, antes das 18h, ou amanhã bem antes do almoço.", {"hoje", "amanhã"}},
+    {"Ele chegou dois dias antes e hoje volta para casa.", {"hoje"}},
+    {"Hoje à noite tem festa; antes, vamos jantar.", {"Hoje"}},
+    {"Hoje vamos falar do passado.", {"Hoje"}},
+    {"Hoje o bairro é outro. No passado, era sítio; hoje é como antes, porém.", {},
+     {{"Hoje", TodayAgainstPast}, {"hoje", TodayAgainstPast}}},
+    // The rules read the line of the phrase only: a cue on the line before,
+    // even in the same sentence, is not seen; joined by a blank it is.
+    {"Antigamente se ia ao banco;\nhoje se paga pelo celular.", {"hoje"}},
+    {"Antigamente se ia ao banco; hoje se paga pelo celular.", {}, {{"hoje", TodayAgainstPast}}},
 
     // A feast's name.
     {"Na Quarta-feira de Cinzas, na Sexta-feira Santa e no Domingo de Páscoa", {},
      {{"Quarta-feira", NamedDay}, {"Sexta-feira", NamedDay}, {"Domingo", NamedDay}}},
     {"Na terça-feira de manhã, no domingo de noite", {"terça-feira", "domingo"}},
+    // ... written in title case, where the grammar reads «Quarta» alone.
+    {"Na Quarta-Feira de Cinzas, na Sexta-Feira Santa e no Sábado de Aleluia", {},
+     {{"Quarta", NamedDay}, {"Sexta", NamedDay}, {"Sábado", NamedDay}}},
+    {"Quarta-Feira, 15 de maio: Quarta-Feira de manhã", {"Quarta", "Quarta"}},
+
+    // A weekday inside a proper name.
+    {"Passeamos na Quinta da Boa Vista e depois na Quinta do Lago.", {},
+     {{"Quinta", InsideProperName}, {"Quinta", InsideProperName}}},
+    {"Quinta de manhã e Sexta de Manhã; Sábado da semana que vem; na Quinta, da Ana.",
+     {"Quinta", "Sexta", "Sábado", "Quinta"}},
+    {"QUINTA DA BOA VISTA, Quinta DA Boa Vista", {"QUINTA", "Quinta"}, {}, true},
 };
 // clang-format on
 

@@ -25,12 +25,14 @@ import tempiro
 __all__ = [
     "DateMatch",
     "Reading",
+    "Table",
     "finditer",
     "findall",
     "search",
     "fullmatch",
     "sub",
     "findall_many",
+    "table",
 ]
 
 _Forms = Literal["all", "library"]
@@ -145,3 +147,28 @@ def findall_many(
 ) -> list[list[DateMatch]]:
     """findall of each text, scanned on `threads` threads (None: one per
     processor) without the interpreter lock."""
+
+@final
+class Table:
+    """The phrases of many texts, one row each, for Arrow readers:
+    pyarrow.table(t), polars.DataFrame(t), DuckDB. Made by table() only."""
+
+    @property
+    def column_names(self) -> Tuple[str, ...]:
+        """row (the text's index), start, end, byte_start, byte_end, text,
+        kind, date, interval (a struct of start and end, end exclusive),
+        grain, ambiguous."""
+    def __arrow_c_stream__(self, requested_schema: object = None) -> object:
+        """A PyCapsule "arrow_array_stream"; a requested schema is not looked at."""
+    def __len__(self) -> int: ...
+
+def table(
+    texts: Iterable[str],
+    *,
+    today: datetime.date,
+    threads: Optional[int] = None,
+    forms: _Forms = "all",
+    ignore_case: bool = False,
+) -> Table:
+    """The phrases of all texts as columns, with no Python object made per
+    phrase. A day past what the calendar holds, or none, is null."""

@@ -3,9 +3,10 @@
 // features, which processor, which byte order) and for the one choice that
 // every vectorised path of the library and the program follows: the search
 // for stops, count_byte, the character count and the prose scan's copy end.
-// The Python module's UTF-8 encoder is the exception: its blocks use the
-// baseline's instructions (SSE2, NEON), chosen when compiling, and a build
-// that defines TEMPIRO_PORTABLE_ASCII has its portable blocks alone.
+// The Python module's UTF-8 encoder follows it for its SSSE3 version only:
+// the blocks it falls back on (ascii::Fast) use the baseline's instructions
+// (SSE2, NEON), chosen when compiling, and a build that defines
+// TEMPIRO_PORTABLE_ASCII has the portable blocks alone.
 //
 // Compile time:
 //   TEMPIRO_GNU_TARGETS   GCC or Clang (both define __GNUC__; MSVC and

@@ -16,7 +16,8 @@ PyObject* fullmatch(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject
 PyObject* sub(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 // many.cpp
 PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-// table.cpp
+// table.cpp, with the type of its result.
+bool add_table_type(PyObject* module);
 PyObject* table(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 // file_scan.cpp
 PyObject* scan_file(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);

@@ -30,6 +30,10 @@ PyMethodDef functions[] = {
                      "{text}, {date}, {kind}, {start} and {end}, or a function of the match."),
     TEMPIRO_FUNCTION(findall_many, "(texts, *, threads=None, forms='all', ignore_case=False)",
                      "findall of each text, on threads that run without the interpreter lock."),
+    TEMPIRO_FUNCTION(table, "(texts, *, today, threads=None, forms='all', ignore_case=False)",
+                     "The phrases of all texts as columns, one row each, for Arrow readers "
+                     "(__arrow_c_stream__): row, start, end, byte_start, byte_end, text, kind, "
+                     "date, interval, grain, ambiguous."),
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -50,7 +54,7 @@ PyModuleDef module_def = {
 bool add_all(PyObject* module) {
     Ref all = Ref::steal(PyList_New(0));
     if (!all) return false;
-    for (const char* name : {"DateMatch", "Reading"}) {
+    for (const char* name : {"DateMatch", "Reading", "Table"}) {
         Ref text = Ref::steal(PyUnicode_FromString(name));
         if (!text || PyList_Append(all.get(), text.get()) < 0) return false;
     }
@@ -71,6 +75,7 @@ PyObject* initialise() {
     }
     Ref module = Ref::steal(PyModule_Create(&module_def));
     if (!module || !add_match_type(module.get()) || !add_reading_type(module.get()) ||
+        !add_table_type(module.get()) ||
         !add_all(module.get())) {
         return nullptr;
     }

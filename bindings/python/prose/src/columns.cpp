@@ -1,0 +1,60 @@
+#include "columns.hpp"
+
+#include "expr_fields.hpp"
+#include "found.hpp"
+
+namespace tempiro::python::prose {
+namespace {
+
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar, counted
+// in eras of 400 years that begin on 1 March.
+std::int32_t days_since_epoch(CalendarDate day) noexcept {
+    const std::int64_t m = day.month(), d = day.day();
+    const std::int64_t y = static_cast<std::int64_t>(day.year()) - (m <= 2);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t year_of_era = y - era * 400;
+    const std::int64_t day_of_year = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return static_cast<std::int32_t>(era * 146097 + day_of_era - 719468);
+}
+
+void set_bit(std::vector<std::uint8_t>& bits, std::int64_t index, bool value) {
+    const auto byte = static_cast<std::size_t>(index / 8);
+    if (bits.size() <= byte) bits.resize(byte + 1, 0);
+    if (value) bits[byte] = static_cast<std::uint8_t>(bits[byte] | (1u << (index % 8)));
+}
+
+}  // namespace
+
+void Columns::add(std::int64_t index, std::string_view utf8, bool ascii,
+                  const std::vector<Match>& found, CalendarDate today) {
+    Indices indices(utf8, ascii);
+    for (const Match& m : found) {
+        row.push_back(index);
+        start.push_back(indices.at(m.begin));
+        end.push_back(indices.at(m.end));
+        byte_start.push_back(static_cast<std::int64_t>(m.begin));
+        byte_end.push_back(static_cast<std::int64_t>(m.end));
+        text.add(utf8.substr(m.begin, m.end - m.begin));
+        kind.add(kind_name(m.expr));
+        const Evaluation day = m.expr.relative_to(today);
+        const std::optional<CalendarDate> after =
+            day.status == Evaluation::Status::Date ? day.date.add_days(1) : std::nullopt;
+        if (after) {
+            date.push_back(days_since_epoch(day.date));
+            interval_end.push_back(days_since_epoch(*after));
+            grain.add("day");
+        } else {
+            date.push_back(0);
+            interval_end.push_back(0);
+            grain.add("");
+            ++no_day;
+        }
+        set_bit(day_valid, rows, after.has_value());
+        set_bit(ambiguous, rows, false);
+        ++rows;
+    }
+}
+
+}  // namespace tempiro::python::prose
