@@ -70,6 +70,26 @@ unsigned append_utf8(std::string& out, char32_t c) {
     return 4;
 }
 
+// The length of the run of ASCII bytes at the start of [p, end), eight at a time.
+std::size_t ascii_run(const unsigned char* p, const unsigned char* end) noexcept {
+    const unsigned char* q = p;
+    for (; end - q >= 8; q += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, q, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (q < end && *q < 0x80) ++q;
+    return static_cast<std::size_t>(q - p);
+}
+
+// The number of UTF-16 code units below 0x80 at the start of the `size` bytes at p.
+std::size_t utf16_ascii_run(const unsigned char* p, std::size_t size, bool big_endian) noexcept {
+    const std::size_t high = big_endian ? 0 : 1;  // the byte of each unit that must be 0
+    std::size_t units = 0;
+    for (std::size_t i = 0; i + 1 < size && p[i + high] == 0 && p[i + 1 - high] < 0x80; i += 2) ++units;
+    return units;
+}
+
 char lower_ascii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
 
 }  // namespace
@@ -126,20 +146,32 @@ Transcoder::Transcoder(Encoding from, std::uint64_t source_offset) : from_(from)
 
 void Transcoder::put(char32_t code_point, unsigned source_bytes, std::string& out) {
     const unsigned bytes = append_utf8(out, code_point);
+    count(1, source_bytes, bytes);
+}
+
+void Transcoder::count(std::size_t characters, unsigned source_bytes, unsigned bytes) {
     if (runs_.empty() || runs_.back().source_bytes != source_bytes || runs_.back().bytes != bytes)
         runs_.push_back({written_, source_, static_cast<unsigned char>(source_bytes),
                          static_cast<unsigned char>(bytes)});
-    written_ += bytes;
-    source_ += source_bytes;
+    written_ += characters * bytes;
+    source_ += characters * source_bytes;
 }
 
 void Transcoder::convert(std::string_view source, std::string& out) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
     if (from_ == Encoding::Latin1 || from_ == Encoding::Windows1252) {
         const bool windows = from_ == Encoding::Windows1252;
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            const unsigned char b = bytes[i];
-            put(windows && b >= 0x80 && b < 0xA0 ? windows_1252_high[b - 0x80] : b, 1, out);
+        const unsigned char* const end = bytes + source.size();
+        for (const unsigned char* p = bytes; p < end;) {
+            // Most of such text is ASCII, copied as it stands.
+            if (const std::size_t run = ascii_run(p, end)) {
+                out.append(reinterpret_cast<const char*>(p), run);
+                count(run, 1, 1);
+                p += run;
+                continue;
+            }
+            const unsigned char b = *p++;
+            put(windows && b < 0xA0 ? windows_1252_high[b - 0x80] : b, 1, out);
         }
         return;
     }
@@ -167,6 +199,14 @@ void Transcoder::convert(std::string_view source, std::string& out) {
         std::memmove(held_, held_ + used, held_size_);
     }
     while (i < source.size()) {
+        if (const std::size_t run = utf16_ascii_run(bytes + i, source.size() - i, big_endian)) {
+            const std::size_t at = out.size();
+            out.resize(at + run);
+            for (std::size_t k = 0; k < run; ++k) out[at + k] = static_cast<char>(bytes[i + 2 * k + (big_endian ? 1 : 0)]);
+            count(run, 2, 1);
+            i += 2 * run;
+            continue;
+        }
         const unsigned used = utf16_step(bytes + i, source.size() - i, big_endian, code_point);
         if (used == 0) break;
         put(code_point, used, out);

@@ -62,6 +62,8 @@ public:
 
 private:
     void put(char32_t code_point, unsigned source_bytes, std::string& out);
+    // Counts characters written, each of these sizes, into the map.
+    void count(std::size_t characters, unsigned source_bytes, unsigned bytes);
 
     // Characters that follow each other with the same number of input and
     // of UTF-8 bytes, one run to an entry.
