@@ -5,6 +5,7 @@ import json
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 
@@ -382,3 +383,38 @@ def test_utf16_cut_anywhere_reads_as_whole(tmp_path):
     objects = [json.loads(line) for line in out.splitlines()]
     assert [(o["text"], data[o["start"]:o["end"]].decode("utf-16-le")) for o in objects] == [
         ("amanhã", "amanhã"), ("hoje", "hoje")] * 50
+
+
+def grep_at_least(major, minor):
+    """Whether GNU grep of at least this version is on PATH, to compare with."""
+    grep = shutil.which("grep")
+    if not grep:
+        return False
+    found = re.search(rb"GNU grep\)? (\d+)\.(\d+)", subprocess.run([grep, "--version"], capture_output=True).stdout)
+    return bool(found) and (int(found[1]), int(found[2])) >= (major, minor)
+
+
+@pytest.mark.skipif(not grep_at_least(3, 5), reason="needs GNU grep 3.5 or later to compare with")
+@pytest.mark.parametrize("args, grep_colors", [
+    *[(args, None) for args in (
+        ["-l"], ["-L"], ["-c"], ["-q"], ["-lL"], ["-Ll"], ["-c", "-l"], ["-L", "-c"], ["-cZ"], ["-lZ"],
+        ["-c", "-m", "1"], ["-c", "-m", "-1"], ["-c", "-m", "99999999999999999999"], ["-s", "-c"],
+        ["--color=always", "-c"], ["--color=always", "-l"], ["--color=always", "-cZ"])],
+    (["--color=always", "-c"], "fn=1;32:se=:ne"), (["--color=always", "-c"], "fn=4x:se=33"),
+    (["--color=always", "-l"], "ms=:fn=:ne"),
+])
+@pytest.mark.parametrize("names", [["a.txt", "b.txt", "c.txt"], ["b.txt"], ["a.txt", "missing.txt"]])
+def test_answers_beside_grep(tmp_path, monkeypatch, args, grep_colors, names):
+    """Where a phrase is a line of its own, tempiro's paths, counts, colours
+    and exit status are grep's."""
+    if grep_colors is None:
+        monkeypatch.delenv("GREP_COLORS", raising=False)
+    else:
+        monkeypatch.setenv("GREP_COLORS", grep_colors)
+    (tmp_path / "a.txt").write_text("hoje\n")
+    (tmp_path / "b.txt").write_text("nada\n")
+    (tmp_path / "c.txt").write_text("hoje\nnada\nhoje\n")
+    ours = run(*args, *names, cwd=tmp_path)
+    grep = subprocess.run(["grep", "-F", *args, "hoje", *names], cwd=tmp_path, capture_output=True, timeout=60)
+    assert (ours.returncode, ours.stdout) == (grep.returncode, grep.stdout)
+    assert bool(ours.stderr) == bool(grep.stderr)
