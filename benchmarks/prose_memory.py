@@ -13,6 +13,7 @@ same rounds with a small count.
 import argparse
 import datetime
 import gc
+import io
 import pickle
 import sys
 
@@ -22,6 +23,7 @@ NOW = datetime.date(2024, 5, 15)
 LIB = {"forms": "library"}
 TEXT = "Chego amanhã \U0001F600, ou na próxima sexta; quinta sexta de fevereiro."
 ASCII = "hoje e em 3 dias"
+FILE = ("\n" + TEXT).encode() + b"\xff\xe2\x82 hoje"
 
 
 def _raises(call):
@@ -52,6 +54,7 @@ def calls(match, none):
         lambda: pickle.loads(pickle.dumps(match)) == match,
         lambda: pickle.loads(pickle.dumps(match.reading(NOW))),
         lambda: prose.table([TEXT, ASCII], today=NOW, **LIB).__arrow_c_stream__(),
+        lambda: list(prose.scan_file(io.BytesIO(FILE), **LIB)),
     ]
     failing = [
         lambda: prose.findall(b"hoje", **LIB),
@@ -69,6 +72,7 @@ def calls(match, none):
         lambda: prose.DateMatch("hoje", 0, 9, 0, 4, "RelativeDay", {"day": "Today"}),
         lambda: prose.Reading(1, None, None, None, None, False, ()),
         lambda: prose.table([TEXT, None], today=NOW, **LIB),
+        lambda: prose.scan_file(io.StringIO(TEXT), **LIB),
     ]
     return fine, failing
 
@@ -97,8 +101,10 @@ class Rounds:
         problems = []
         for name in self.watched:
             delta = after[name] - before[name]
-            # None is the interpreter's; its caches take and drop a few.
-            if delta != 0 and not (name == "None" and abs(delta) < 100):
+            # None is the interpreter's: its caches (str.format's among them)
+            # drop a hundred or two references to it once in a long run,
+            # whatever its length; a leak would show once a round.
+            if delta != 0 and not (name == "None" and abs(delta) < 1000):
                 problems.append(f"references to {name} changed by {delta}")
         return problems
 
@@ -116,7 +122,6 @@ def main():
     parser.add_argument("--calls", type=int, default=10**6)
     args = parser.parse_args()
     rounds = Rounds()
-    # The interpreter's caches settle over the first thousand rounds or so.
     rounds.run(2000)
     before, blocks, rss = rounds.references(), sys.getallocatedblocks(), rss_kib()
     count = max(1, args.calls // rounds.calls)

@@ -241,10 +241,7 @@ void Transcoder::forget_before(std::uint64_t offset) {
 
 void Decoder::drop() {
     if (handed_ == 0) return;
-    // The text before the new one may still be asked about; none before it.
-    before_ = offset_;
     offset_ += handed_;
-    transcoder_.forget_before(before_);
     text_.erase(0, handed_);
     handed_ = 0;
 }

@@ -85,8 +85,8 @@ private:
 // An input in another encoding read as UTF-8 texts that begin and end where
 // a text may be cut (tempiro/phrase_bytes.hpp), as the reader's own texts
 // do: what follows the last cut is held for the next text. Memory is the
-// text at hand and the conversion's map for it and the text before, more
-// only across a stretch with no cut.
+// text at hand, more only across a stretch with no cut, and the
+// conversion's map back from what forget_before has not let go of.
 class Decoder {
 public:
     Decoder(Encoding from, std::uint64_t source_offset) : transcoder_(from, source_offset) {}
@@ -97,10 +97,11 @@ public:
     std::string_view finish();
 
     // Where the last text begins, counted in UTF-8 from the first text's
-    // first byte; and the input offset of a UTF-8 offset in it or in the
-    // text before it.
+    // first byte; and the input offset of a UTF-8 offset handed out, at or
+    // after the last forget_before.
     std::uint64_t offset() const noexcept { return offset_; }
     std::uint64_t source_offset(std::uint64_t offset) const noexcept { return transcoder_.source_offset(offset); }
+    void forget_before(std::uint64_t offset) { transcoder_.forget_before(offset); }
 
 private:
     void drop();
@@ -109,7 +110,6 @@ private:
     std::string text_;  // the last text handed out, then what is held after it
     std::size_t handed_ = 0;
     std::uint64_t offset_ = 0;
-    std::uint64_t before_ = 0;  // where the text before the last one began
 };
 
 // How an input's bytes become the texts the scan reads: as they are in
@@ -130,11 +130,14 @@ public:
 
     bool decoding() const noexcept { return decoder_.has_value(); }
     // Where the last text begins: in the input, or counted in its UTF-8
-    // when decoding; and the input offset for an offset in the last text
-    // or the one before it.
+    // when decoding; and the input offset for an offset in the texts handed
+    // out, at or after the last forget_before, which lets go of the rest.
     std::uint64_t offset() const noexcept { return decoder_ ? decoder_->offset() : offset_; }
     std::uint64_t source_offset(std::uint64_t offset) const noexcept {
         return decoder_ ? decoder_->source_offset(offset) : offset;
+    }
+    void forget_before(std::uint64_t offset) {
+        if (decoder_) decoder_->forget_before(offset);
     }
     bool looks_like_latin1() const noexcept { return latin1_; }
 

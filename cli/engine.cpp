@@ -1,6 +1,7 @@
 #include "engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "output.hpp"
@@ -15,7 +16,7 @@ constexpr std::size_t held_output_limit = std::size_t{1} << 20;
 
 Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
                unsigned threads)
-    : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{4} * threads),
+    : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{16} * threads),
       slots_(window_), files_(inputs.size()), deltas_(pieces.size()), starts_(pieces.size()),
       has_delta_(pieces.size(), 0), has_start_(pieces.size(), 0) {
     bool standard_input = false;
@@ -34,16 +35,15 @@ void Engine::work() {
     try {
         std::string buffer;  // the reads' buffer, kept from piece to piece
         for (;;) {
-            std::size_t k;
-            {
+            if (stop_) return;
+            const std::size_t k = next_.fetch_add(1);
+            if (k >= pieces_.size()) return;
+            if (k >= printed_.load() + window_) {
                 std::unique_lock lock(take_mutex_);
-                if (next_ < pieces_.size() && next_ >= printed_ + window_ && !stop_) {
-                    ++room_waiters_;
-                    room_.wait(lock, [&] { return next_ < printed_ + window_ || stop_; });
-                    --room_waiters_;
-                }
-                if (stop_ || next_ >= pieces_.size()) return;
-                k = next_++;
+                ++room_waiters_;
+                room_.wait(lock, [&] { return k < printed_.load() + window_ || stop_; });
+                --room_waiters_;
+                if (stop_) return;
             }
             process(k, buffer);
         }
@@ -62,12 +62,16 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
     Slot& slot = slots_[k % window_];
     std::string out;
     std::vector<std::size_t> ends;
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         bool done;
         {
             std::unique_lock lock(slot.mutex);
-            slot.changed.wait(lock, [&] { return (slot.piece == k && (!slot.out.empty() || slot.done)) || stop_; });
-            if (slot.piece != k || (stop_ && !slot.done && slot.out.empty())) return false;
+            if (slot.piece != k || (slot.out.empty() && !slot.done)) {
+                if (stop_) return false;
+                lock.unlock();
+                wait_for_printing(k, waited);
+                continue;
+            }
             out.swap(slot.out);
             ends.swap(slot.ends);
             slot.out.clear();
@@ -78,7 +82,7 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
                 reset(slot);
             }
         }
-        if (!done) slot.changed.notify_one();
+        if (!done) slot.changed.notify_one();  // the piece's thread may wait for room in the slot
         if (!out.empty() && !write(out, ends)) return false;
         if (done) break;
     }
@@ -86,14 +90,53 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
     return true;
 }
 
+// The printer sleeps until pieces are done a batch at a time, not at each
+// one: half a window of them done past the piece it waits for, whatever is
+// done when a short while has passed, or output that cannot wait (a
+// stream's, or a full slot's). A wake per small file would cost more than
+// the file. Having woken once for the piece and found it not done, it waits
+// for the next piece done.
+void Engine::wait_for_printing(std::size_t k, bool again) {
+    constexpr auto most = std::chrono::milliseconds(2);
+    std::unique_lock lock(printer_mutex_);
+    const std::size_t batch = std::min(k + std::max<std::size_t>(window_ / 2, 1), pieces_.size());
+    const std::size_t done = done_count_.load();
+    wake_at_.store(again ? std::max(batch, done + 1) : batch);
+    printer_piece_.store(k);
+    printer_sleeping_.store(true);
+    printer_cv_.wait_for(lock, most, [&] { return stop_ || urgent_.load() || done_count_.load() >= wake_at_.load(); });
+    printer_sleeping_.store(false);
+    urgent_.store(false);
+}
+
+// A worker's word to the printer after a piece is done or has handed output.
+void Engine::tell_printer(std::size_t k, bool urgent) {
+    if (!printer_sleeping_.load()) return;
+    if (urgent) {
+        if (printer_piece_.load() != k) return;
+        urgent_.store(true);
+    } else if (done_count_.load() < wake_at_.load()) {
+        return;
+    }
+    { std::lock_guard lock(printer_mutex_); }
+    printer_cv_.notify_one();
+}
+
+void Engine::piece_done(Slot& slot, std::size_t k) {
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.done = true;
+    }
+    done_count_.fetch_add(1);
+    tell_printer(k, false);
+}
+
 // The piece the printer waits for, when no worker has taken it: always with
 // no worker threads, else when they are all busy. Read here, it costs no
 // hand-off between threads.
 bool Engine::take_for_printer(std::size_t k) {
-    std::lock_guard lock(take_mutex_);
-    if (stop_ || next_ != k) return false;
-    next_ = k + 1;
-    return true;
+    std::size_t expected = k;
+    return !stop_ && next_.compare_exchange_strong(expected, k + 1);
 }
 
 bool Engine::print_here(std::size_t k, const Write& write, PieceTotals& totals) {
@@ -115,13 +158,13 @@ bool Engine::print_here(std::size_t k, const Write& write, PieceTotals& totals) 
 }
 
 void Engine::printed(std::size_t k) {
-    {
-        std::lock_guard lock(take_mutex_);
-        printed_ = k + 1;
-        // Waiting workers are woken half a window at a time: one wake per
-        // piece costs the printer, which every piece waits for, more than
-        // the pieces cost on many threads.
-        if (room_waiters_ && printed_ % std::max<std::size_t>(window_ / 2, 1) == 0) room_.notify_all();
+    printed_.store(k + 1);
+    // Waiting workers are woken half a window at a time: one wake per
+    // piece costs the printer, which every piece waits for, more than
+    // the pieces cost on many threads.
+    if (room_waiters_.load() && (k + 1) % std::max<std::size_t>(window_ / 2, 1) == 0) {
+        { std::lock_guard lock(take_mutex_); }
+        room_.notify_all();
     }
 }
 
@@ -135,8 +178,9 @@ void Engine::stop() {
     room_.notify_all();
     { std::lock_guard lock(place_mutex_); }
     placed_.notify_all();
+    { std::lock_guard lock(printer_mutex_); }
+    printer_cv_.notify_all();
 }
-
 
 void Engine::reset(Slot& slot) {
     slot.piece = SIZE_MAX;
@@ -166,14 +210,19 @@ void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) 
         ends.clear();
         return;
     }
+    std::size_t held, k;
     {
         std::unique_lock lock(slot.mutex);
         slot.changed.wait(lock, [&] { return slot.out.size() < held_output_limit || stop_; });
         for (std::size_t& end : ends) end += slot.out.size();
         slot.out += out;
         slot.ends.insert(slot.ends.end(), ends.begin(), ends.end());
+        held = slot.out.size();
+        k = slot.piece;
     }
-    slot.changed.notify_one();
+    // A file's output waits for its piece's end unless it fills a good part
+    // of the slot; a stream's is shown as it comes.
+    if (inputs_[pieces_[k].input].stream || held >= held_output_limit / 4) tell_printer(k, true);
     out.clear();
     ends.clear();
 }

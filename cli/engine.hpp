@@ -8,31 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "encoding.hpp"
 #include "input.hpp"
 #include "open_input.hpp"
 #include "output.hpp"
-#include "scan.hpp"
+#include "places.hpp"
+#include "settings.hpp"
 
 namespace tempiro::cli {
-
-enum class Mode { Lines, Json, Count, Paths };
-
-struct Settings {
-    Mode mode = Mode::Lines;
-    ScanSettings scan;
-    bool fold_copy = false;  // scan a copy of each text with its capitals made small
-    bool quiet = false;
-    std::optional<Encoding> encoding;  // --encoding, if given
-    std::uint64_t max_count = UINT64_MAX;
-    CalendarDate today{};
-    OutputStyle style;
-};
 
 // What a piece came to, once it is done.
 struct PieceTotals {
@@ -83,18 +69,18 @@ private:
     bool take_for_printer(std::size_t k);
     bool print_here(std::size_t k, const Write& write, PieceTotals& totals);
     void printed(std::size_t k);
+    void wait_for_printing(std::size_t k, bool again);
+    void tell_printer(std::size_t k, bool urgent);
+    void piece_done(Slot& slot, std::size_t k);
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
     void publish(std::size_t k, PiecePlace delta);
     PiecePlace start_of(std::size_t k);
-    // A read's offset in its input and the place where it begins, from the
-    // start of its piece.
-    struct Mark {
-        std::uint64_t offset;
-        PiecePlace delta;
-    };
     PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
-                           std::string& error, std::vector<Mark>& marks);
+                           std::string& error);
     void process(std::size_t k, std::string& buffer);
+    template <class Scan>
+    void scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
+                    std::uint64_t& bytes, std::string& error, bool& latin1);
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;
@@ -103,11 +89,21 @@ private:
     std::vector<Slot> slots_;
     std::vector<OpenInput> files_;
 
-    std::mutex take_mutex_;
+    std::atomic<std::size_t> next_{0};  // the next piece to take
+    std::atomic<std::size_t> printed_{0};  // the pieces printed
+    std::atomic<std::size_t> done_count_{0};  // the pieces done
+    std::mutex take_mutex_;  // for workers waiting for room in the window, and fatal_
     std::condition_variable room_;
-    std::size_t next_ = 0;
-    std::size_t printed_ = 0;
-    unsigned room_waiters_ = 0;
+    std::atomic<unsigned> room_waiters_{0};
+
+    // The printer's sleep: which piece it waits for, and how many pieces
+    // done wake it.
+    std::mutex printer_mutex_;
+    std::condition_variable printer_cv_;
+    std::atomic<bool> printer_sleeping_{false};
+    std::atomic<bool> urgent_{false};
+    std::atomic<std::size_t> printer_piece_{SIZE_MAX};
+    std::atomic<std::size_t> wake_at_{0};
 
     std::mutex place_mutex_;
     std::condition_variable placed_;

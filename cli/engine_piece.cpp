@@ -1,45 +1,145 @@
-// The work on one piece: opened, read a stretch at a time, scanned, its
-// output handed to its slot and its place passed on to the piece after.
+// The work on one piece: opened, read a stretch at a time into the stream
+// scanner, its phrases emitted into its slot and its place passed on to the
+// piece after.
 #include <algorithm>
 #include <system_error>
 
+#include "chars.hpp"
+#include "emit.hpp"
 #include "encoding.hpp"
 #include "engine.hpp"
 #include "output.hpp"
 #include "reader.hpp"
+#include "tempiro/stream.hpp"
 
 namespace tempiro::cli {
 namespace {
 
 std::string reason(int error) { return std::generic_category().message(error); }
 
-// Keeps the last context_before bytes of what has been read, `before` then
-// `text`, in `before`.
-void keep_tail(std::string& before, std::string_view text) {
-    if (text.size() >= context_before) {
-        before.assign(text.substr(text.size() - context_before));
-    } else {
-        before += text;
-        if (before.size() > context_before) before.erase(0, before.size() - context_before);
+// What the stream hands a piece: the bytes, counted into places when the
+// mode prints them, and the phrases, kept or not and passed to `take`.
+template <class Scan, class Take>
+struct PieceSink {
+    Places* places;
+    bool whole_words;
+    Take& take;
+    std::uint64_t passed = 0;  // the bytes handed out: no phrase begins before
+
+    void bytes(std::string_view text) {
+        passed += text.size();
+        if (places) places->pass(text);
     }
-}
+    bool phrase(const StreamPhrase<typename Scan::Phrase>& found) {
+        if (whole_words && !is_whole_word(found.window, found.phrase.begin, found.phrase.end)) return true;
+        Found phrase{found.text, found.phrase.expr, 0, 0, found.begin, found.end};
+        if (places) phrase.line = places->line(), phrase.column = places->column();
+        return take(phrase);
+    }
+};
 
 }  // namespace
 
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
-                              std::string& buffer, std::string& error, std::vector<Mark>& marks) {
+                               std::string& buffer, std::string& error) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
     if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
     PiecePlace delta;
     std::string_view text;
-    marks.clear();
-    while (!stop_ && reader.next(text)) {
-        marks.push_back({reader.offset(), delta});
-        delta = place_after(text, delta);
-    }
-    marks.push_back({reader.offset() + text.size(), delta});
+    while (!stop_ && reader.next(text)) delta = place_after(text, delta);
     if (reader.error()) error = input.path + ": " + reason(reader.error());
     return delta;
+}
+
+template <class Scan>
+void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
+                        std::uint64_t& bytes, std::string& error, bool& latin1) {
+    const Piece& piece = pieces_[k];
+    const Input& input = inputs_[piece.input];
+    Slot& slot = slots_[k % window_];
+    OpenInput& file = files_[piece.input];
+    Emitter emitter(settings_, input.path);
+    std::string out;
+    std::vector<std::size_t> ends;
+    // The texts the scan reads: the reader's own in UTF-8, else decoded
+    // ones, whose offsets count in their UTF-8 until a phrase is taken.
+    InputText decoded(settings_.encoding, piece.begin == 0);
+    const auto take = [&](const Found& found) {
+        Found phrase = found;
+        phrase.start = decoded.source_offset(found.start);
+        phrase.end = decoded.source_offset(found.end);
+        const bool more = emitter.take(phrase, out, ends);
+        // Written once only: a line that every thread writes per phrase would bounce between them.
+        if (!found_.load(std::memory_order_relaxed)) found_ = true;
+        if (settings_.quiet) stop();
+        if (settings_.mode == Mode::Paths) file.done = true;
+        return more && !stop_ && !file.done;
+    };
+    Places places(start);
+    PieceSink<Scan, decltype(take)> sink{settings_.places() ? &places : nullptr, settings_.scan.whole_words, take};
+    Stream<Scan> stream(scan);
+    // UTF-16 is read whole by the input's first piece.
+    PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
+                       file.utf16() ? UINT64_MAX : piece.end, buffer);
+    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
+    std::string_view text;
+    std::uint64_t end = reader.offset();  // of the bytes read so far
+    bool ended = false;
+    const auto next_text = [&](std::string_view& text) {
+        std::string_view read;
+        while (!ended) {
+            if (reader.next(read)) {
+                text = decoded.next(read, reader.offset());
+                bytes += read.size();
+                end = reader.offset() + read.size();
+            } else if (reader.error() || reader.shrank()) {
+                return false;
+            } else {
+                text = decoded.finish();
+                ended = true;
+            }
+            if (!text.empty()) return true;
+        }
+        return false;
+    };
+    bool first = true, going = true, line_end = true;
+    while (going && !stop_ && !file.done && next_text(text)) {
+        if (first) {
+            latin1 = decoded.looks_like_latin1();
+            // What the scan looks back on before the piece's first byte.
+            if (Scan::lookbehind > 0 && reader.offset() > 0 && !input.stream) {
+                const std::uint64_t at = reader.offset();
+                const std::uint64_t from = at - std::min<std::uint64_t>(at, Scan::lookbehind);
+                std::string before;
+                if (const int failed = read_fully(file.descriptor(), from, static_cast<std::size_t>(at - from), before)) {
+                    error = input.path + ": " + reason(failed);
+                    break;
+                }
+                stream.start_after(before, at);
+            }
+            first = false;
+        }
+        line_end = !text.empty() && text.back() == '\n';
+        going = stream.feed(text, sink);
+        hand(slot, out, ends);
+        decoded.forget_before(sink.passed);
+    }
+    if (going && error.empty() && !stop_ && !file.done && !reader.error()) {
+        // What the scan looks at after the piece's last byte, in the file.
+        std::string after;
+        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
+            !line_end) {
+            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after))
+                error = input.path + ": " + reason(failed);
+        }
+        if (error.empty()) {
+            stream.finish(sink, after);
+            hand(slot, out, ends);
+        }
+    }
+    count = emitter.count();
+    if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
+    if (error.empty() && reader.shrank()) error = input.path + ": the file shrank while it was read";
 }
 
 void Engine::process(std::size_t k, std::string& buffer) {
@@ -54,7 +154,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
     std::uint64_t count = 0, bytes = 0;
     std::string error;
     bool latin1 = false, binary = false;
-    const bool places = settings_.mode == Mode::Lines || settings_.mode == Mode::Json;
+    const bool places = settings_.places();
     bool published = false;
     file.open(input);
     if (!file.error().empty()) {
@@ -62,136 +162,22 @@ void Engine::process(std::size_t k, std::string& buffer) {
     } else if (file.binary() && !file.utf16()) {
         binary = true;
     } else if (file.utf16() && !first_of_input(k)) {
-        // UTF-16 is read whole by the input's first piece.
+        // read whole by the input's first piece
     } else if (!file.done) {
-        // Where each read begins, from the pass that counts the piece's line
-        // feeds: the same reads of the same bytes, so not counted again.
-        std::vector<Mark> marks;
+        // Line numbers need the line feeds of the pieces before: a piece
+        // with one after it counts its own first and passes them on.
         if (places && !last_of_input(k) && !file.utf16()) {
-            publish(k, count_place(file, input, piece, buffer, error, marks));
+            publish(k, count_place(file, input, piece, buffer, error));
             published = true;
         }
         const PiecePlace start = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
-        PiecePlace place = start;
-        std::size_t next_mark = 0;
-        // The place at `offset` if a mark has it; the marks are met in order.
-        const auto marked_place = [&](std::uint64_t offset, PiecePlace& at) {
-            while (next_mark < marks.size() && marks[next_mark].offset < offset) ++next_mark;
-            if (next_mark == marks.size() || marks[next_mark].offset != offset) return false;
-            at = place_then(start, marks[next_mark].delta);
-            at.offset = offset;
-            return true;
-        };
-        // The place after `text`, the read at `place`.
-        const auto advance = [&](std::string_view text) {
-            const std::uint64_t end = place.offset + text.size();
-            if (!marked_place(end, place)) place = place_after(text, place);
-        };
-        const std::uint64_t end = file.utf16() ? UINT64_MAX : piece.end;
-        PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, end, buffer);
-        if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
-        // The texts the scan reads: the reader's own in UTF-8, else decoded
-        // ones, whose offsets count in their UTF-8 until a phrase is written.
-        InputText decoded(settings_.encoding, piece.begin == 0);
-        bool ended = false;
-        const auto next_text = [&](std::string_view& text) {
-            std::string_view read;
-            while (!ended) {
-                if (reader.next(read)) text = decoded.next(read, reader.offset());
-                else if (reader.error() || reader.shrank()) return false;
-                else text = decoded.finish(), ended = true;
-                if (!text.empty()) return true;
-            }
-            return false;
-        };
-        std::string_view text;
-        std::string folded, out;
-        std::vector<std::size_t> ends;
-        bool more = true;
-        std::uint64_t phrases = 0;
-        const auto found = [&](const Found& found_phrase) {
-            Found phrase = found_phrase;
-            phrase.start = decoded.source_offset(phrase.start);
-            phrase.end = decoded.source_offset(phrase.end);
-            switch (settings_.mode) {
-                case Mode::Lines: append_line(out, input.path, phrase, settings_.today, settings_.style); break;
-                case Mode::Json: append_json(out, input.path, phrase, settings_.today); break;
-                case Mode::Count: break;
-                case Mode::Paths: file.done = true; break;
-            }
-            if (settings_.max_count != UINT64_MAX) ends.push_back(out.size());
-            // Written once only: a line that every thread writes per phrase would bounce between them.
-            if (!found_.load(std::memory_order_relaxed)) found_ = true;
-            if (settings_.quiet) stop();
-            more = !stop_ && !file.done && ++phrases < settings_.max_count;
-            return more;
-        };
-        bool first = piece.begin == 0;
-        const bool prose = settings_.scan.prose;
-        std::string before, held, after;
-        PiecePlace held_place;
-        bool holding = false, context_read = piece.begin == 0 || input.stream;
-        const auto scan_with_context = [&](std::string_view stretch, PiecePlace at) {
-            count += scan_text(stretch, stretch, at, settings_.scan, found, before, after);
-            bytes += stretch.size();
-            hand(slot, out, ends);
-            keep_tail(before, stretch);
-        };
-        while (more && !stop_ && !file.done && error.empty() && next_text(text)) {
-            place.offset = decoded.offset();
-            // Decoded text has no bytes of its own to read around it: it waits
-            // for the next text as a stream's does.
-            const bool streamed = input.stream || decoded.decoding();
-            if (first) latin1 = decoded.looks_like_latin1();
-            if (prose) {
-                // The prose scan reads a little of the text around each
-                // stretch: the bytes before the piece's first one, then the
-                // tail of the stretch before; after it, none past a line
-                // feed, else those that follow in the file or, in a stream,
-                // the start of the next stretch, which it waits for.
-                if (!context_read) {
-                    context_read = true;
-                    const std::uint64_t at = reader.offset();
-                    const std::uint64_t from = at - std::min<std::uint64_t>(at, context_before);
-                    before = read_at(file.descriptor(), from, static_cast<std::size_t>(at - from));
-                }
-                first = false;
-                if (holding) {
-                    after.assign(text.substr(0, std::min(text.size(), context_after)));
-                    scan_with_context(held, held_place);
-                    holding = false;
-                }
-                if (!more || stop_ || file.done) break;
-                const bool line_end = !text.empty() && text.back() == '\n';
-                if (line_end || !streamed) {
-                    after.clear();
-                    if (!line_end) after = read_at(file.descriptor(), reader.offset() + text.size(), context_after);
-                    scan_with_context(text, place);
-                } else {
-                    held.assign(text);
-                    held_place = place;
-                    holding = true;
-                }
-                if (places) advance(text);
-                continue;
-            }
-            first = false;
-            std::string_view scanned = text;
-            if (settings_.fold_copy) {
-                fold_case(text, folded);
-                scanned = folded;
-            }
-            count += scan_text(text, scanned, place, settings_.scan, found);
-            bytes += text.size();
-            hand(slot, out, ends);
-            if (places) advance(text);
+        if (error.empty()) {
+            const bool fold = settings_.scan.ignore_case;
+            if (settings_.scan.prose)
+                scan_piece(k, ProseScan{fold}, buffer, start, count, bytes, error, latin1);
+            else
+                scan_piece(k, ExactScan{fold}, buffer, start, count, bytes, error, latin1);
         }
-        if (holding && more && !stop_ && !file.done && error.empty() && !reader.error()) {
-            after.clear();  // the stream's end
-            scan_with_context(held, held_place);
-        }
-        if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
-        if (error.empty() && reader.shrank()) error = input.path + ": the file shrank while it was read";
     }
     if (places && !last_of_input(k) && !published) publish(k, PiecePlace{});
     file.release();
@@ -202,9 +188,8 @@ void Engine::process(std::size_t k, std::string& buffer) {
         slot.error = std::move(error);
         slot.latin1 = latin1;
         slot.binary = binary;
-        slot.done = true;
     }
-    slot.changed.notify_one();
+    piece_done(slot, k);
 }
 
 }  // namespace tempiro::cli

@@ -1,6 +1,30 @@
 #include "input.hpp"
 
+#include "platform.hpp"
+
 namespace tempiro::cli {
+
+Folder::~Folder() { platform::close_folder(descriptor_); }
+
+int Folder::open(const std::string& name, const std::string& path) {
+    int folder;
+    {
+        std::lock_guard lock(mutex_);
+        if (!opened_) {
+            opened_ = true;
+            descriptor_ = platform::open_folder(path_);
+        }
+        folder = descriptor_;
+    }
+    return platform::open_in_folder(folder, name, path);
+}
+
+void Folder::release() {
+    if (files_left_.fetch_sub(1) != 1) return;
+    std::lock_guard lock(mutex_);
+    platform::close_folder(descriptor_);
+    descriptor_ = -1;
+}
 
 std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size) {
     std::vector<Piece> pieces;

@@ -1,11 +1,40 @@
 // The inputs named on the command line and how they are cut into pieces.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace tempiro::cli {
+
+// A folder whose files were found under -r: held open while its files are
+// read, so that each is opened by its name alone (see platform.hpp), and
+// closed with the last of them.
+class Folder {
+public:
+    explicit Folder(std::string path) : path_(std::move(path)) {}
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens the file `name` in the folder for reading (`path` if the folder
+    // cannot be held open): a descriptor, or -1 with errno set.
+    int open(const std::string& name, const std::string& path);
+    void add_file() noexcept { ++files_left_; }
+    // Called once for each file when it is done with; the last closes the folder.
+    void release();
+    const std::string& path() const noexcept { return path_; }  // as the system takes it
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    int descriptor_ = -1;
+    bool opened_ = false;
+    std::atomic<std::size_t> files_left_{0};
+};
 
 // One input in the order it is reported. A regular file is read in pieces
 // by the threads; standard input and other streams are one piece each, read
@@ -17,6 +46,8 @@ struct Input {
     bool stream = false;
     std::uint64_t size = 0;  // regular files: the size when listed
     bool probe_binary = false;  // found under -r: left out if it looks binary
+    std::shared_ptr<Folder> folder;  // found under -r: its folder, and its name there
+    std::string name;
 };
 
 // A piece of an input, what one thread takes: the text from the first cut at

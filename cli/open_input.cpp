@@ -40,7 +40,8 @@ void OpenInput::open_now(const Input& input) {
         descriptor_ = 0;
         return;
     }
-    descriptor_ = platform::open_for_reading(input.path);
+    folder_ = input.folder.get();
+    descriptor_ = folder_ ? folder_->open(input.name, input.path) : platform::open_for_reading(input.path);
     if (descriptor_ < 0) {
         error_ = input.path + ": " + reason(errno);
         return;
@@ -74,7 +75,9 @@ void OpenInput::open_now(const Input& input) {
 }
 
 void OpenInput::release() {
-    if (pieces_left_.fetch_sub(1) == 1) close();
+    if (pieces_left_.fetch_sub(1) != 1) return;
+    close();
+    if (folder_) folder_->release();
 }
 
 void OpenInput::close() noexcept {

@@ -49,6 +49,7 @@ private:
     std::atomic<bool> opened_{false};
     int descriptor_ = -1;
     bool owned_ = false;
+    Folder* folder_ = nullptr;
     std::uint64_t size_ = 0;
     std::string error_;
     bool utf16_ = false;

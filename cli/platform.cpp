@@ -19,7 +19,10 @@
 
 #include <cwchar>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace tempiro::cli::platform {
@@ -90,6 +93,18 @@ std::string utf8_name(const std::filesystem::path& path) {
     return name;
 }
 
+int open_folder(const std::string&) { return -1; }
+
+void close_folder(int) {}
+
+int open_in_folder(int, const std::string&, const std::string& path) { return open_for_reading(path); }
+
+bool size_in_folder(int, const std::string&, const std::filesystem::path& native, std::uint64_t& size,
+                    std::error_code& error) {
+    size = std::filesystem::file_size(native, error);
+    return !error;
+}
+
 #else
 
 void prepare_standard_streams() {}
@@ -99,6 +114,38 @@ std::vector<std::string> arguments(int argc, char** argv) {
 }
 
 int open_for_reading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int open_folder(const std::string& path) {
+    return ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void close_folder(int folder) {
+    if (folder >= 0) ::close(folder);
+}
+
+int open_in_folder(int folder, const std::string& name, const std::string& path) {
+    if (folder < 0) return open_for_reading(path);
+    return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,
+                    std::uint64_t& size, std::error_code& error) {
+    if (folder < 0) {
+        size = std::filesystem::file_size(native, error);
+        return !error;
+    }
+    struct stat status;
+    if (::fstatat(folder, name.c_str(), &status, 0) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
 
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(utf8); }
 

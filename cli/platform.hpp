@@ -3,6 +3,7 @@
 // names and byte descriptors.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,6 +21,20 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Opens the file at a UTF-8 path for reading: a descriptor, or -1 with
 // errno set.
 int open_for_reading(const std::string& path);
+
+// A folder held open so that the files in it are opened and sized by their
+// names alone, which spares the system walking their whole paths again: a
+// descriptor, or -1 where the system has none or it cannot be opened (then
+// the paths are used).
+int open_folder(const std::string& path);
+void close_folder(int folder);
+// Opens for reading the file `name` in `folder` (from open_folder), or at
+// `path` when there is none: a descriptor, or -1 with errno set.
+int open_in_folder(int folder, const std::string& name, const std::string& path);
+// The size of the regular file `name` in `folder`, or at `native` when there
+// is none; false with `error` set when it cannot be read.
+bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,
+                    std::uint64_t& size, std::error_code& error);
 
 // The text for a failure of the file system: the portable (POSIX) text
 // where the system's error has one, so that messages read the same on every

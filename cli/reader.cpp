@@ -165,6 +165,9 @@ bool PieceReader::next(std::string_view& text) {
             }
             const std::size_t cut = last_line_end(buffer_, searched_, filled_);
             if (cut < filled_) return hand(cut + 1, text);
+            // A stretch with no cut is handed a part at a time: the stream
+            // scanner settles it.
+            if (filled_ >= 2 * read_size) return hand(filled_, text);
             searched_ = filled_;
         } else if (ended_) {
             finished_ = true;

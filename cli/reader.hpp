@@ -41,7 +41,7 @@ int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::stri
 // `end` (a cut is the start, the end, or a place after a byte that
 // cuts_after). `end` is UINT64_MAX for the last piece, which reads to the
 // end however far that is. A stream is one piece, begin 0, read as data
-// arrives. Memory is a read or two, more only across a stretch with no cut.
+// arrives. Memory is a read or two.
 class PieceReader {
 public:
     // `size` is the file's size when it was listed, for telling that it
@@ -58,8 +58,9 @@ public:
     // they were the whole input.
     void start_with(std::string_view head, bool whole);
 
-    // The next text, whole stretches between cuts; false at the end of the
-    // piece or after an error. The text lasts until the next call.
+    // The next text: whole stretches between cuts, or a part of a stretch
+    // with no cut once two reads hold none; false at the end of the piece or
+    // after an error. The text lasts until the next call.
     bool next(std::string_view& text);
 
     std::uint64_t offset() const noexcept { return offset_; }  // of the last text's first byte

@@ -43,10 +43,11 @@ Settings settings_for(const Options& options, CalendarDate today) {
     settings.scan.prose = !options.every_position;
     settings.scan.ignore_case = options.ignore_case;
     settings.scan.whole_words = options.whole_words;
-    settings.scan.places = settings.mode == Mode::Lines || settings.mode == Mode::Json;
-    // The exact scan reads a folded copy; the prose scan folds case itself.
-    settings.fold_copy = options.ignore_case && options.every_position;
     settings.quiet = options.quiet;
+    settings.count = options.count && !options.quiet;
+    settings.list_matching = options.files_with_matches;
+    settings.flush_each = options.line_buffered || is_terminal(1);
+    settings.messages = !options.no_messages;
     settings.encoding = options.encoding;
     if (options.max_count) settings.max_count = *options.max_count;
     settings.today = today;
@@ -60,9 +61,9 @@ void report(Sink& out, const std::string& message) {
 
 // The printer: each piece's output in input order, then each input's count
 // or path. Returns the exit status.
-int print_all(Engine& engine, const Options& options, const Settings& settings, const std::vector<Input>& inputs,
+int print_all(Engine& engine, const Settings& settings, const std::vector<Input>& inputs,
               const std::vector<Piece>& pieces, Sink& out) {
-    const bool flush_each = options.line_buffered || is_terminal(1);
+    const bool flush_each = settings.flush_each;
     Progress progress;
     bool found = false, failed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
@@ -100,13 +101,13 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
         if (!error.empty() && !input_failed) {
             progress.finish();
             input_failed = failed = true;
-            if (!options.no_messages) report(out, error);
+            if (settings.messages) report(out, error);
         }
         if (totals.binary) input_binary = true;
         if (totals.latin1 && !input_latin1) {
             // Read as UTF-8 all the same, so that the answer does not hang on a guess.
             input_latin1 = true;
-            if (!options.no_messages)
+            if (settings.messages)
                 report(out, input.path + ": not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)");
         }
         if (count > 0) found = true;
@@ -115,14 +116,14 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
             std::string line;
             if (input_failed || input_binary) {
                 // nothing is said of an input that was not read
-            } else if (settings.mode == Mode::Paths && (count > 0) == options.files_with_matches) {
+            } else if (settings.mode == Mode::Paths && (count > 0) == settings.list_matching) {
                 append_path(line, input.path, settings.style);
-            } else if (options.count && !options.quiet && settings.mode == Mode::Count) {
+            } else if (settings.count && settings.mode == Mode::Count) {
                 append_count(line, input.path, count, settings.style);
             }
             if (!line.empty() && (!out.write(line) || (flush_each && !out.flush()))) break;
         }
-        if (out.failed() || (options.quiet && found)) break;
+        if (out.failed() || (settings.quiet && found)) break;
     }
     engine.stop();
     if (const std::string fatal = engine.fatal(); !fatal.empty()) {
@@ -130,7 +131,7 @@ int print_all(Engine& engine, const Options& options, const Settings& settings, 
         return 2;
     }
     if (!out.flush()) return 2;
-    if (options.quiet && engine.found_any()) return 0;
+    if (settings.quiet && engine.found_any()) return 0;
     // -L too tells whether a phrase was found, not whether a path was listed, as grep does.
     return failed ? 2 : found ? 0 : 1;
 }
@@ -158,7 +159,7 @@ int run(const Options& options, CalendarDate today, Sink& out) {
         }
         int status = 2;
         try {
-            status = print_all(engine, options, settings, inputs, pieces, out);
+            status = print_all(engine, settings, inputs, pieces, out);
         } catch (...) {
             engine.stop();
             for (std::thread& worker : workers) worker.join();

@@ -53,17 +53,42 @@ public:
     // empty for the current directory when no name was given.
     void directory(const std::string& shown, const fs::path& native) {
         std::error_code error;
-        std::vector<fs::directory_entry> entries;
+        std::vector<Entry> entries;
         for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error))
-            entries.push_back(*it);
+            entries.push_back({base_name(it->path()), *it});
         if (error) return inputs_.push_back(error_input(shown.empty() ? "." : shown, platform::describe(error)));
-        std::sort(entries.begin(), entries.end());
+        // By name, as the paths of one folder compare; the names alone cost
+        // far less to compare than the paths.
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
         ancestors_.push_back(native);
-        for (const fs::directory_entry& entry : entries) found(shown, entry);
+        const auto folder = std::make_shared<Folder>(platform::utf8_name(native));
+        for (const Entry& entry : entries) found(shown, entry, folder);
         ancestors_.pop_back();
     }
 
 private:
+    struct Entry {
+        std::string name;  // UTF-8
+        fs::directory_entry entry;
+    };
+
+    // The last part of an entry's path, in UTF-8.
+    static std::string base_name(const fs::path& path) {
+        if constexpr (fs::path::preferred_separator == '/') {
+            const std::string& full = path.native();
+            return full.substr(full.rfind('/') + 1);
+        } else {
+            return platform::utf8_name(path.filename());
+        }
+    }
+
+    // The path shown for a name in the folder shown as `parent`.
+    static std::string shown_path(const std::string& parent, const std::string& name) {
+        if (parent.empty()) return name;
+        return parent.back() == '/' ? parent + name : parent + '/' + name;
+    }
+
     bool recursive() const { return options_.recursive || options_.dereference_recursive; }
 
     // Whether --include and --exclude let a file of this base name be read.
@@ -75,11 +100,14 @@ private:
     // An entry of a directory, its kind as the directory listed it where
     // the system says (no call for it), else from a status call. A file is
     // looked at for a NUL byte when it is read, not here.
-    void found(const std::string& parent, const fs::directory_entry& entry) {
+    void found(const std::string& parent, const Entry& listed, const std::shared_ptr<Folder>& folder) {
+        const fs::directory_entry& entry = listed.entry;
         const fs::path& native = entry.path();
-        const std::string name = platform::utf8_name(native.filename());
+        const std::string& name = listed.name;
         if (name == ".git" || (name[0] == '.' && !options_.hidden)) return;
-        const std::string shown = platform::utf8_name(platform::native_path(parent) / native.filename());
+        const std::string shown = fs::path::preferred_separator == '/'
+                                      ? shown_path(parent, name)
+                                      : platform::utf8_name(platform::native_path(parent) / native.filename());
         std::error_code error;
         const bool link = entry.is_symlink(error);
         if (!error && link && !options_.dereference_recursive) return;
@@ -90,8 +118,12 @@ private:
             if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
             return directory(shown, native);
         }
-        if (type == fs::file_type::regular && chosen(name))
+        if (type == fs::file_type::regular && chosen(name)) {
             add_file(shown, native, probes_binary(options_, true));
+            inputs_.back().folder = folder;
+            inputs_.back().name = name;
+            folder->add_file();
+        }
     }
 
     // The kind of an entry that is no link.
@@ -133,13 +165,22 @@ public:
         constexpr std::size_t least_per_thread = 512;
         const std::size_t count = unsized_.size();
         threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads));
+        // Each run of files in one folder sized with the folder held open.
         const auto size_some = [&](std::size_t from, std::size_t to) {
+            const Folder* open = nullptr;
+            int descriptor = -1;
             for (std::size_t i = from; i < to; ++i) {
                 Input& input = inputs_[unsized_[i].input];
+                if (input.folder.get() != open) {
+                    platform::close_folder(descriptor);
+                    open = input.folder.get();
+                    descriptor = platform::open_folder(open->path());
+                }
                 std::error_code error;
-                input.size = fs::file_size(unsized_[i].native, error);
-                if (error) input.error = input.path + ": " + platform::describe(error);
+                if (!platform::size_in_folder(descriptor, input.name, unsized_[i].native, input.size, error))
+                    input.error = input.path + ": " + platform::describe(error);
             }
+            platform::close_folder(descriptor);
         };
         std::vector<std::thread> helpers;
         std::size_t from = 0;

@@ -4,11 +4,13 @@ whole phrases every reader must read, and the failure report of a rejected
 input and its offset."""
 
 import datetime
+import json
 import importlib.util
 import os
 import pathlib
 import select
 import shutil
+import subprocess
 import sysconfig
 
 import pytest
@@ -198,3 +200,51 @@ def benchmark(name):
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
+
+
+# The program as the tests run it, and what they make and read around it.
+
+TODAY = ["--today", NOW.isoformat()]
+
+
+def run(*args, stdin=b"", **kwargs):
+    return subprocess.run([PROGRAM, *map(str, args)], input=stdin, capture_output=True,
+                          timeout=120, **kwargs)
+
+
+def write(tmp_path, name, data):
+    path = tmp_path / name
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(data if isinstance(data, bytes) else data.encode("utf-8"))
+    return path
+
+
+def json_lines(stdout):
+    return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+
+
+def expected_place(raw, start):
+    """Line and column (characters, a broken sequence counting as one) of a byte offset."""
+    before = raw[:start].decode("utf-8", "replace")
+    return before.count("\n") + 1, len(before) - (before.rfind("\n") + 1) + 1
+
+
+# Texts that mix phrases, fragments inside words, accents, emoji, blanks and
+# line breaks, and broken UTF-8: lone continuation bytes, cut sequences,
+# overlong forms, surrogates, bytes that never occur.
+PIECES = ["hoje", "amanhã", "depois de amanhã", "em 3 dias", "daqui\t10 dias", "em três dias",
+          "próxima sexta", "próx. sáb", "esta qua.", "primeira segunda de janeiro",
+          "quinta sexta de fevereiro", "em 99999999999 dias", "quando", "arquivo", "xhoje",
+          "ação", "😀", "é", " ", " ", "\t", "\n", "\r\n", ".", "-", "2ª", "×"]
+BROKEN = [b"\x80", b"\xbf", b"\xc3", b"\xe2\x82", b"\xf0\x9f\x98", b"\xc0\xaf", b"\xed\xa0\x80",
+          b"\xf5", b"\xff", b"\x00"]
+
+
+def random_text(rng, length):
+    parts = []
+    for _ in range(length):
+        if rng.random() < 0.1:
+            parts.append(rng.choice(BROKEN))
+        else:
+            parts.append(rng.choice(PIECES).encode("utf-8"))
+    return b"".join(parts)

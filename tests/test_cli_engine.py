@@ -12,8 +12,7 @@ import threading
 
 import pytest
 
-from helpers import PROGRAM, extract, parse
-from test_cli import BROKEN, TODAY, expected_place, json_lines, random_text, run, write
+from helpers import BROKEN, PROGRAM, TODAY, expected_place, extract, json_lines, parse, random_text, run, write
 
 pytestmark = pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")
 
@@ -195,9 +194,11 @@ def test_running_out_of_memory_is_an_error():
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
 
-    # A stretch with no cut in it is held whole: far more than the limit.
+    # A run of blanks inside what may still be a phrase («em», blanks, then
+    # perhaps «3 dias») is held whole: far more than the limit.
     producer = subprocess.Popen([sys.executable, "-c",
-                                 "import sys\nfor _ in range(1024): sys.stdout.buffer.write(b'a' * (1 << 20))"],
+                                 "import sys\nsys.stdout.buffer.write(b'em')\n"
+                                 "for _ in range(1024): sys.stdout.buffer.write(b' ' * (1 << 20))"],
                                 stdout=subprocess.PIPE)
     try:
         result = subprocess.run([PROGRAM, "-c", "-j1"], stdin=producer.stdout, capture_output=True,
@@ -206,6 +207,71 @@ def test_running_out_of_memory_is_an_error():
         producer.kill()
         producer.wait()
     assert (result.returncode, result.stderr) == (2, b"tempiro: out of memory\n")
+
+
+def limited_memory(megabytes):
+    """A preexec_fn that caps the program's address space."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    return limit
+
+
+def can_limit_memory():
+    if not sys.platform.startswith("linux") or sanitized(PROGRAM):
+        return False
+    with open(PROGRAM, "rb") as program:
+        return program.read(2) != b"#!"
+
+
+@pytest.mark.skipif(not can_limit_memory(), reason="limits memory with RLIMIT_AS on a plain build")
+@pytest.mark.parametrize("args, stdout", [
+    (["-q"], b""),
+    (["--every-position", "-q"], b""),
+    (["-m", "1"], b"1:1: hoje 2024-05-15\n"),
+    (["-m", "2", "--every-position", "--json"], None),
+    (["-l"], b"-\n"),
+])
+def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdout):
+    # «hoje hoje hoje ...» with no line feed nor any byte a phrase cannot
+    # hold, for as long as the program reads.
+    producer = subprocess.Popen([sys.executable, "-c",
+                                 "import sys\nwhile True: sys.stdout.buffer.write(b'hoje ' * 4096)"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        result = subprocess.run([PROGRAM, *TODAY, *args], stdin=producer.stdout, capture_output=True,
+                                timeout=30, preexec_fn=limited_memory(256))
+    finally:
+        producer.kill()
+        producer.wait()
+    assert (result.returncode, result.stderr) == (0, b"")
+    if stdout is None:
+        assert [(o["start"], o["end"]) for o in json_lines(result.stdout)] == [(0, 4), (5, 9)]
+    else:
+        assert result.stdout == stdout
+
+
+@pytest.mark.skipif(not can_limit_memory(), reason="limits memory with RLIMIT_AS on a plain build")
+def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memory(tmp_path):
+    # 48 MB with no cut anywhere: a phrase in every few bytes, which a scan
+    # of the whole stretch at once would hold several times over.
+    unit = "ligo hoje ou amanhã e volto em 2 dias "
+    small = write(tmp_path, "small.txt", unit * 8)
+    per_unit = {flag: int(run(*flag, "-c", small).stdout) // 8 for flag in ((), ("--every-position",))}
+    repeats = (48 << 20) // len(unit.encode())
+    big = write(tmp_path, "big.txt", unit * repeats)
+    for args, stdout in [
+        (["-c", "-j1"], f"{per_unit[()] * repeats}\n"),
+        (["-c", "-j8", "--block-size", MIN_PIECE], f"{per_unit[()] * repeats}\n"),
+        (["-c", "--every-position", "-j8"], f"{per_unit[('--every-position',)] * repeats}\n"),
+        (["--every-position", "-q", "-j8"], ""),
+        (["-l", "-j1"], f"{big}\n"),
+        (["-m", "2", "-j1"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
+    ]:
+        result = subprocess.run([PROGRAM, *TODAY, *map(str, args), big], capture_output=True, timeout=120,
+                                preexec_fn=limited_memory(256))
+        assert (result.returncode, result.stdout.decode(), result.stderr) == (0, stdout, b""), args
 
 
 def test_standard_input_named_twice_is_read_by_the_first(tmp_path):

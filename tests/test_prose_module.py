@@ -250,7 +250,7 @@ def test_the_wide_reading_is_refused_until_it_exists():
 def test_module_surface():
     assert sorted(prose.__all__) == sorted(
         ["DateMatch", "Reading", "Table", "finditer", "findall", "search", "fullmatch", "sub",
-         "findall_many", "table"])
+         "findall_many", "scan_file", "table"])
     assert all(hasattr(prose, name) for name in prose.__all__)
     assert prose.DateMatch.__module__ == "tempiro_prose" and prose.Reading.__module__ == "tempiro_prose"
     # The tempiro module is untouched by the new one.

@@ -69,12 +69,14 @@ struct ProseScan {
     void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
 };
 
-// A phrase handed out: the scan's own phrase (its offsets count in the window
-// it was found in, and mean nothing outside), where it lies in the whole
-// text, and its bytes as the text has them.
+// A phrase handed out: the scan's own phrase, with its offsets in `window`
+// (the text it was found in, which holds the scan's look-behind and
+// look-ahead around it), where it lies in the whole text, and its bytes as
+// the text has them.
 template <class Phrase>
 struct StreamPhrase {
     const Phrase& phrase;
+    std::string_view window;
     std::uint64_t begin;
     std::uint64_t end;
     std::string_view text;
@@ -88,8 +90,13 @@ public:
     StreamText(std::size_t lookbehind, std::size_t lookahead) noexcept
         : lookbehind_(lookbehind), lookahead_(lookahead) {}
 
+    // The bytes before the text's first one (at `offset` in the whole
+    // text), which the scan reads and takes nothing from. Before any add().
+    void start_after(std::string_view before, std::uint64_t offset);
     void add(std::string_view stretch);
-    void finish() noexcept { ended_ = true; }
+    // The text's end: nothing is settled past it; `after` is what follows it,
+    // which the scan reads and takes nothing from.
+    void finish(std::string_view after = {});
 
     // The next step: a window of the held text, where in it the scan starts
     // and the offset before which the phrases it finds are final. False when
@@ -128,7 +135,7 @@ private:
     std::uint64_t base_ = 0;  // the whole text's offset of held_[0]
     std::uint64_t resume_ = 0;  // where the scan goes on
     std::uint64_t handed_ = 0;
-    bool ended_ = false;
+    std::uint64_t end_ = UINT64_MAX;  // the text's end, once known
 };
 
 }  // namespace detail
@@ -144,6 +151,11 @@ class Stream {
 public:
     explicit Stream(Scan scan = {}) : scan_(scan), text_(Scan::lookbehind, Scan::lookahead) {}
 
+    // For a text that begins at `offset` of a larger one: the bytes just
+    // before it (the scan's look-behind, or fewer at the larger text's start
+    // or after a line feed). Before the first feed.
+    void start_after(std::string_view before, std::uint64_t offset) { text_.start_after(before, offset); }
+
     // Adds the next stretch and hands out what it settles; false once the
     // sink has said stop (the rest of the text is then not read).
     template <class Sink>
@@ -153,13 +165,16 @@ public:
         return settle(sink);
     }
 
-    // The text's end: hands out the rest.
+    // The text's end: hands out the rest. `after` is what follows the text
+    // in a larger one (its look-ahead: up to Scan::lookahead bytes), read by
+    // the scan and not handed out; the text must then end where a phrase
+    // cannot reach past, after a byte that cuts (phrase_bytes.hpp).
     template <class Sink>
-    bool finish(Sink& sink) {
+    bool finish(Sink& sink, std::string_view after = {}) {
         if (stopped_) return false;
-        text_.finish();
-        if (!settle(sink)) return false;
         const std::uint64_t end = text_.size();
+        text_.finish(after);
+        if (!settle(sink)) return false;
         if (text_.handed() < end) sink.bytes(text_.between(text_.handed(), end));
         text_.hand(end);
         return true;
@@ -183,7 +198,7 @@ private:
                 if (text_.handed() < begin) sink.bytes(text_.between(text_.handed(), begin));
                 text_.hand(begin);
                 const StreamPhrase<typename Scan::Phrase> found{
-                    phrase, begin, end, step.window.substr(phrase.begin, phrase.end - phrase.begin)};
+                    phrase, step.window, begin, end, step.window.substr(phrase.begin, phrase.end - phrase.begin)};
                 if (!sink.phrase(found)) {
                     stopped_ = true;
                     return false;

@@ -135,8 +135,6 @@ bool isa_allowed(Isa isa) noexcept {
     return isa != Isa::neon && chosen != Isa::neon && isa < chosen;
 }
 
-bool baseline_vectors_allowed() noexcept { return chosen_isa() != Isa::portable; }
-
 std::string_view isa_choice_error() noexcept { return choice().error; }
 
 }  // namespace tempiro::detail

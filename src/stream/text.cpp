@@ -29,18 +29,31 @@ std::size_t last_settled(std::string_view text, std::size_t from, std::size_t to
 
 }  // namespace
 
+void StreamText::start_after(std::string_view before, std::uint64_t offset) {
+    held_.assign(before);
+    base_ = offset - before.size();
+    resume_ = handed_ = offset;
+}
+
 void StreamText::add(std::string_view stretch) { held_.append(stretch); }
+
+void StreamText::finish(std::string_view after) {
+    end_ = base_ + held_.size();
+    held_.append(after);
+}
 
 bool StreamText::step(Step& step) {
     const std::string_view text = held_;
     const auto r = static_cast<std::size_t>(resume_ - base_);
     const std::size_t size = text.size();
-    if (r >= size) return false;
-    // The places whose look-ahead is at hand: all at the end, else those
-    // lookahead_ bytes from the end or before a line feed, past which no
-    // scan reads.
-    std::size_t ready = size;
-    if (!ended_) {
+    const bool ended = end_ != UINT64_MAX;
+    // The places whose look-ahead is at hand: all up to the end once it is
+    // known, else those lookahead_ bytes from the end or before a line
+    // feed, past which no scan reads.
+    const std::size_t end = ended ? static_cast<std::size_t>(end_ - base_) : size;
+    if (r >= end) return false;
+    std::size_t ready = end;
+    if (!ended) {
         ready = size > lookahead_ ? size - lookahead_ : 0;
         const std::size_t feed = text.rfind('\n');
         if (feed != std::string_view::npos && feed + 1 > ready) ready = feed + 1;
@@ -48,8 +61,9 @@ bool StreamText::step(Step& step) {
     if (ready <= r) return false;
     const std::size_t furthest = std::min(ready, r + settle_step);
     std::size_t settled, window_end;
-    if (ended_ && furthest == size) {
-        settled = window_end = size;
+    if (ended && furthest == end) {
+        settled = end;
+        window_end = size;
     } else if (const std::size_t cut = last_cut(text, r, furthest); cut > r) {
         // Nothing reads across the cut but the look-ahead.
         settled = cut;
@@ -59,7 +73,7 @@ bool StreamText::step(Step& step) {
         // the bytes at hand, with the look-ahead after it, and at the start
         // of a character, so that the bytes on either side read as they do
         // in the whole text.
-        const std::size_t limit = ended_ ? size + 1 : size - std::min(size, lookahead_);
+        const std::size_t limit = ended ? size + 1 : size - std::min(size, lookahead_);
         settled = last_settled(text, r, furthest, limit);
         while (settled > r && is_continuation(static_cast<unsigned char>(text[settled]))) --settled;
         if (settled <= r) return false;

@@ -1,10 +1,11 @@
-// Every block kind of the UTF-8 encoder, and the SSSE3 encoder where the
-// processor has it, against a plain one-unit-at-a-time encoder, on random
+// Every block kind of the UTF-8 encoder, and the SSSE3 and AVX-512 encoders
+// where the processor has them, against a plain one-unit-at-a-time encoder, on random
 // mixes of ASCII runs and wider characters, at every alignment of input and
 // output, into output buffers of exactly the required size and the slack (so
 // that a sanitizer sees any write beyond it).
 //
 //   c++ -std=c++20 -Iinclude -Ibindings/python/src tests/conversion/utf8_blocks.cpp && ./a.out
+#include "utf8_avx512.hpp"
 #include "utf8_encode.hpp"
 #include "utf8_ssse3.hpp"
 
@@ -56,7 +57,10 @@ std::vector<Unit> random_units(std::mt19937& random, bool surrogates) {
     std::vector<Unit> units;
     const int pieces = std::uniform_int_distribution<int>(0, 12)(random);
     for (int k = 0; k < pieces; ++k) {
-        for (int n = run(random); n > 0; --n) units.push_back(static_cast<Unit>(0x20 + random() % 0x5F));
+        // Printable ASCII, and now and then U+0000, whose byte is zero.
+        for (int n = run(random); n > 0; --n) {
+            units.push_back(static_cast<Unit>(random() % 16 == 0 ? 0 : 0x20 + random() % 0x5F));
+        }
         std::uint32_t c = 0;
         switch (pick(random)) {
             case 0: c = 0x7F; break;
@@ -81,6 +85,13 @@ int failures = 0;
 const bool has_ssse3 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+#if defined(TEMPIRO_UTF8_AVX512)
+const bool has_avx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           utf8::avx512::processor_has_vbmi2();
 }();
 #endif
 
@@ -120,6 +131,9 @@ void check_all(std::mt19937& random, int rounds) {
 #if defined(TEMPIRO_UTF8_SSSE3)
             if (has_ssse3) check<Unit>("ssse3", utf8::ssse3::encode<Unit>, units, shift);
 #endif
+#if defined(TEMPIRO_UTF8_AVX512)
+            if (has_avx512) check<Unit>("avx512", utf8::avx512::encode<Unit>, units, shift);
+#endif
         }
     }
 }
@@ -143,6 +157,12 @@ int main() {
 #else
     const char* ssse3 = "";
 #endif
-    std::printf("utf8 blocks (fast: %s%s): %s\n", fast, ssse3, failures == 0 ? "ok" : "FAILED");
+#if defined(TEMPIRO_UTF8_AVX512)
+    const char* avx512 = has_avx512 ? ", avx512" : ", no avx512 with vbmi2 on this processor";
+#else
+    const char* avx512 = "";
+#endif
+    std::printf("utf8 blocks (fast: %s%s%s): %s\n", fast, ssse3, avx512,
+                failures == 0 ? "ok" : "FAILED");
     return failures == 0 ? 0 : 1;
 }

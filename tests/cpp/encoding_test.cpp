@@ -130,7 +130,7 @@ void test_conversion() {
 void test_decoder() {
     // Latin-1 cut anywhere: the texts end after a byte no phrase holds, and
     // together they are the whole text; offsets in the last text and the one
-    // before it name the input's bytes.
+    // before it, all that is kept here, name the input's bytes.
     const std::string source = "Reuni\xE3o amanh\xE3, \xE0s 10h; ent\xE3o ter\xE7" "a\n\xFAltima";
     const std::string utf8 = "Reunião amanhã, às 10h; então terça\núltima";
     for (std::size_t step = 1; step <= source.size(); ++step) {
@@ -150,7 +150,10 @@ void test_decoder() {
                 if (!text.empty() && in_utf8 >= before && in_utf8 < whole.size() + text.size())
                     ok = ok && decoder.source_offset(in_utf8) == 3 + source.find(mark == "ç" ? "\xE7" : "\n");
             }
-            if (!text.empty()) before = decoder.offset();
+            if (!text.empty()) {
+                decoder.forget_before(before);
+                before = decoder.offset();
+            }
             whole += text;
             if (end) break;
         }

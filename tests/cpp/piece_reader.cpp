@@ -67,7 +67,8 @@ void check_file(int fd, std::string_view text, std::uint64_t piece) {
         std::uint64_t at = own_begin;
         while (reader.next(got)) {
             check(reader.offset() == at, "a text starts where the one before ended", text.size(), piece);
-            check(!got.empty() && is_cut(text, at + got.size()), "a text ends at a cut", text.size(), piece);
+            check(!got.empty() && (is_cut(text, at + got.size()) || got.size() >= 2 * tempiro::cli::read_size),
+                  "a text ends at a cut, or is two reads without one", text.size(), piece);
             joined += got;
             at += got.size();
         }

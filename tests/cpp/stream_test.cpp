@@ -120,6 +120,36 @@ std::string folded(const std::string& text) {
     return out;
 }
 
+// A piece of the text between two cuts, given the bytes around it: the
+// whole text's phrases that begin in it.
+template <class Scan>
+void check_piece(const std::string& text, const std::vector<tempiro::Match>& whole, Scan scan,
+                 std::mt19937& rng, unsigned k) {
+    std::size_t begin = rng() % (text.size() + 1), end = begin + rng() % (text.size() - begin + 1);
+    while (begin > 0 && !tempiro::cuts_after(text[begin - 1])) --begin;
+    while (end > 0 && end < text.size() && !tempiro::cuts_after(text[end - 1])) ++end;
+    const std::size_t before = std::min(begin, Scan::lookbehind);
+    tempiro::Stream<Scan> stream(scan);
+    stream.start_after(std::string_view(text).substr(begin - before, before), begin);
+    Taken taken;
+    taken.whole = &text;
+    taken.bytes.assign(begin, '\0');  // the offsets count from the whole text's start
+    StreamSink<Scan> sink{taken};
+    for (std::size_t at = begin; at < end;) {
+        const std::size_t size = std::min(end - at, 1 + rng() % 5000);
+        stream.feed(std::string_view(text).substr(at, size), sink);
+        at += size;
+    }
+    stream.finish(sink, std::string_view(text).substr(end, Scan::lookahead));
+    std::vector<tempiro::Match> expected;
+    for (const tempiro::Match& match : whole)
+        if (match.begin >= begin && match.begin < end) expected.push_back(match);
+    check(taken.found == expected, "a piece's phrases differ from the whole text's", k);
+    check(taken.bytes.size() == end && std::string_view(taken.bytes).substr(begin) ==
+                                           std::string_view(text).substr(begin, end - begin),
+          "a piece's bytes are not the text's", k);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,8 +164,12 @@ int main(int argc, char** argv) {
                 break;
             }
         const bool fold = k % 3 == 0;
-        check_stream(text, tempiro::extract_matches_lenient(fold ? folded(text) : text, grammar), tempiro::ExactScan{fold}, rng, k);
-        check_stream(text, tempiro::extract_prose(text, grammar, {fold, 0}), tempiro::ProseScan{fold}, rng, k);
+        const auto exact = tempiro::extract_matches_lenient(fold ? folded(text) : text, grammar);
+        const auto prose = tempiro::extract_prose(text, grammar, {fold, 0});
+        check_stream(text, exact, tempiro::ExactScan{fold}, rng, k);
+        check_stream(text, prose, tempiro::ProseScan{fold}, rng, k);
+        check_piece(text, exact, tempiro::ExactScan{fold}, rng, k);
+        check_piece(text, prose, tempiro::ProseScan{fold}, rng, k);
     }
     if (failures) {
         std::fprintf(stderr, "%d failures\n", failures);

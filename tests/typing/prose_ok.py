@@ -46,3 +46,7 @@ many: list[list[DateMatch]] = tempiro_prose.findall_many(["hoje", "nada"], threa
 assert [len(found) for found in many] == [1, 0]
 columns = tempiro_prose.table(["hoje", "nada", "amanhã e em 3 dias"], today=today, forms="library")
 assert len(columns) == 3 and columns.column_names[0] == "row"
+import io
+
+for line, column, match in tempiro_prose.scan_file(io.BytesIO("nada\nChego amanhã".encode()), forms="library"):
+    assert (line, column, match.text) == (2, 7, "amanhã")

@@ -32,6 +32,7 @@ __all__ = [
     "fullmatch",
     "sub",
     "findall_many",
+    "scan_file",
     "table",
 ]
 
@@ -147,6 +148,18 @@ def findall_many(
 ) -> list[list[DateMatch]]:
     """findall of each text, scanned on `threads` threads (None: one per
     processor) without the interpreter lock."""
+def scan_file(
+    file: Union[str, bytes, os.PathLike[str], os.PathLike[bytes], BinaryIO],
+    *,
+    forms: _Forms = "all",
+    ignore_case: bool = False,
+) -> Iterator[Tuple[int, int, DateMatch]]:
+    """(line, column, match) for each phrase of a file, read a stretch at a
+    time in bounded memory, as the program reads it: lines end at line
+    feeds, columns count characters from 1, broken UTF-8 is read as
+    errors="replace" reads it. A match's start and end index its line; its
+    byte_start and byte_end count in the file. A path is opened and closed
+    here; a file object given stays open."""
 
 @final
 class Table:

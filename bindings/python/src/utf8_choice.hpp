@@ -1,9 +1,11 @@
-// The encoder that every conversion of the module runs: the SSSE3 one where
-// the processor has it and TEMPIRO_SEARCH allows it, else the blocks of
-// ascii::Fast (SSE2 or NEON, or the portable ones). All of them write the
-// same bytes; the choice is made once per process.
+// The encoder that every conversion of the module runs, chosen once per
+// process: the AVX-512 one where the processor has AVX-512 with VBMI2, else
+// the SSSE3 one, each where TEMPIRO_SEARCH allows its instruction set, else
+// the blocks of ascii::Fast (SSE2 or NEON, or the portable ones). All of
+// them write the same bytes.
 #pragma once
 
+#include "utf8_avx512.hpp"
 #include "utf8_encode.hpp"
 #include "utf8_ssse3.hpp"
 
@@ -13,21 +15,36 @@
 
 namespace tempiro::python::utf8 {
 
-inline bool ssse3_chosen() noexcept {
-#if defined(TEMPIRO_UTF8_SSSE3)
-    static const bool chosen = tempiro::detail::isa_allowed(tempiro::detail::Isa::ssse3);
-    return chosen;
-#else
-    return false;
+enum class Encoder { blocks, ssse3, avx512 };
+
+inline Encoder choose_encoder() noexcept {
+    using tempiro::detail::Isa;
+    using tempiro::detail::isa_allowed;
+#if defined(TEMPIRO_UTF8_AVX512)
+    if (isa_allowed(Isa::avx512) && avx512::processor_has_vbmi2()) return Encoder::avx512;
 #endif
+#if defined(TEMPIRO_UTF8_SSSE3)
+    if (isa_allowed(Isa::ssse3)) return Encoder::ssse3;
+#endif
+    return Encoder::blocks;
+}
+
+inline Encoder chosen_encoder() noexcept {
+    static const Encoder chosen = choose_encoder();
+    return chosen;
 }
 
 template <class Unit>
 Encoded encode_fastest(const Unit* units, std::size_t count, char* out) noexcept {
-#if defined(TEMPIRO_UTF8_SSSE3)
-    if (ssse3_chosen()) return ssse3::encode(units, count, out);
+    switch (chosen_encoder()) {
+#if defined(TEMPIRO_UTF8_AVX512)
+        case Encoder::avx512: return avx512::encode(units, count, out);
 #endif
-    return encode<ascii::Fast>(units, count, out);
+#if defined(TEMPIRO_UTF8_SSSE3)
+        case Encoder::ssse3: return ssse3::encode(units, count, out);
+#endif
+        default: return encode<ascii::Fast>(units, count, out);
+    }
 }
 
 }  // namespace tempiro::python::utf8

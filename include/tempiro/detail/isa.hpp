@@ -130,10 +130,6 @@ private:
     std::array<F, isa_count> entries_{};
 };
 
-// Whether a path may use the vector instructions that every processor of its
-// kind has (SSE2 on x86-64, NEON on 64-bit Arm): anything but portable chosen.
-bool baseline_vectors_allowed() noexcept;
-
 // The report of a bad TEMPIRO_SEARCH, one line without its line feed, or
 // empty; reading it prints nothing.
 std::string_view isa_choice_error() noexcept;

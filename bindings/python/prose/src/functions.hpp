@@ -19,7 +19,8 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
 // table.cpp, with the type of its result.
 bool add_table_type(PyObject* module);
 PyObject* table(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
-// file_scan.cpp
+// file_scan.cpp, with the type of its iterator.
+bool ready_scan_type();
 PyObject* scan_file(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 
 }  // namespace tempiro::python::prose

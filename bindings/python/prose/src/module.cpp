@@ -30,6 +30,10 @@ PyMethodDef functions[] = {
                      "{text}, {date}, {kind}, {start} and {end}, or a function of the match."),
     TEMPIRO_FUNCTION(findall_many, "(texts, *, threads=None, forms='all', ignore_case=False)",
                      "findall of each text, on threads that run without the interpreter lock."),
+    TEMPIRO_FUNCTION(scan_file, "(file, *, forms='all', ignore_case=False)",
+                     "An iterator of (line, column, DateMatch) over a file, a path or a binary "
+                     "file object, read a stretch at a time; the match's start and end index "
+                     "its line, its byte_start and byte_end the file."),
     TEMPIRO_FUNCTION(table, "(texts, *, today, threads=None, forms='all', ignore_case=False)",
                      "The phrases of all texts as columns, one row each, for Arrow readers "
                      "(__arrow_c_stream__): row, start, end, byte_start, byte_end, text, kind, "
@@ -75,7 +79,7 @@ PyObject* initialise() {
     }
     Ref module = Ref::steal(PyModule_Create(&module_def));
     if (!module || !add_match_type(module.get()) || !add_reading_type(module.get()) ||
-        !add_table_type(module.get()) ||
+        !add_table_type(module.get()) || !ready_scan_type() ||
         !add_all(module.get())) {
         return nullptr;
     }

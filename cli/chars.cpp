@@ -1,4 +1,4 @@
-#include "utf8.hpp"
+#include "chars.hpp"
 
 #include "tempiro/detail/count_chars.hpp"
 #include "tempiro/prose.hpp"

@@ -1,0 +1,50 @@
+// Reads passages from standard input, each a line with its length in bytes
+// and then the bytes, and prints for each the wide phrases found in it and their readings against
+// 2024-05-15, one JSON object a line, for benchmarks/wide_score.py.
+//
+//     wide_phrases [--library] < passages
+#include <cstdio>
+#include <optional>
+#include <iostream>
+#include <string>
+
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/prose.hpp"
+#include "tempiro/wide.hpp"
+
+namespace {
+
+std::string date_or_null(const std::optional<tempiro::CalendarDate>& d) {
+    if (!d) return "null";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "\"%04d-%02u-%02u\"", static_cast<int>(d->year()), d->month(),
+                  d->day());
+    return buffer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool library = argc > 1 && std::string(argv[1]) == "--library";
+    const auto today = *tempiro::CalendarDate::from_ymd(2024, 5, 15);
+    std::string header, line;
+    while (std::getline(std::cin, header)) {
+        line.assign(std::stoul(header), '\0');
+        std::cin.read(line.data(), static_cast<std::streamsize>(line.size()));
+        std::cout << "[";
+        bool first = true;
+        for (const tempiro::WidePhrase& p : tempiro::extract_wide(line)) {
+            if (library && p.kind != tempiro::WideKind::Library && !p.expr) continue;
+            const tempiro::Reading r = tempiro::read(p, today);
+            std::cout << (first ? "" : ",") << "{\"begin\":" << p.begin << ",\"end\":" << p.end
+                      << ",\"kind\":\"" << tempiro::wide_kind_name(p.kind) << "\",\"date\":"
+                      << date_or_null(r.date) << ",\"library\":" << (p.expr ? "true" : "false")
+                      << ",\"alternatives\":[";
+            for (std::size_t a = 0; a < r.alternatives.size(); ++a)
+                std::cout << (a ? "," : "") << date_or_null(r.alternatives[a].date);
+            std::cout << "]}";
+            first = false;
+        }
+        std::cout << "]\n";
+    }
+}

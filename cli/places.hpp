@@ -1,0 +1,42 @@
+// Places in an input: the line and column of each phrase, counted over the
+// bytes in order, and passed on from piece to piece.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tempiro::cli {
+
+// Where a stretch stands in its input: the byte offset of its first byte,
+// the line feeds before it and the characters between the last of them and
+// the stretch.
+struct PiecePlace {
+    std::uint64_t offset = 0;
+    std::uint64_t lines_before = 0;
+    std::uint64_t columns_before = 0;
+};
+
+// Where the stretch after `text` stands, given where `text` stood.
+PiecePlace place_after(std::string_view text, PiecePlace place) noexcept;
+
+// Where the text after a stretch stands, given where the stretch began
+// (`start`) and the place after it counted from the stretch's own start
+// (`delta`); the offset is left 0.
+PiecePlace place_then(PiecePlace start, PiecePlace delta) noexcept;
+
+// The place of each byte of a piece, as the bytes are passed in order.
+class Places {
+public:
+    explicit Places(PiecePlace start) noexcept : place_(start) {}
+
+    void pass(std::string_view text) noexcept { place_ = place_after(text, place_); }
+
+    // The line and column, from 1, of the byte after those passed.
+    std::uint64_t line() const noexcept { return place_.lines_before + 1; }
+    std::uint64_t column() const noexcept { return place_.columns_before + 1; }
+
+private:
+    PiecePlace place_;
+};
+
+}  // namespace tempiro::cli

@@ -1,0 +1,225 @@
+// The wide reading: every date reference a reader of running pt-BR text
+// sees, not only the library's forms. Clock times and parts of the day,
+// calendar dates, weeks, weekends, months and years, past days and offsets,
+// compounds of these, bounds, ranges, repetition and holidays, each found as
+// a phrase with its fields and read against a reference day into a Reading.
+//
+// It runs on the prose scan's terms (prose.hpp): phrases begin at word starts
+// and end at word ends, the first letter may be a capital (every letter with
+// ignore_case), nothing is read across a line feed, and named rules drop the
+// words that only look like dates («café da manhã», «boa noite», «2 a 1»).
+// Every phrase extract_prose finds is found here too, with the same day, on
+// its own or inside a wider phrase («sexta, dia 17»). The library's grammar,
+// extract_all and the exact scan are not touched by any of this.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/calendar.hpp"
+#include "tempiro/expr.hpp"
+
+namespace tempiro {
+
+struct WideOptions {
+    // Fold case throughout the phrase, as ProseOptions::ignore_case does.
+    bool ignore_case = false;
+    // The byte where scanning starts: the bytes before it are context only
+    // (word starts, the rules' words before a phrase). No phrase begins
+    // before it.
+    std::size_t start = 0;
+    // Also read the spellings people type without accents or in short:
+    // «amanha», «sabado», «proxima», «hj», «6ª feira», «6a feira». On by
+    // default (see the README's table of reading choices for the figures).
+    bool typed_spellings = true;
+};
+
+// How many bytes before a position the scan and its rules look at, and how
+// many past the end of a phrase, never past a line feed: a caller that cuts
+// a text other than at a line start gives each window at least this much of
+// what precedes it (WideOptions::start) and of what follows it. A phrase
+// itself holds no line feed.
+inline constexpr std::size_t wide_lookbehind = 64;
+inline constexpr std::size_t wide_lookahead = 64;
+
+// What a phrase is. The names (wide_kind_name) are stable, for JSON and Python.
+enum class WideKind : unsigned char {
+    Library,        // "library": the library's own forms, read as the library reads them
+    ClockTime,      // "clock_time": «às 10h», «10h30», «às onze da manhã», «meio-dia»
+    TimeRange,      // "time_range": «das 9h às 18h», «entre 14h e 16h»
+    PartOfDay,      // "part_of_day": «de manhã», «à noite», «esta noite», «final do dia»
+    Date,           // "date": «15 de maio», «15/05/2024», «dia 15», «1º de maio»
+    Month,          // "month": «maio de 2024», «em maio»
+    Year,           // "year": «até 2025», «em 2019»
+    Period,         // "period": «semana que vem», «mês passado», «fim de semana», «fim do mês»
+    PastDay,        // "past_day": «ontem», «anteontem», «segunda passada», «último sábado»
+    Offset,         // "offset": «há 3 dias», «daqui a 2 semanas», «dia seguinte», «véspera»
+    WeekdayDate,    // "weekday_date": «sexta-feira (21)», «domingo, 3 de setembro de 2011»
+    DayTime,        // "day_time": «amanhã às 10h», «sexta à noite», «noite de quarta-feira»
+    WeekdayOfWeek,  // "weekday_of_week": «terça da semana que vem»
+    Bound,          // "bound": «até sexta», «a partir de segunda», «desde ontem»
+    Range,          // "range": «de segunda a sexta», «de 10 a 15 de maio»
+    Repetition,     // "repetition": «às sextas», «todas as segundas», «aos domingos»
+    Holiday,        // "holiday": «Natal», «Carnaval», «Páscoa», «Dia das Mães»
+};
+
+std::string_view wide_kind_name(WideKind kind) noexcept;
+
+// One field of a phrase: a name and either a number or a word (word empty
+// for a number). The names and words are static strings, stable for JSON
+// and Python:
+//   day, month, year          the calendar date written (month 1 to 12)
+//   weekday                   "monday" .. "sunday"
+//   hour, minute              a clock time (24-hour)
+//   end_hour, end_minute      the end of a time range
+//   end_day, end_month, end_weekday   the end of a range of days
+//   part                      "dawn", "morning", "afternoon", "evening", "night",
+//                             "end_of_day"
+//   days                      a signed count of days from the reference day
+//                             («ontem» -1, «há 3 dias» -3, «daqui a 2 semanas» 14)
+//   months                    a signed count of months («há 2 anos» -24)
+//   days_back                 7 more days back («sábado retrasado»)
+//   unit                      "day", "week", "month", "year" (with count)
+//   count                     how many units an offset counts
+//   relation                  "this", "next", "last", "following", "coming"
+//   period                    "week", "weekend", "month", "year", "semester"
+//                             (with number 1 or 2), "span" («os últimos 7
+//                             dias»: count and unit, relation next or last)
+//   position                  "start", "end"
+//   bound                     "until", "from", "since"
+//   repeats                   1 for a habitual phrase
+//   holiday                   "christmas", "christmas_eve", "new_year",
+//                             "new_years_eve", "tiradentes", "labour_day",
+//                             "independence", "all_souls", "republic",
+//                             "valentines", "carnival", "ash_wednesday",
+//                             "good_friday", "easter", "corpus_christi",
+//                             "mothers_day", "fathers_day"
+//   tense                     "past" when the sentence is in the past tense
+//                             (the rule PastTense: «No sábado, o time venceu»)
+struct WideField {
+    std::string_view name;
+    std::int64_t number = 0;
+    std::string_view word{};
+};
+
+// A phrase of the text: its byte span [begin, end), its kind, its fields and,
+// for the library's forms (and the library's form inside a compound), the
+// library's own expression.
+class WidePhrase {
+public:
+    static constexpr std::size_t max_fields = 14;
+
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    WideKind kind = WideKind::Library;
+    std::optional<HumanDateExpr> expr;
+
+    std::span<const WideField> fields() const noexcept { return {fields_.data(), count_}; }
+    // The field's number or word, when the phrase has it.
+    std::optional<std::int64_t> number(std::string_view name) const noexcept;
+    std::string_view word(std::string_view name) const noexcept;
+    bool has(std::string_view name) const noexcept;
+
+    // Sets a field (replacing one of the same name); for the grammar.
+    void set(std::string_view name, std::int64_t number) noexcept;
+    void set(std::string_view name, std::string_view word) noexcept;
+    // Drops every field and the expression; for the grammar.
+    void clear() noexcept {
+        count_ = 0;
+        expr.reset();
+        kind = WideKind::Library;
+    }
+
+private:
+    std::array<WideField, max_fields> fields_{};
+    std::size_t count_ = 0;
+};
+
+// The phrases of the text, leftmost first and never overlapping, with byte
+// offsets from the start of `text` (not from options.start). Any bytes are
+// accepted, as by extract_prose.
+std::vector<WidePhrase> extract_wide(std::string_view text, WideOptions options = {});
+
+// How fine a reading is.
+enum class Grain : unsigned char { Minute, Hour, PartOfDay, Day, Week, Weekend, Month, Year };
+
+// "minute", "hour", "part_of_day", "day", "week", "weekend", "month", "year".
+std::string_view grain_name(Grain grain) noexcept;
+
+struct TimeOfDay {
+    unsigned char hour = 0;    // 0 to 23
+    unsigned char minute = 0;  // 0 to 59
+    friend constexpr bool operator==(TimeOfDay, TimeOfDay) noexcept = default;
+};
+
+// The hours a part of the day stands for, [from, to) with to 24 for midnight:
+// the table the reading uses and the README documents.
+struct PartOfDayHours {
+    std::string_view part;
+    TimeOfDay from, to;
+};
+inline constexpr PartOfDayHours part_of_day_hours[] = {
+    {"dawn", {0, 0}, {6, 0}},         // «de madrugada»
+    {"morning", {6, 0}, {12, 0}},     // «de manhã»
+    {"afternoon", {12, 0}, {18, 0}},  // «à tarde»
+    {"evening", {18, 0}, {24, 0}},    // «à noite», «esta noite»
+    {"night", {18, 0}, {24, 0}},      // «de noite»
+    {"end_of_day", {17, 0}, {24, 0}}, // «final do dia»
+};
+
+// How a phrase is read where Portuguese leaves a choice. Each default is
+// the one the README's table gives with its reason.
+struct ReadChoices {
+    // A bare weekday («sábado»): Forward reads it as the library does, the
+    // day on or after the reference day, with the last one before it as an
+    // alternative; FollowTense reads the last one when the sentence is in
+    // the past tense (the field tense = "past") and forward otherwise.
+    enum class BareWeekday : unsigned char { Forward, FollowTense } weekday = BareWeekday::Forward;
+    // «próxima sexta»: Library is the library's reading (the Friday of the
+    // week after the coming one's), with the coming Friday as an
+    // alternative; Coming reads the first Friday after the reference day.
+    enum class NextWeekday : unsigned char { Library, Coming } next = NextWeekday::Library;
+    // A date without a year («15 de maio»): in the reference day's year, or
+    // the next such day on or after the reference day, or the last on or
+    // before it (the other two always alternatives when they differ).
+    enum class Yearless : unsigned char { CurrentYear, Next, Last } yearless = Yearless::CurrentYear;
+};
+
+// A phrase read against a reference day.
+struct Reading {
+    // The one day the phrase names, when it names one.
+    std::optional<CalendarDate> date;
+    // The days it covers, [first, end): one day for a phrase that names a
+    // day, a week, a month... None when it names no day that exists
+    // («quinta sexta-feira de fevereiro» in a year without one) or is
+    // inconsistent.
+    std::optional<CalendarDate> first, end;
+    Grain grain = Grain::Day;
+    // A time of day, when it has one, and the end of a time range or a part
+    // of the day (exclusive; 24:00 as {24, 0}).
+    std::optional<TimeOfDay> time, time_end;
+    bool repeats = false;     // «às sextas», «todas as segundas»
+    bool open_start = false;  // «até sexta»: from whenever up to end
+    bool open_end = false;    // «a partir de segunda», «desde ontem»
+    // A weekday whose day number or date falls on another weekday
+    // («sexta-feira, 20 de maio» in a year where that is a Monday): the
+    // date is the one written, nothing is resolved.
+    bool inconsistent = false;
+    // The other readings the phrase could have, and whether any differs
+    // from this one.
+    std::vector<Reading> alternatives;
+    bool ambiguous = false;
+};
+
+// The reading of `phrase` against `today`, and `now` when the time of day is
+// known (a clock time already past today then has the next day's as an
+// alternative).
+Reading read(const WidePhrase& phrase, CalendarDate today,
+             std::optional<TimeOfDay> now = std::nullopt, ReadChoices choices = {});
+
+}  // namespace tempiro

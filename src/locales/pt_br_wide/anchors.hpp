@@ -1,0 +1,41 @@
+// The words one of which every wide phrase holds within its first words: a
+// digit, or a word of dates and times. The scan looks for them with the
+// prose scan's search for phrase starts (every processor's own), and reads
+// the grammar only around them, and around the library's phrases.
+#pragma once
+
+#include <string_view>
+
+#include "tempiro/detail/phrase_starts.hpp"
+
+namespace tempiro::wide {
+
+using namespace std::string_view_literals;
+
+// clang-format off
+inline constexpr std::string_view anchor_digits[] = {
+    "0"sv, "1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv, "7"sv, "8"sv, "9"sv,
+};
+// Prefixes are enough: «manh» is «manhã» and «manha», «ano» «anos», «dia» «dias».
+inline constexpr std::string_view anchor_words[] = {
+    "ontem"sv, "anteontem"sv, "semana"sv, "semestre"sv, "mês"sv, "mes"sv, "ano"sv, "fim"sv,
+    "final"sv, "fds"sv, "finde"sv, "manh"sv, "tarde"sv, "noite"sv, "madrugada"sv, "meio"sv,
+    "meia"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv, "maio"sv, "junho"sv,
+    "julho"sv, "agosto"sv, "setembro"sv, "outubro"sv, "novembro"sv, "dezembro"sv, "natal"sv,
+    "carnaval"sv, "páscoa"sv, "pascoa"sv, "réveillon"sv, "reveillon"sv, "finados"sv,
+    "tiradentes"sv, "corpus"sv, "dia"sv, "segunda"sv, "terça"sv, "terca"sv, "quarta"sv,
+    "quinta"sv, "sexta"sv, "sábado"sv, "sabado"sv, "domingo"sv, "amanha"sv, "hj"sv,
+    "proclama"sv,
+};
+// clang-format on
+
+inline constexpr detail::PhraseStarts anchor_starts =
+    detail::PhraseStarts::of({{anchor_digits}, {anchor_words}});
+
+// How far before an anchor a phrase may begin («a partir de», «por volta
+// das», «todas as», «há cerca de»), and how far after it the grammar and
+// its rules read.
+inline constexpr std::size_t anchor_lead = 48;
+inline constexpr std::size_t anchor_reach = 192;
+
+}  // namespace tempiro::wide

@@ -1,0 +1,76 @@
+// The wide grammar's phrase rules over the tokens of a text. Each rule reads
+// forward from a token and gives the phrase it reads with its fields and the
+// token after it; the library's phrases, found by the prose scan, are atoms
+// that the rules take whole (a weekday in «sexta, dia 17», «até amanhã»).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "tempiro/expr.hpp"
+#include "tempiro/wide.hpp"
+#include "tokens.hpp"
+
+namespace tempiro::wide {
+
+// A library phrase as the rules see it: the tokens [first, end) it covers.
+struct LibraryAtom {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    HumanDateExpr expr;
+};
+
+struct Found {
+    std::size_t first = 0;  // the phrase's first token
+    std::size_t end = 0;    // the token after its last
+    WidePhrase phrase;      // kind and fields; the span is set by the scan
+};
+
+class Forms {
+public:
+    // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
+    // token k, or -1.
+    Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
+          const std::vector<int>& atom_at, const WideOptions& options)
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options) {}
+
+    // The longest phrase the rules read from token k, if any.
+    std::optional<Found> at(std::size_t k);
+
+private:
+    struct Part;
+    // Each reads from token k into `out` and gives the token after what it
+    // read, or 0 when it reads nothing.
+    std::size_t day(std::size_t k, WidePhrase& out, bool bare_ok);
+    std::size_t calendar_date(std::size_t k, WidePhrase& out);
+    std::size_t month_year(std::size_t k, WidePhrase& out, bool lead);
+    std::size_t year_alone(std::size_t k, WidePhrase& out, bool lead);
+    std::size_t clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_range);
+    std::size_t timed(std::size_t k, WidePhrase& out);
+    std::size_t part_of_day(std::size_t k, WidePhrase& out);
+    std::size_t period(std::size_t k, WidePhrase& out);
+    std::size_t offset(std::size_t k, WidePhrase& out);
+    std::size_t past_day(std::size_t k, WidePhrase& out);
+    std::size_t holiday(std::size_t k, WidePhrase& out);
+    std::size_t weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations);
+    std::size_t weekday_with_date(std::size_t k, WidePhrase& out);
+    std::size_t day_with_time(std::size_t k, WidePhrase& out);
+    std::size_t bound(std::size_t k, WidePhrase& out);
+    std::size_t range(std::size_t k, WidePhrase& out);
+    std::size_t repetition(std::size_t k, WidePhrase& out);
+    std::size_t typed_library(std::size_t k, WidePhrase& out);
+    std::size_t library(std::size_t k, WidePhrase& out);
+
+    const Token& tok(std::size_t k) const noexcept;
+    bool is(std::size_t k, std::string_view folded) const noexcept;
+    bool case_ok(std::size_t k, bool proper = false) const noexcept;
+
+    const std::vector<Token>& t_;
+    const std::vector<LibraryAtom>& atoms_;
+    const std::vector<int>& atom_at_;
+    const WideOptions& options_;
+    std::size_t first_ = 0;  // the token the phrase being read begins at
+};
+
+}  // namespace tempiro::wide

@@ -1,0 +1,21 @@
+// The rules that drop a wide reading, and the one that marks the past tense.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "forms.hpp"
+#include "tempiro/wide_rules.hpp"
+#include "tokens.hpp"
+
+namespace tempiro::wide {
+
+// The first rule that drops the phrase read at tokens [found.first,
+// found.end), or None.
+WideRule judge(const std::vector<Token>& tokens, const Found& found) noexcept;
+
+// PastTense: whether the clause of the phrase (its line, up to the
+// sentence's ends, a dozen words either way) has a verb in a past tense.
+bool past_tense(const std::vector<Token>& tokens, const Found& found) noexcept;
+
+}  // namespace tempiro::wide

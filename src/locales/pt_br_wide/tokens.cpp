@@ -1,0 +1,60 @@
+#include "tokens.hpp"
+
+#include "../../prose/words.hpp"
+
+namespace tempiro::wide {
+
+std::vector<Token> tokenize(std::string_view text, std::string& folded) {
+    folded.assign(text.size(), '\0');
+    prose::fold_copy(text.data(), text.size(), folded.data(), true);
+    const std::string_view low = folded;
+    std::vector<Token> tokens;
+    tokens.reserve(text.size() / 5 + 1);
+    bool spaced = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            spaced = true;
+            ++i;
+            continue;
+        }
+        Token t;
+        t.begin = i;
+        t.spaced = spaced;
+        spaced = false;
+        const prose::Char first = prose::char_at(text, i);
+        if (first.valid && prose::is_word_char(first.code)) {
+            std::size_t j = i;
+            bool digits = true;
+            for (;;) {
+                const prose::Char ch = prose::char_at(text, j);
+                if (!ch.valid || !prose::is_word_char(ch.code)) {
+                    // A hyphen between two letters or digits joins them.
+                    if (j < text.size() && text[j] == '-' && j > i && prose::word_char_at(text, j + 1)) {
+                        digits = false;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                if (!(ch.code >= '0' && ch.code <= '9')) digits = false;
+                if (text.compare(j, ch.length, low, j, ch.length) != 0) {
+                    if (j == i) t.initial_capital = true;
+                    else t.later_capital = true;
+                }
+                j += ch.length;
+            }
+            t.end = j;
+            t.word = true;
+            t.digits = digits;
+        } else {
+            t.end = i + first.length;
+        }
+        t.text = low.substr(t.begin, t.end - t.begin);
+        tokens.push_back(t);
+        i = t.end;
+    }
+    return tokens;
+}
+
+}  // namespace tempiro::wide

@@ -1,0 +1,127 @@
+// The wide grammar's words, folded to small letters, beside the library's
+// vocabulary (which stays the library's own). Typed spellings (no accent, or
+// short) are marked: they count only with WideOptions::typed_spellings.
+#pragma once
+
+#include <string_view>
+
+namespace tempiro::wide::vocabulary {
+
+using namespace std::string_view_literals;
+
+template <class T>
+struct Entry {
+    std::string_view text;
+    T value;
+    bool typed = false;
+};
+
+// clang-format off
+inline constexpr Entry<int> months[] = {
+    {"janeiro", 1}, {"fevereiro", 2}, {"março", 3}, {"marco", 3, true}, {"abril", 4},
+    {"maio", 5}, {"junho", 6}, {"julho", 7}, {"agosto", 8}, {"setembro", 9},
+    {"outubro", 10}, {"novembro", 11}, {"dezembro", 12},
+};
+inline constexpr Entry<int> month_abbreviations[] = {
+    {"jan", 1}, {"fev", 2}, {"mar", 3}, {"abr", 4}, {"mai", 5}, {"jun", 6},
+    {"jul", 7}, {"ago", 8}, {"set", 9}, {"out", 10}, {"nov", 11}, {"dez", 12},
+};
+
+// Weekdays, 0 Monday to 6 Sunday; "-feira" and " feira" are read after them.
+inline constexpr Entry<int> weekdays[] = {
+    {"segunda", 0}, {"terça", 1}, {"terca", 1}, {"quarta", 2}, {"quinta", 3}, {"sexta", 4},
+    {"sábado", 5}, {"sabado", 5}, {"domingo", 6},
+};
+inline constexpr Entry<int> weekday_abbreviations[] = {
+    {"seg", 0}, {"ter", 1}, {"qua", 2}, {"qui", 3}, {"sex", 4}, {"sáb", 5}, {"sab", 5}, {"dom", 6},
+};
+inline constexpr Entry<int> weekday_plurals[] = {
+    {"segundas", 0}, {"terças", 1}, {"tercas", 1, true}, {"quartas", 2}, {"quintas", 3},
+    {"sextas", 4}, {"sábados", 5}, {"sabados", 5, true}, {"domingos", 6},
+};
+
+inline constexpr Entry<int> count_words[] = {
+    {"um", 1}, {"uma", 1}, {"dois", 2}, {"duas", 2}, {"três", 3}, {"tres", 3, true},
+    {"quatro", 4}, {"cinco", 5}, {"seis", 6}, {"sete", 7}, {"oito", 8}, {"nove", 9},
+    {"dez", 10}, {"onze", 11}, {"doze", 12}, {"treze", 13}, {"quatorze", 14}, {"catorze", 14},
+    {"quinze", 15}, {"dezesseis", 16}, {"dezessete", 17}, {"dezoito", 18}, {"dezenove", 19},
+    {"vinte", 20}, {"trinta", 30},
+};
+
+// Units of an offset, in days (months and years counted by the calendar: 0).
+inline constexpr Entry<int> units[] = {
+    {"dia", 1}, {"dias", 1}, {"semana", 7}, {"semanas", 7}, {"mês", 0}, {"mes", 0, true},
+    {"meses", 0}, {"ano", 0}, {"anos", 0},
+};
+
+inline constexpr Entry<std::string_view> parts_of_day[] = {
+    {"manhã", "morning"}, {"manha", "morning", true}, {"tarde", "afternoon"},
+    {"noite", "evening"}, {"madrugada", "dawn"},
+};
+
+// What stands before a part of the day that makes it one: «de manhã», «à
+// tarde», «na noite de», «nesta madrugada».
+inline constexpr std::string_view part_leads[] = {
+    "de"sv, "à"sv, "a"sv, "na"sv, "pela"sv, "nesta"sv, "esta"sv, "essa"sv, "nessa"sv,
+    "desta"sv, "dessa"sv, "numa"sv, "uma"sv, "toda"sv, "durante"sv, "última"sv, "ultima"sv,
+};
+// The nouns after which «da manhã», «da tarde» name a part of the day.
+inline constexpr std::string_view period_nouns[] = {
+    "período"sv, "periodo"sv, "parte"sv, "fim"sv, "final"sv, "início"sv, "inicio"sv,
+    "meio"sv, "metade"sv, "começo"sv, "comeco"sv, "horário"sv, "turno"sv,
+};
+
+inline constexpr std::string_view this_words[] = {
+    "esta"sv, "este"sv, "essa"sv, "esse"sv, "nesta"sv, "neste"sv, "nessa"sv, "nesse"sv,
+};
+inline constexpr Entry<int> next_words[] = {
+    {"próxima", 1}, {"próximo", 1}, {"proxima", 1}, {"proximo", 1},
+    {"última", -1}, {"último", -1}, {"ultima", -1, true}, {"ultimo", -1, true},
+};
+
+// Positions in a period: «início do mês», «fim do ano», «meados de maio».
+inline constexpr Entry<std::string_view> positions[] = {
+    {"início", "start"}, {"inicio", "start", true}, {"começo", "start"}, {"comeco", "start", true},
+    {"fim", "end"}, {"final", "end"}, {"finalzinho", "end"}, {"meados", "middle"},
+};
+
+// What comes before a year written alone that makes it a date.
+inline constexpr std::string_view year_leads[] = {
+    "em"sv, "até"sv, "desde"sv, "de"sv, "do"sv, "para"sv, "pra"sv, "entre"sv, "e"sv,
+    "a"sv, "após"sv, "antes"sv, "partir"sv, "ano"sv, "durante"sv, "início"sv, "fim"sv,
+    "final"sv, "meados"sv, "primavera"sv, "verão"sv, "outono"sv, "inverno"sv, "ou"sv,
+};
+
+// Words that follow a time, a date or a year in a sentence: function words
+// and a few adverbs. Another word right after a bare number makes it a count
+// («às 4 pessoas», «em 2000 casas»).
+inline constexpr std::string_view clause_words[] = {
+    "a"sv, "à"sv, "às"sv, "ao"sv, "aos"sv, "as"sv, "o"sv, "os"sv, "e"sv, "é"sv, "ou"sv,
+    "de"sv, "do"sv, "da"sv, "dos"sv, "das"sv, "em"sv, "no"sv, "na"sv, "nos"sv, "nas"sv,
+    "que"sv, "se"sv, "com"sv, "para"sv, "pra"sv, "por"sv, "pelo"sv, "pela"sv, "até"sv,
+    "após"sv, "antes"sv, "depois"sv, "desde"sv, "entre"sv, "sem"sv, "mas"sv, "porque"sv,
+    "pois"sv, "quando"sv, "já"sv, "não"sv, "nao"sv, "também"sv, "ainda"sv, "só"sv,
+    "eu"sv, "ele"sv, "ela"sv, "eles"sv, "elas"sv, "nós"sv, "você"sv, "vocês"sv, "me"sv,
+    "foi"sv, "era"sv, "vai"sv, "tem"sv, "há"sv, "houve"sv, "será"sv, "seria"sv,
+    "horas"sv, "hora"sv, "hs"sv, "h"sv, "am"sv, "pm"sv, "em"sv, "um"sv, "uma"sv,
+    "quando"sv, "onde"sv, "como"sv, "pelas"sv, "hoje"sv, "amanhã"sv, "ontem"sv,
+    "deve"sv, "devem"sv, "pode"sv, "podem"sv, "está"sv, "estão"sv, "foram"sv, "teve"sv,
+    "mesmo"sv, "provavelmente"sv, "talvez"sv, "apenas"sv, "cedo"sv, "certo"sv,
+};
+
+// Streets and squares named after a date: «Rua 25 de Março», «Av. Sete de Setembro».
+inline constexpr std::string_view street_words[] = {
+    "rua"sv, "avenida"sv, "av"sv, "praça"sv, "largo"sv, "travessa"sv, "rodovia"sv,
+    "alameda"sv, "viaduto"sv, "ponte"sv, "estação"sv, "escola"sv, "colégio"sv, "bairro"sv,
+};
+
+// Words after «Natal» or before it that make it the city: «Natal (RN)», «em Natal».
+inline constexpr std::string_view christmas_nouns[] = {
+    "véspera"sv, "ceia"sv, "noite"sv, "presente"sv, "presentes"sv, "árvore"sv, "festa"sv,
+    "festas"sv, "época"sv, "dia"sv, "feriado"sv, "especial"sv, "período"sv, "clima"sv,
+    "culto"sv, "missa"sv, "cesta"sv, "luzes"sv, "decoração"sv, "jantar"sv, "almoço"sv,
+    "conto"sv, "semana"sv, "amigo"sv, "papai"sv, "cantata"sv, "campanha"sv, "feliz"sv,
+};
+// clang-format on
+
+}  // namespace tempiro::wide::vocabulary

@@ -1,0 +1,270 @@
+// The wide scan. The prose scan's search for phrase starts, run on the wide
+// grammar's anchors (a digit, a word of dates and times: anchors.hpp), gives
+// the few places worth reading; the library's phrases, found by the prose
+// scan, are places too, and atoms for the grammar. Around each place the
+// line is cut into tokens, a little before it and some way after, and the
+// grammar tried at each word from the first that may begin a phrase up to
+// the place; the first phrase that reaches the place is taken unless a rule
+// drops it, and the scan goes on after it.
+#include <algorithm>
+#include <string>
+
+#include "../locales/pt_br_wide/anchors.hpp"
+#include "../locales/pt_br_wide/forms.hpp"
+#include "../locales/pt_br_wide/rules.hpp"
+#include "../locales/pt_br_wide/tokens.hpp"
+#include "../prose/initials.hpp"
+#include "../prose/words.hpp"
+#include "tempiro/locales/pt_br.hpp"
+#include "tempiro/prose.hpp"
+#include "tempiro/wide.hpp"
+#include "tempiro/wide_rules.hpp"
+
+namespace tempiro {
+namespace {
+
+using namespace std::string_view_literals;
+
+bool bare_weekday(const WidePhrase& p) noexcept {
+    return p.expr && p.expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday && !p.has("day") &&
+           !p.has("relation");
+}
+
+constexpr bool ascii_letter(unsigned char b) noexcept { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+constexpr bool digit(unsigned char b) noexcept { return b >= '0' && b <= '9'; }
+
+// The ASCII word of at most 8 letters at [i, ...), folded, or empty.
+std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)[8]) noexcept {
+    std::size_t n = 0;
+    while (i + n < text.size() && n < 8 && ascii_letter(static_cast<unsigned char>(text[i + n]))) {
+        buffer[n] = static_cast<char>(text[i + n] | 0x20);
+        ++n;
+    }
+    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) >= 0x80 || n == 8)) return "\x01"sv;
+    return {buffer, n};
+}
+
+// A number that is worth reading around: not one followed by a word that
+// makes it a count («3 pessoas», «10 km») after a word that leads no date.
+bool worth_reading(std::string_view text, std::size_t p) noexcept {
+    std::size_t q = p;
+    while (q < text.size() && digit(static_cast<unsigned char>(text[q]))) ++q;
+    if (q - p == 4 || q >= text.size()) return true;
+    const auto c = static_cast<unsigned char>(text[q]);
+    if (c != ' ' && c != '\t') {
+        if (ascii_letter(c)) return (c | 0x20) == 'h' || (c | 0x20) == 'a' || (c | 0x20) == 'p';
+        return true;
+    }
+    std::size_t w = q;
+    while (w < text.size() && (text[w] == ' ' || text[w] == '\t')) ++w;
+    if (w >= text.size() || !ascii_letter(static_cast<unsigned char>(text[w]))) return true;
+    char buffer[8];
+    static constexpr std::string_view after[] = {
+        "de"sv, "horas"sv, "hora"sv, "h"sv, "hs"sv, "hrs"sv, "e"sv, "a"sv, "as"sv, "ao"sv, "dias"sv,
+        "dia"sv, "semanas"sv, "semana"sv, "meses"sv, "anos"sv, "ano"sv, "am"sv, "pm"sv, "da"sv,
+        "ate"sv, "feira"sv, "do"sv, "\x01"sv};
+    const std::string_view next = ascii_word(text, w, buffer);
+    if (std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
+    // The word before: a lead keeps it («às 4 pessoas» is rare; «em 2 dias» is the library's).
+    std::size_t b = p;
+    while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    if (b == p) return true;  // «(21)», «,20»
+    std::size_t s = b;
+    while (s > 0 && (ascii_letter(static_cast<unsigned char>(text[s - 1])) ||
+                     static_cast<unsigned char>(text[s - 1]) >= 0x80))
+        --s;
+    if (s == b) return true;
+    if (b - s > 8) return false;
+    static constexpr std::string_view leads[] = {
+        "as"sv, "das"sv, "dia"sv, "em"sv, "desde"sv, "de"sv, "entre"sv, "faz"sv, "daqui"sv, "a"sv,
+        "pelas"sv, "e"sv, "ou"sv, "do"sv, "no"sv, "ano"sv, "volta"sv, "partir"sv, "dentro"sv};
+    char low[8];
+    for (std::size_t k = 0; k < b - s; ++k) low[k] = static_cast<char>(text[s + k] | 0x20);
+    const std::string_view before(low, b - s);
+    if (std::find(std::begin(leads), std::end(leads), before) != std::end(leads)) return true;
+    // «às», «até», «há»: an accented letter.
+    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(b),
+                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }) &&
+           b - s <= 4;
+}
+
+class Scanner {
+public:
+    Scanner(std::string_view text, WideOptions options) : text_(text), options_(options) {
+        constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+        matches_ = extract_prose(text, grammar, {options.ignore_case, options.start});
+    }
+
+    template <class Take>
+    void run(Take take) {
+        prose::Initials anchors(wide::anchor_starts, text_, options_.ignore_case);
+        std::size_t done = std::min(options_.start, text_.size());
+        std::size_t from = done, next_match = 0;
+        for (;;) {
+            while (next_match < matches_.size() && matches_[next_match].begin < done) ++next_match;
+            const std::size_t anchor = anchors.next(from);
+            const std::size_t atom = next_match < matches_.size() ? matches_[next_match].begin : text_.size();
+            const std::size_t p = std::min(anchor, atom);
+            if (p >= text_.size()) return;
+            if (p == anchor) {
+                from = anchor + 1;
+                if (p < done) continue;
+                if (p != atom) {
+                    if (p > 0 && static_cast<unsigned char>(text_[p - 1]) >= 0x80 &&
+                        prose::word_char_before_slow(text_, p))
+                        continue;
+                    if (digit(static_cast<unsigned char>(text_[p])) && !worth_reading(text_, p)) continue;
+                }
+            }
+            const std::size_t end = window(p, done, take);
+            if (end > done) done = end;
+            if (p == atom && done <= p) done = p + 1;  // cannot happen: the atom is always read
+            from = std::max(from, done);
+        }
+    }
+
+private:
+    // Reads around place p; gives the end of the phrase taken, or 0.
+    template <class Take>
+    std::size_t window(std::size_t p, std::size_t done, Take& take) {
+        // The tokens of the last window serve while they reach far enough
+        // past p: places come in runs («15/05/2024, às 10h»).
+        if (!(p >= window_begin_ && (p + wide::anchor_reach / 2 <= window_end_ || window_end_ == line_end_) &&
+              p < window_end_ && window_end_ > window_begin_))
+            cut(p);
+        const auto token_at = [&](std::size_t byte) {
+            return static_cast<std::size_t>(
+                std::lower_bound(tokens_.begin(), tokens_.end(), byte,
+                                 [](const wide::Token& t, std::size_t b) { return t.begin < b; }) -
+                tokens_.begin());
+        };
+        wide::Forms forms(tokens_, atoms_, atom_at_, options_);
+        // A phrase begins at most a few words before its anchor («a partir
+        // das 8h», «há cerca de 4 semanas», «daqui a duas semanas»).
+        constexpr std::size_t most_words_before = 4;
+        const std::size_t at_p = token_at(p);
+        std::size_t k = token_at(std::max(done, options_.start));
+        for (std::size_t words = 0, j = at_p; j > k; --j)
+            if (tokens_[j - 1].word && ++words == most_words_before) {
+                k = j - 1;
+                break;
+            }
+        for (; k < tokens_.size() && tokens_[k].begin <= p; ++k) {
+            // A word read before for this window without a phrase reads none again.
+            if (failed_[k]) continue;
+            std::optional<wide::Found> found = forms.at(k);
+            if (!found) failed_[k] = true;
+            if (!found || tokens_[found->end - 1].end <= p) {
+                if (!found || atom_at_[k] < 0) continue;
+            }
+            bool cuts = false;
+            for (const wide::LibraryAtom& a : atoms_)
+                if (a.first > k && a.first < found->end && a.end > found->end) cuts = true;
+            WideRule rule = cuts ? WideRule::None : wide::judge(tokens_, *found);
+            if (cuts || rule != WideRule::None) {
+                if (rule != WideRule::None) {
+                    WidePhrase dropped = found->phrase;
+                    dropped.begin = tokens_[k].begin;
+                    dropped.end = tokens_[found->end - 1].end;
+                    take(dropped, rule);
+                }
+                if (atom_at_[k] < 0) continue;
+                const wide::LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
+                found = wide::Found{k, a.end, {}};
+                found->phrase.kind = WideKind::Library;
+                found->phrase.expr = a.expr;
+            }
+            WidePhrase& phrase = found->phrase;
+            phrase.begin = tokens_[k].begin;
+            phrase.end = tokens_[found->end - 1].end;
+            if ((bare_weekday(phrase) || phrase.kind == WideKind::Range) && wide::past_tense(tokens_, *found))
+                phrase.set("tense", "past");
+            take(phrase, WideRule::None);
+            return phrase.end;
+        }
+        return 0;
+    }
+
+    // Cuts the line around p into tokens, with the library's phrases there as atoms.
+    void cut(std::size_t p) {
+        std::size_t begin = p > wide::anchor_lead ? p - wide::anchor_lead : 0;
+        const std::size_t feed_before = text_.substr(begin, p - begin).rfind('\n');
+        if (feed_before != std::string_view::npos) begin += feed_before + 1;
+        while (begin < p && (prose::word_char_before(text_, begin) ||
+                             (static_cast<unsigned char>(text_[begin]) & 0xC0) == 0x80))
+            ++begin;
+        std::size_t end = std::min(text_.size(), p + wide::anchor_reach);
+        const std::size_t feed_after = text_.substr(p, end - p).find('\n');
+        line_end_ = feed_after != std::string_view::npos ? p + feed_after : text_.size();
+        if (feed_after != std::string_view::npos) end = p + feed_after;
+        while (end < text_.size() && text_[end] != '\n' && prose::word_char_at(text_, end)) ++end;
+        if (end == text_.size()) line_end_ = end;
+        window_begin_ = begin;
+        window_end_ = end;
+
+        tokens_ = wide::tokenize(text_.substr(begin, end - begin), folded_);
+        for (wide::Token& t : tokens_) t.begin += begin, t.end += begin;
+        const auto token_at = [&](std::size_t byte) {
+            return static_cast<std::size_t>(
+                std::lower_bound(tokens_.begin(), tokens_.end(), byte,
+                                 [](const wide::Token& t, std::size_t b) { return t.begin < b; }) -
+                tokens_.begin());
+        };
+        atoms_.clear();
+        atom_at_.assign(tokens_.size(), -1);
+        failed_.assign(tokens_.size(), false);
+        const auto first_match = std::lower_bound(matches_.begin(), matches_.end(), begin,
+                                                  [](const Match& m, std::size_t b) { return m.begin < b; });
+        for (auto m = first_match; m != matches_.end() && m->begin < end; ++m) {
+            if (m->end > end) break;
+            const std::size_t first = token_at(m->begin), last = token_at(m->end);
+            if (first >= tokens_.size() || tokens_[first].begin != m->begin) continue;
+            atom_at_[first] = static_cast<int>(atoms_.size());
+            atoms_.push_back({first, last, m->expr});
+        }
+    }
+
+    std::string_view text_;
+    WideOptions options_;
+    std::size_t window_begin_ = 0, window_end_ = 0, line_end_ = 0;
+    std::vector<Match> matches_;
+    std::vector<wide::Token> tokens_;
+    std::string folded_;
+    std::vector<wide::LibraryAtom> atoms_;
+    std::vector<int> atom_at_;
+    std::vector<bool> failed_;
+};
+
+}  // namespace
+
+std::string_view wide_rule_name(WideRule rule) noexcept {
+    switch (rule) {
+        case WideRule::None: return "none";
+        case WideRule::MealTime: return "a meal";
+        case WideRule::Greeting: return "a greeting";
+        case WideRule::RioDeJaneiro: return "Rio de Janeiro";
+        case WideRule::StreetName: return "a street's name";
+        case WideRule::NatalCity: return "Natal the city";
+        case WideRule::VersionNumber: return "a version number";
+        case WideRule::NounFixedDay: return "a day word as a noun";
+        case WideRule::QuotedWord: return "a quoted word";
+        case WideRule::PartOfDayAsNoun: return "an event named by the part of the day";
+    }
+    return "none";
+}
+
+std::vector<WidePhrase> extract_wide(std::string_view text, WideOptions options) {
+    std::vector<WidePhrase> phrases;
+    Scanner(text, options).run([&](const WidePhrase& p, WideRule rule) {
+        if (rule == WideRule::None) phrases.push_back(p);
+    });
+    return phrases;
+}
+
+std::vector<WideCandidate> wide_candidates(std::string_view text, WideOptions options) {
+    std::vector<WideCandidate> out;
+    Scanner(text, options).run([&](const WidePhrase& p, WideRule rule) { out.push_back({p, rule}); });
+    return out;
+}
+
+}  // namespace tempiro
