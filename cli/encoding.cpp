@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tempiro/phrase_bytes.hpp"
 #include "tempiro/utf8.hpp"
 
 namespace tempiro::cli {
@@ -239,27 +238,17 @@ void Transcoder::forget_before(std::uint64_t offset) {
     while (runs_.size() > 1 && runs_[1].begin <= offset) runs_.pop_front();
 }
 
-void Decoder::drop() {
-    if (handed_ == 0) return;
-    offset_ += handed_;
-    text_.erase(0, handed_);
-    handed_ = 0;
-}
-
 std::string_view Decoder::next(std::string_view source) {
-    drop();
-    const std::size_t held = text_.size();  // no cut in it
+    offset_ = transcoder_.written();
+    text_.clear();
     transcoder_.convert(source, text_);
-    std::size_t cut = text_.size();
-    while (cut > held && !cuts_after(text_[cut - 1])) --cut;
-    handed_ = cut > held ? cut : 0;
-    return std::string_view(text_).substr(0, handed_);
+    return text_;
 }
 
 std::string_view Decoder::finish() {
-    drop();
+    offset_ = transcoder_.written();
+    text_.clear();
     transcoder_.finish(text_);
-    handed_ = text_.size();
     return text_;
 }
 

@@ -82,17 +82,17 @@ private:
     unsigned held_size_ = 0;
 };
 
-// An input in another encoding read as UTF-8 texts that begin and end where
-// a text may be cut (tempiro/phrase_bytes.hpp), as the reader's own texts
-// do: what follows the last cut is held for the next text. Memory is the
-// text at hand, more only across a stretch with no cut, and the
-// conversion's map back from what forget_before has not let go of.
+// An input in another encoding read as UTF-8, a text for each stretch of
+// its bytes (the stream scanner takes stretches cut anywhere). Memory is the
+// text at hand and the conversion's map back from what forget_before has
+// not let go of.
 class Decoder {
 public:
     Decoder(Encoding from, std::uint64_t source_offset) : transcoder_(from, source_offset) {}
 
-    // The text that the input's next bytes complete, possibly empty; it
-    // lasts until the next call. The input's end: finish() for the rest.
+    // The UTF-8 of the input's next bytes, possibly empty (a character cut
+    // short is written with the next); it lasts until the next call. The
+    // input's end: finish() for what is held.
     std::string_view next(std::string_view source);
     std::string_view finish();
 
@@ -104,11 +104,8 @@ public:
     void forget_before(std::uint64_t offset) { transcoder_.forget_before(offset); }
 
 private:
-    void drop();
-
     Transcoder transcoder_;
-    std::string text_;  // the last text handed out, then what is held after it
-    std::size_t handed_ = 0;
+    std::string text_;  // the last text handed out
     std::uint64_t offset_ = 0;
 };
 

@@ -418,3 +418,24 @@ def test_answers_beside_grep(tmp_path, monkeypatch, args, grep_colors, names):
     grep = subprocess.run(["grep", "-F", *args, "hoje", *names], cwd=tmp_path, capture_output=True, timeout=60)
     assert (ours.returncode, ours.stdout) == (grep.returncode, grep.stdout)
     assert bool(ours.stderr) == bool(grep.stderr)
+
+
+@pytest.mark.parametrize("args, bom", [([], "\ufeff"), (["--encoding", "latin1"], "")])
+def test_decoded_stream_without_cuts_stops_at_the_first_phrase(args, bom):
+    """Letters and blanks without end, as `yes 'hoje ' | tr -d '\\n'` gives
+    them, in UTF-16 or Latin-1: -q exits at the first phrase however long
+    the text without a cut."""
+    codec = "utf-16-le" if bom else "latin-1"
+    chunk = ("hoje " * 13000).encode(codec)
+    process = subprocess.Popen([PROGRAM, "-q", *args], stdin=subprocess.PIPE)
+    written = 0
+    try:
+        process.stdin.write(bom.encode(codec))
+        while written < 256 << 20 and process.poll() is None:
+            process.stdin.write(chunk)
+            written += len(chunk)
+        process.stdin.close()
+    except BrokenPipeError:
+        pass
+    assert process.wait(timeout=60) == 0
+    assert written < 256 << 20

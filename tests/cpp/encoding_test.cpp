@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../../cli/encoding.hpp"
-#include "tempiro/phrase_bytes.hpp"
 
 namespace {
 
@@ -128,9 +127,9 @@ void test_conversion() {
 }
 
 void test_decoder() {
-    // Latin-1 cut anywhere: the texts end after a byte no phrase holds, and
-    // together they are the whole text; offsets in the last text and the one
-    // before it, all that is kept here, name the input's bytes.
+    // Latin-1 cut anywhere: together the texts are the whole text, and
+    // offsets in the last text and the one before it, all that is kept
+    // here, name the input's bytes.
     const std::string source = "Reuni\xE3o amanh\xE3, \xE0s 10h; ent\xE3o ter\xE7" "a\n\xFAltima";
     const std::string utf8 = "Reunião amanhã, às 10h; então terça\núltima";
     for (std::size_t step = 1; step <= source.size(); ++step) {
@@ -142,8 +141,7 @@ void test_decoder() {
             const bool end = at >= source.size();
             const std::string_view text =
                 end ? decoder.finish() : decoder.next(std::string_view(source).substr(at, step));
-            ok = ok && (text.empty() || decoder.offset() == whole.size()) &&
-                 (end || text.empty() || !tempiro::in_phrase(text.back()));
+            ok = ok && (text.empty() || decoder.offset() == whole.size());
             // «ç» in «terça» and the line feed, wherever they fall, from the text or the one before.
             for (const std::string_view mark : {"ç", "\n"}) {
                 const std::size_t in_utf8 = utf8.find(mark);
