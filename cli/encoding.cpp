@@ -101,6 +101,7 @@ std::optional<Encoding> encoding_named(std::string_view name) {
     static constexpr Name names[] = {
         {"utf-8", Encoding::Utf8},          {"utf8", Encoding::Utf8},
         {"utf-16le", Encoding::Utf16Le},    {"utf-16be", Encoding::Utf16Be},
+        {"utf-16", Encoding::Utf16Le},
         {"latin1", Encoding::Latin1},       {"latin-1", Encoding::Latin1},
         {"iso-8859-1", Encoding::Latin1},   {"windows-1252", Encoding::Windows1252},
         {"cp1252", Encoding::Windows1252},

@@ -15,11 +15,13 @@ namespace tempiro::cli {
 enum class Encoding { Utf8, Utf16Le, Utf16Be, Latin1, Windows1252 };
 
 // The encoding a --encoding value names, whatever its case: utf-8 (utf8),
-// utf-16le, utf-16be, latin1 (latin-1, iso-8859-1), windows-1252 (cp1252).
+// utf-16le, utf-16be, utf-16 (little-endian, as a byte order mark would say
+// otherwise), latin1 (latin-1, iso-8859-1), windows-1252 (cp1252).
 std::optional<Encoding> encoding_named(std::string_view name);
 
-// The names that encoding_named reads, for messages: "utf-8, utf-16le, ...".
-inline constexpr std::string_view encoding_names = "utf-8, utf-16le, utf-16be, latin1 or windows-1252";
+// The names that encoding_named reads, for messages: "utf-8, utf-16, ...".
+inline constexpr std::string_view encoding_names =
+    "utf-8, utf-16, utf-16le, utf-16be, latin1 or windows-1252";
 
 // A UTF-16 byte order mark at the start of a text: the encoding it names.
 // Its two bytes are no character of the text.

@@ -335,6 +335,7 @@ LATIN1 = "Reunião amanhã, às 10h.\nEntrego na terça «sem falta».\n"
     (["--encoding", "latin1"], "latin-1"), (["--encoding=ISO-8859-1"], "latin-1"),
     (["--encoding", "windows-1252"], "cp1252"), (["--encoding=cp1252"], "cp1252"),
     (["--encoding", "utf-16le"], "utf-16-le"), (["--encoding", "utf-16be"], "utf-16-be"),
+    (["--encoding", "UTF-16"], "utf-16-le"),
     (["--encoding", "latin1"], "utf-16"),            # the byte order mark wins
     ([], "utf-16"), (["--encoding", "utf-8"], "utf-8"),
 ])

@@ -26,7 +26,7 @@ void test_names() {
         {"utf-16le", Encoding::Utf16Le},   {"UTF-16BE", Encoding::Utf16Be},
         {"latin1", Encoding::Latin1},      {"ISO-8859-1", Encoding::Latin1},
         {"Windows-1252", Encoding::Windows1252}, {"cp1252", Encoding::Windows1252},
-        {"utf-16", std::nullopt},          {"latin", std::nullopt},
+        {"utf-16", Encoding::Utf16Le},     {"latin", std::nullopt},
         {"", std::nullopt},                {"utf-8 ", std::nullopt},
     };
     for (const auto& [name, encoding] : cases)

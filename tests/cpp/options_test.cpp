@@ -123,8 +123,9 @@ void test_errors() {
         {{"--block-size", "99999999999999999999"},
          "invalid block size '99999999999999999999' (too large: at most " +
              std::to_string(std::numeric_limits<std::size_t>::max()) + " bytes)"},
-        {{"--encoding", "utf-16"},
-         "invalid argument 'utf-16' for --encoding (expected utf-8, utf-16le, utf-16be, latin1 or windows-1252)"},
+        {{"--encoding", "utf-32"},
+         "invalid argument 'utf-32' for --encoding (expected utf-8, utf-16, utf-16le, utf-16be, latin1 or "
+         "windows-1252)"},
         {{"--binary-files=yes"}, "invalid argument 'yes' for --binary-files (expected binary, text or without-match)"},
         {{"--block-size", " 8192"}, "invalid block size ' 8192' (expected at least 4096 bytes)"},
         {{"--color=sometimes"}, "invalid argument 'sometimes' for --color (expected auto, always or never)"},
