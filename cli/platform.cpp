@@ -1,8 +1,10 @@
 #include "platform.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -220,5 +222,44 @@ std::string utf8_name(const std::filesystem::path& path) { return path.native();
 #endif
 
 std::string describe(const std::error_code& error) { return error.default_error_condition().message(); }
+
+bool is_terminal(int descriptor) {
+#ifdef _WIN32
+    return _isatty(descriptor) != 0;
+#else
+    return ::isatty(descriptor) != 0;
+#endif
+}
+
+bool same_terminal_for_output_and_errors() {
+#ifdef _WIN32
+    return true;  // no inode to tell two consoles apart
+#else
+    struct stat out{}, err{};
+    if (::fstat(1, &out) != 0 || ::fstat(2, &err) != 0) return true;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino && out.st_rdev == err.st_rdev;
+#endif
+}
+
+long long write_some(int descriptor, const char* data, std::size_t size) {
+#ifdef _WIN32
+    return _write(descriptor, data, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
+#else
+    return ::write(descriptor, data, size);
+#endif
+}
+
+LocalDate local_date() {
+    // Read once, before any thread starts, but through the reentrant forms
+    // all the same.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
+}
 
 }  // namespace tempiro::cli::platform

@@ -1,8 +1,9 @@
-// What differs between systems, in one place: the command line, file names
-// and the standard streams. Everything else in the program speaks UTF-8
-// names and byte descriptors.
+// What differs between systems, in one place: the command line, file names,
+// the standard streams, writing and the local date. Everything else in the
+// program speaks UTF-8 names and byte descriptors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,25 @@ namespace tempiro::cli::platform {
 // Sets standard output and standard error to pass bytes through unchanged (no
 // line-end translation where the C library would make one).
 void prepare_standard_streams();
+
+// Whether the descriptor is a terminal.
+bool is_terminal(int descriptor);
+
+// Whether standard output and standard error are the same terminal, as far
+// as the system tells (where it cannot, they are taken to be).
+bool same_terminal_for_output_and_errors();
+
+// One write of at most `size` bytes to the descriptor: the count written, or
+// -1 with errno set.
+long long write_some(int descriptor, const char* data, std::size_t size);
+
+// Today's date on the local clock, as year, month (1 to 12) and day.
+struct LocalDate {
+    int year;
+    unsigned month;
+    unsigned day;
+};
+LocalDate local_date();
 
 // The command line's arguments after the program name, as UTF-8.
 std::vector<std::string> arguments(int argc, char** argv);
