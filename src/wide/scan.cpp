@@ -180,7 +180,10 @@ private:
             WidePhrase& phrase = found->phrase;
             phrase.begin = tokens_[k].begin;
             phrase.end = tokens_[found->end - 1].end;
-            if ((bare_weekday(phrase) || phrase.kind == WideKind::Range) && wide::past_tense(tokens_, *found))
+            const bool yearless = !phrase.has("year") && (phrase.has("month") || phrase.has("holiday") ||
+                                                          (phrase.has("day") && !phrase.has("weekday")));
+            if ((bare_weekday(phrase) || yearless || phrase.kind == WideKind::Range) &&
+                wide::past_tense(tokens_, *found))
                 phrase.set("tense", "past");
             take(phrase, WideRule::None);
             return phrase.end;

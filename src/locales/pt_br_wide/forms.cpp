@@ -360,6 +360,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     if (dia && month < 0) {
         // «dia 15»: not «dia 1 de cada mês» nor «dia 2 horas».
         if (tok(end).word && !among(tok(end).text, v::clause_words)) return 0;
+        if (is(end, "de") && is(end + 1, "cada")) return 0;  // «dia 1º de cada mês»: every month
     }
     out.kind = WideKind::Date;
     out.set("day", day);
