@@ -130,5 +130,37 @@ def test_a_failing_read_is_raised():
 
     with pytest.raises(OSError, match="Input/output error"):
         list(prose.scan_file(Failing(), **LIB))
-    with pytest.raises(NotImplementedError):
-        prose.scan_file(io.BytesIO(b"hoje"))
+
+
+# Lines of the wide reading's phrases, each ending in punctuation: the
+# reading looks past the end of a text that ends in a phrase (see below).
+WIDE_LINES = [
+    "Saí ontem às 10h; volto em 15 de maio, ou no Natal.",
+    "\xff\xe2\x82 de segunda a sexta, das 9h às 18h! Hoje não.",
+    "Em seg, 10 de set de 2018, escreveu: semana que vem.",
+    "A reunião é 15/05/2024 às 10:30 (ou sexta-feira (17) de manhã).",
+    "\U0001F600 há 3 dias, café da manhã, 2 a 1; boa noite.",
+]
+
+
+@pytest.mark.parametrize("ignore_case", [False, True])
+def test_the_wide_reading_of_a_file_is_findall_of_each_line(ignore_case):
+    lines = [line.encode("utf-8", "surrogateescape") for line in WIDE_LINES]
+    lines[1] = b"\xff\xe2\x82" + lines[1][len("\xff\xe2\x82".encode()):]  # broken UTF-8 as it is in files
+    data = b"\n".join(lines * 40)
+    expected = []
+    for number, line in enumerate(data.split(b"\n"), 1):
+        for m in prose.findall(line.decode("utf-8", "replace"), ignore_case=ignore_case):
+            expected.append((number, m.start + 1, m.span(), m.text, m.kind, dict(m.fields)))
+    assert len(expected) > 400
+    for given in (io.BytesIO(data), Trickle(data, 3)):
+        got = [(n, c, m.span(), m.text, m.kind, dict(m.fields))
+               for n, c, m in prose.scan_file(given, ignore_case=ignore_case)]
+        assert got == expected
+
+
+@pytest.mark.xfail(strict=True, raises=SystemError,
+                   reason="the wide reading throws std::out_of_range on a text that ends in this phrase")
+def test_a_text_the_wide_reading_fails_on():
+    # Raised as SystemError, not let through to abort the interpreter.
+    prose.findall("amanhã de manhã")
