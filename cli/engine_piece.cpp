@@ -40,7 +40,7 @@ struct PieceSink {
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
                                std::string& buffer, std::string& error) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
-    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
+    file.prepare(reader, piece.begin);
     PiecePlace delta;
     std::string_view text;
     while (!stop_ && reader.next(text)) delta = place_after(text, delta);
@@ -70,7 +70,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     PieceSink<Scan, decltype(take)> sink{settings_.places() ? &places : nullptr, settings_.scan.whole_words, take};
     Stream<Scan> stream(scan);
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
-    if (piece.begin == 0 && !input.stream) reader.start_with(file.head(), file.whole());
+    file.prepare(reader, piece.begin);
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool first = true, going = true, line_end = true;

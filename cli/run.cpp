@@ -9,12 +9,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "engine.hpp"
 #include "input.hpp"
 #include "output.hpp"
@@ -25,17 +19,9 @@
 namespace tempiro::cli {
 namespace {
 
-bool is_terminal(int descriptor) {
-#ifdef _WIN32
-    return _isatty(descriptor) != 0;
-#else
-    return ::isatty(descriptor) != 0;
-#endif
-}
-
 Settings settings_for(const Options& options, CalendarDate today) {
     Settings settings;
-    settings.style = output_style(options, one_plain_input(options), is_terminal(1));
+    settings.style = output_style(options, one_plain_input(options), platform::is_terminal(1));
     settings.mode = options.files_with_matches || options.files_without_match ? Mode::Paths
                     : options.count || options.quiet                          ? Mode::Count
                     : options.json                                            ? Mode::Json
@@ -46,7 +32,7 @@ Settings settings_for(const Options& options, CalendarDate today) {
     settings.quiet = options.quiet;
     settings.count = options.count && !options.quiet;
     settings.list_matching = options.files_with_matches;
-    settings.flush_each = options.line_buffered || is_terminal(1);
+    settings.flush_each = options.line_buffered || platform::is_terminal(1);
     settings.messages = !options.no_messages;
     if (options.max_count) settings.max_count = *options.max_count;
     settings.today = today;

@@ -56,9 +56,11 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     # finds no cut before its end, and the first reads it all.
     raw = b"hoje" + b"a" * (40 * MIN_PIECE) + b" amanh\xc3\xa3"
     path = write(tmp_path, "one.txt", raw)
-    for args in (["-c"], ["--json"]):
-        results = {run(*args, *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout for jobs in (1, 8)}
-        assert len(results) == 1
+    start = len(raw) - len(" amanhã".encode()) + 1
+    for jobs in (1, 8):
+        assert run("-c", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout == b"1\n"
+        objects = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout)
+        assert [(o["text"], o["start"], o["line"], o["column"]) for o in objects] == [("amanhã", start, 1, start + 1)]
     assert run("--every-position", "-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
     assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
@@ -81,6 +83,19 @@ def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     assert process.returncode == 2
     assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
     assert out == b""
+
+
+def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):
+    # Large enough to be mapped rather than read; its output waits on a
+    # full pipe while the file is cut, and the reading then finds it short.
+    path = write(tmp_path, "big.txt", b"hoje\n" * (2 << 20))
+    process = subprocess.Popen([PROGRAM, "-j1", *TODAY, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert process.stdout.read(4096)
+    os.truncate(path, 0)
+    out, err = process.communicate(timeout=60)
+    assert process.returncode == 2
+    assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
+    assert len(out) < (2 << 20) * len(b"1:1: hoje 2024-05-15\n")  # not the whole file's
 
 
 @pytest.mark.skipif(sys.platform == "win32", reason="a directory cannot be standard input")
