@@ -132,8 +132,7 @@ def test_a_failing_read_is_raised():
         list(prose.scan_file(Failing(), **LIB))
 
 
-# Lines of the wide reading's phrases, each ending in punctuation: the
-# reading looks past the end of a text that ends in a phrase (see below).
+# Lines of the wide reading's phrases, many times over.
 WIDE_LINES = [
     "Saí ontem às 10h; volto em 15 de maio, ou no Natal.",
     "\xff\xe2\x82 de segunda a sexta, das 9h às 18h! Hoje não.",
@@ -159,8 +158,20 @@ def test_the_wide_reading_of_a_file_is_findall_of_each_line(ignore_case):
         assert got == expected
 
 
-@pytest.mark.xfail(strict=True, raises=SystemError,
-                   reason="the wide reading throws std::out_of_range on a text that ends in this phrase")
-def test_a_text_the_wide_reading_fails_on():
-    # Raised as SystemError, not let through to abort the interpreter.
-    prose.findall("amanhã de manhã")
+WIDE_PIECES = PIECES + [b"ontem", b"\xc3\xa0s 10h", b"10:30", b"15/05/2024", b"15 de maio", b"de segunda a sexta",
+                        b"semana que vem", b"Natal", b"(21)", b"sexta-feira", b"de manh\xc3\xa3", b"caf\xc3\xa9 da manh\xc3\xa3",
+                        b"h\xc3\xa1 3 dias", b"2 a 1", b":", b"/", b"dia", b"25"]
+
+
+def test_random_files_of_the_wide_reading():
+    # Texts that end in a phrase and broken UTF-8 beside the wide reading's
+    # bytes (':', '/', '('), one file handing out a few bytes a read.
+    rng = random.Random(23)
+    for i in range(60):
+        data = b"".join(rng.choice(WIDE_PIECES) + rng.choice([b"", b" ", b" "]) for _ in range(rng.randrange(1, 300)))
+        expected = []
+        for number, line in enumerate(data.split(b"\n"), 1):
+            for m in prose.findall(line.decode("utf-8", "replace")):
+                expected.append((number, m.start + 1, m.span(), m.text, m.kind, dict(m.fields)))
+        got = [(n, c, m.span(), m.text, m.kind, dict(m.fields)) for n, c, m in prose.scan_file(Trickle(data, i))]
+        assert got == expected, data

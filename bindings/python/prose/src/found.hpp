@@ -21,6 +21,7 @@ public:
         : text_(text), ascii_(ascii) {}
 
     Py_ssize_t at(std::size_t offset) noexcept {
+        if (offset > text_.size()) offset = text_.size();  // never read past the text
         if (ascii_) return static_cast<Py_ssize_t>(offset);
         for (; byte_ < offset; ++byte_) {
             index_ += (static_cast<unsigned char>(text_[byte_]) & 0xC0) != 0x80;
