@@ -173,15 +173,21 @@ def test_a_terminal_sees_each_line_as_it_comes():
         os.close(follower)
 
 
-@pytest.mark.parametrize("bom", [b"\xff\xfe", b"\xfe\xff"])
-def test_utf16_text_is_named_and_not_read(tmp_path, bom):
-    utf16 = write(tmp_path, "u16.txt", bom + "hoje".encode("utf-16-le"))
+@pytest.mark.parametrize("codec", ["utf-16-le", "utf-16-be"])
+def test_utf16_text_is_read_from_its_byte_order_mark(tmp_path, codec):
+    text = "nada\n" * 3000 + "Até amanhã, e 😀 hoje\n"
+    data = "\ufeff".encode(codec) + text.encode(codec)
+    utf16 = write(tmp_path, "u16.txt", data)
     plain = write(tmp_path, "plain.txt", "hoje")
     result = run("-c", utf16, plain)
-    assert (result.returncode, result.stdout) == (0, f"{plain}:1\n".encode())
-    assert result.stderr == f"tempiro: {utf16}: UTF-16 text is not read\n".encode()
-    from_stdin = run("-c", stdin=bom + b"h\x00")
-    assert (from_stdin.stdout, from_stdin.stderr) == (b"", b"tempiro: -: UTF-16 text is not read\n")
+    assert (result.returncode, result.stdout, result.stderr) == (0, f"{utf16}:2\n{plain}:1\n".encode(), b"")
+    # Split in pieces, read whole all the same; the offsets are the file's own.
+    for jobs in (1, 4):
+        objects = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, utf16).stdout)
+        assert [(o["line"], o["column"], o["text"]) for o in objects] == [(3001, 5, "amanhã"), (3001, 17, "hoje")]
+        assert [data[o["start"]:o["end"]].decode(codec) for o in objects] == ["amanhã", "hoje"]
+    from_stdin = run("-c", stdin=data)
+    assert (from_stdin.stdout, from_stdin.stderr) == (b"2\n", b"")
 
 
 def sanitized(program):
@@ -321,7 +327,10 @@ def test_files_with_and_without_phrases(tmp_path):
     assert (listed.returncode, listed.stdout) == (0, f"{a}\n{c}\n".encode())
     unlisted = run("-L", a, b, c)
     assert (unlisted.returncode, unlisted.stdout) == (0, f"{b}\n".encode())
-    assert run("-L", a, c).returncode == 1
+    # As grep's: the status tells whether a phrase was found, whatever -L listed.
+    nothing_listed = run("-L", a, c)
+    assert (nothing_listed.returncode, nothing_listed.stdout) == (0, b"")
+    assert run("-L", b).returncode == 1
     assert run("-l", "-Z", a, b).stdout == f"{a}\0".encode()
 
 
