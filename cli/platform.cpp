@@ -15,16 +15,22 @@
 #endif
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cwchar>
 #else
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #endif
 
 namespace tempiro::cli::platform {
@@ -107,6 +113,22 @@ bool size_in_folder(int, const std::string&, const std::filesystem::path& native
     return !error;
 }
 
+bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+const char* map_file(int, std::uint64_t) { return nullptr; }
+
+void unmap_file(const char*, std::uint64_t) {}
+
+void reading_mapped(const std::string*) {}
+
 #else
 
 void prepare_standard_streams() {}
@@ -148,6 +170,50 @@ bool size_in_folder(int folder, const std::string& name, const std::filesystem::
     size = static_cast<std::uint64_t>(status.st_size);
     return true;
 }
+
+bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+namespace {
+
+thread_local const std::string* mapped_path = nullptr;
+
+void on_bus_error(int) {
+    // Only calls that may be made in a signal handler.
+    const auto say = [](const char* text, std::size_t size) { (void)!::write(2, text, size); };
+    const char head[] = "tempiro: ", tail[] = ": the file shrank while it was read\n";
+    say(head, sizeof head - 1);
+    if (mapped_path) say(mapped_path->data(), mapped_path->size());
+    say(tail, sizeof tail - 1);
+    ::_exit(2);
+}
+
+}  // namespace
+
+const char* map_file(int descriptor, std::uint64_t size) {
+    static const bool guarded = [] {
+        struct sigaction action {};
+        action.sa_handler = on_bus_error;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, nullptr) == 0;
+    }();
+    if (!guarded || size == 0 || size > SIZE_MAX) return nullptr;
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, descriptor, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+}
+
+void unmap_file(const char* data, std::uint64_t size) {
+    if (data) ::munmap(const_cast<char*>(data), static_cast<std::size_t>(size));
+}
+
+void reading_mapped(const std::string* path) { mapped_path = path; }
 
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(utf8); }
 

@@ -56,6 +56,19 @@ int open_in_folder(int folder, const std::string& name, const std::string& path)
 bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,
                     std::uint64_t& size, std::error_code& error);
 
+// The size of an open file now.
+bool size_of(int descriptor, std::uint64_t& size, std::error_code& error);
+
+// A regular file's first `size` bytes mapped for reading, or nullptr where
+// the system cannot map it (it is read then).
+const char* map_file(int descriptor, std::uint64_t size);
+void unmap_file(const char* data, std::uint64_t size);
+// The path of the mapped file this thread reads, for the one message a
+// mapped file cut short under the program gives (the system stops a read
+// of a page past its new end): "PATH: the file shrank while it was read",
+// and the exit status 2.
+void reading_mapped(const std::string* path);
+
 // The text for a failure of the file system: the portable (POSIX) text
 // where the system's error has one, so that messages read the same on every
 // system ("No such file or directory" rather than Windows' own sentence).

@@ -153,10 +153,15 @@ private:
             // A word read before for this window without a phrase reads none again.
             if (failed_[k]) continue;
             std::optional<wide::Found> found = forms.at(k);
-            if (!found) failed_[k] = true;
-            if (!found || tokens_[found->end - 1].end <= p) {
-                if (!found || atom_at_[k] < 0) continue;
+            // A phrase ends at a word end, as the prose scan's do («sexta(3)Páscoa» is none).
+            if (found && prose::word_char_at(text_, tokens_[found->end - 1].end)) found.reset();
+            if (!found && atom_at_[k] >= 0) found = atom_found(k);
+            if (!found) {
+                failed_[k] = true;
+                continue;
             }
+            // A phrase that ends before the place is an earlier place's.
+            if (tokens_[found->end - 1].end <= p && atom_at_[k] < 0) continue;
             bool cuts = false;
             for (const wide::LibraryAtom& a : atoms_)
                 if (a.first > k && a.first < found->end && a.end > found->end) cuts = true;
@@ -167,12 +172,10 @@ private:
                     dropped.begin = tokens_[k].begin;
                     dropped.end = tokens_[found->end - 1].end;
                     take(dropped, rule);
+                    failed_[k] = true;
                 }
                 if (atom_at_[k] < 0) continue;
-                const wide::LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
-                found = wide::Found{k, a.end, {}};
-                found->phrase.kind = WideKind::Library;
-                found->phrase.expr = a.expr;
+                found = atom_found(k);
             }
             WidePhrase& phrase = found->phrase;
             phrase.begin = tokens_[k].begin;
@@ -183,6 +186,21 @@ private:
             return phrase.end;
         }
         return 0;
+    }
+
+    // The library's phrase at token k alone.
+    wide::Found atom_found(std::size_t k) const {
+        const wide::LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
+        wide::Found found{k, a.end, {}};
+        found.phrase.kind = WideKind::Library;
+        found.phrase.expr = a.expr;
+        const auto tag = a.expr.tag();
+        if (tag == HumanDateExpr::Tag::ThisWeekWeekday || tag == HumanDateExpr::Tag::NextWeekWeekday) {
+            static constexpr std::string_view names[] = {"monday", "tuesday", "wednesday", "thursday",
+                                                         "friday", "saturday", "sunday"};
+            found.phrase.set("weekday", names[static_cast<int>(a.expr.weekday())]);
+        }
+        return found;
     }
 
     // Cuts the line around p into tokens, with the library's phrases there as atoms.

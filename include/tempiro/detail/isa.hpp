@@ -118,6 +118,9 @@ public:
     // The version for the chosen instruction set, else for the best one
     // below it that has a version.
     F allowed() const noexcept {
+        // Made first, so that a bad TEMPIRO_SEARCH is reported even where
+        // the portable version is the only one (as on s390x).
+        (void)chosen_isa();
         // Upwards in the enumeration is upwards in what is needed, and
         // isa_allowed keeps neon and the x86 sets apart.
         for (std::size_t i = isa_count; i-- > 1;) {

@@ -1,7 +1,6 @@
 #include "columns.hpp"
 
 #include "expr_fields.hpp"
-#include "found.hpp"
 
 namespace tempiro::python::prose {
 namespace {
@@ -27,16 +26,17 @@ void set_bit(std::vector<std::uint8_t>& bits, std::int64_t index, bool value) {
 
 }  // namespace
 
-void Columns::add(std::int64_t index, std::string_view utf8, bool ascii,
-                  const std::vector<Match>& found, CalendarDate today) {
-    Indices indices(utf8, ascii);
-    for (const Match& m : found) {
+void Columns::add(std::int64_t index, const Source& source, const std::vector<Found>& found,
+                  CalendarDate today) {
+    for (const Found& f : found) {
+        const Match& m = f.match;
         row.push_back(index);
-        start.push_back(indices.at(m.begin));
-        end.push_back(indices.at(m.end));
+        start.push_back(f.start);
+        end.push_back(f.end);
         byte_start.push_back(static_cast<std::int64_t>(m.begin));
         byte_end.push_back(static_cast<std::int64_t>(m.end));
-        text.add(utf8.substr(m.begin, m.end - m.begin));
+        append_utf8(source, f.start, f.end, text.bytes);
+        text.offsets.push_back(static_cast<std::int64_t>(text.bytes.size()));
         kind.add(kind_name(m.expr));
         const Evaluation day = m.expr.relative_to(today);
         const std::optional<CalendarDate> after =

@@ -2,8 +2,9 @@
 // column, validity as bitmaps, strings as 64-bit offsets into their bytes.
 #pragma once
 
+#include "many.hpp"
+
 #include "tempiro/calendar.hpp"
-#include "tempiro/match.hpp"
 
 #include <cstdint>
 #include <string>
@@ -32,10 +33,9 @@ struct Columns {
     std::int64_t no_day = 0;
     std::vector<std::uint8_t> ambiguous;  // one bit a row
 
-    // Adds the phrases of text number `index`, whose UTF-8 is `text`, read
-    // against `today`. `ascii` says that bytes and characters coincide.
-    void add(std::int64_t index, std::string_view text, bool ascii,
-             const std::vector<Match>& found, CalendarDate today);
+    // Adds the phrases found in text number `index`, read against `today`.
+    void add(std::int64_t index, const Source& source, const std::vector<Found>& found,
+             CalendarDate today);
 };
 
 }  // namespace tempiro::python::prose

@@ -150,15 +150,13 @@ PyObject* table(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
         if (!threads) return nullptr;
         ScanOptions options;
         if (!read_options(values[3], values[4], options)) return nullptr;
-        const std::optional<Texts> texts = convert_texts(values[0]);
+        const std::optional<Texts> texts = gather_texts(values[0]);
         if (!texts) return nullptr;
         const auto found = scan_texts(*texts, options, *threads);
         if (!found) return nullptr;
         auto columns = std::make_shared<Columns>();
         for (std::size_t i = 0; i < found->size(); ++i) {
-            PyObject* str = PySequence_Fast_GET_ITEM(texts->items.get(), static_cast<Py_ssize_t>(i));
-            columns->add(static_cast<std::int64_t>(i), texts->utf8[i].view(),
-                         PyUnicode_IS_ASCII(str), (*found)[i], *today);
+            columns->add(static_cast<std::int64_t>(i), texts->sources[i], (*found)[i], *today);
         }
         auto held = std::make_unique<std::shared_ptr<const Columns>>(std::move(columns));
         PyObject* object = PyType_GenericAlloc(table_type, 0);
