@@ -1,15 +1,37 @@
 // The bytes a stream holds, and where each step of it ends.
+#include "tempiro/detail/find_cut.hpp"
 #include "tempiro/phrase_bytes.hpp"
 #include "tempiro/stream.hpp"
 #include "tempiro/utf8.hpp"
+
+#include <algorithm>
 
 namespace tempiro::detail {
 namespace {
 
 // The place after the last byte of text[from, to) that cuts, or `from`.
+// With the library's cuts, blocks are searched from the end by the vector
+// search for a cut, then the block that holds one from its first.
 std::size_t last_cut(std::string_view text, std::size_t from, std::size_t to, StreamText::Cuts cuts) noexcept {
-    for (std::size_t i = to; i > from; --i)
-        if (cuts(text[i - 1])) return i;
+    if (cuts != &tempiro::cuts_after) {
+        for (std::size_t i = to; i > from; --i)
+            if (cuts(text[i - 1])) return i;
+        return from;
+    }
+    constexpr std::size_t block = 4096;
+    for (std::size_t high = to; high > from;) {
+        const std::size_t low = high - std::min(high - from, block);
+        std::size_t at = low + find_cut(text.substr(low, high - low));
+        if (at == high) {
+            high = low;
+            continue;
+        }
+        for (;;) {
+            const std::size_t next = at + 1 + find_cut(text.substr(at + 1, high - at - 1));
+            if (next == high) return at + 1;
+            at = next;
+        }
+    }
     return from;
 }
 
