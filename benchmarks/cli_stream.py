@@ -55,9 +55,13 @@ def main():
             for _ in range(args.size_mb * (1 << 20) // len(corpus) + 1):
                 out.write(corpus)
         packed = os.path.join(folder, "packed.txt")
-        unit = PACKED_UNIT.encode()
+        # Written a few MB at a time: the programs' peak memory is measured
+        # from this process, whose own must stay small.
+        chunk = PACKED_UNIT.encode() * ((4 << 20) // len(PACKED_UNIT.encode()))
         with open(packed, "wb") as out:
-            out.write(unit * (200 * (1 << 20) // len(unit)))
+            for _ in range(50):
+                out.write(chunk)
+        del corpus, chunk
         for path in (big, packed):
             with open(path, "rb") as f:
                 while f.read(1 << 24):
