@@ -56,13 +56,38 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
     const bool spaced = c == ' ' || c == '\t';
     if (!spaced) {
         if (ascii_letter(c)) return (c | 0x20) == 'h' || (c | 0x20) == 'a' || (c | 0x20) == 'p';
-        if (c == '/' || c == ':' || c >= 0x80) return true;
-        // «13.5.2015», not «foram 2.»
-        if (c == '.' && q + 1 < text.size() && digit(static_cast<unsigned char>(text[q + 1]))) return true;
-        // «sexta (21)», «quarta-feira, 20,»: a number after a bracket or a comma.
+        const auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+        if (c >= 0x80) return true;
+        // «15/05», «10:30», not «4: Formato».
+        if (c == '/' || c == ':') return digit(at(q + 1));
+        // «13.5.2015», not «foram 2.», «6.03», «3.0.html» or «2.6.17».
+        if (c == '.') {
+            std::size_t k = q + 1;
+            while (digit(at(k)) && k - q <= 2) ++k;
+            if (k == q + 1 || at(k) != '.') return false;
+            const std::size_t y = ++k;
+            while (digit(at(k))) ++k;
+            return k - y == 4 && !(at(k) == '.' && digit(at(k + 1)));
+        }
+        // «sexta (21)», «quarta-feira, 20,»: a number after a weekday and a bracket or a comma.
         std::size_t b = p;
         while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-        if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) return true;
+        if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) {
+            std::size_t e = b - 1;
+            while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+            static constexpr std::string_view weekday_ends[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv,
+                                                                "arta"sv, "inta"sv, "exta"sv, "bado"sv,
+                                                                "ingo"sv, "seg"sv, "ter"sv, "qua"sv,
+                                                                "qui"sv, "sex"sv, "sáb"sv, "sab"sv, "dom"sv};
+            const std::string_view before = text.substr(0, e);
+            for (const std::string_view end : weekday_ends)
+                if (before.size() >= end.size() &&
+                    std::equal(end.begin(), end.end(), before.end() - static_cast<std::ptrdiff_t>(end.size()),
+                               [](char x, char y) { return x == (y | (static_cast<unsigned char>(y) < 0x80 ? 0x20 : 0)); }))
+                    return true;
+            if (e > 0 && text[e - 1] == '.') return true;  // «seg., 10 de set.»
+            return false;
+        }
         if (b == p) return false;
         return lead_before(text, b);
     }
