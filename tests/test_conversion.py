@@ -81,6 +81,18 @@ def test_large_strs_are_encoded_exactly(width):
     assert len(E(text, "pt-BR")) == 20_000
 
 
+@pytest.mark.parametrize("width", ["latin-1", "2-byte", "4-byte"])
+def test_short_and_longer_strs_of_every_length(width):
+    # Short arguments are encoded into the call's own room and longer ones
+    # into an allocation: every length from one to well past any such room,
+    # with the widest character last, where it decides whether the text fits.
+    for c in (c for c in CHARACTERS if ord(c) <= LARGEST[width]):
+        for length in range(1, 300):
+            text = "ã" * (length - 1) + c + WIDENERS[width]
+            assert echoed_input(text) == text, (width, c, length)
+            assert str_after_locale_error(text) == text
+
+
 @pytest.mark.parametrize("first, then", [("a", "─"), ("─", "a"), ("ã", "😀"), ("😀", "ã")])
 def test_large_strs_wider_than_their_start_or_end(first, then):
     text = fresh(first * 150_000 + then * 150_000 + " amanhã")

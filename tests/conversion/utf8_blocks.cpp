@@ -1,5 +1,5 @@
-// Every block kind of the UTF-8 encoder, and the SSSE3 and AVX-512 encoders
-// where the processor has them, against a plain one-unit-at-a-time encoder, on random
+// Every block kind of the UTF-8 encoder, and the SSSE3, AVX-512 and NEON
+// encoders where the processor has them, against a plain one-unit-at-a-time encoder, on random
 // mixes of ASCII runs and wider characters, at every alignment of input and
 // output, into output buffers of exactly the required size and the slack (so
 // that a sanitizer sees any write beyond it).
@@ -7,6 +7,7 @@
 //   c++ -std=c++20 -Iinclude -Ibindings/python/src tests/conversion/utf8_blocks.cpp && ./a.out
 #include "utf8_avx512.hpp"
 #include "utf8_encode.hpp"
+#include "utf8_neon.hpp"
 #include "utf8_ssse3.hpp"
 
 #include <cstdio>
@@ -134,6 +135,9 @@ void check_all(std::mt19937& random, int rounds) {
 #if defined(TEMPIRO_UTF8_AVX512)
             if (has_avx512) check<Unit>("avx512", utf8::avx512::encode<Unit>, units, shift);
 #endif
+#if defined(TEMPIRO_UTF8_NEON)
+            check<Unit>("neon", utf8::neon::encode<Unit>, units, shift);
+#endif
         }
     }
 }
@@ -162,7 +166,12 @@ int main() {
 #else
     const char* avx512 = "";
 #endif
-    std::printf("utf8 blocks (fast: %s%s%s): %s\n", fast, ssse3, avx512,
+#if defined(TEMPIRO_UTF8_NEON)
+    const char* neon = ", neon encoder";
+#else
+    const char* neon = "";
+#endif
+    std::printf("utf8 blocks (fast: %s%s%s%s): %s\n", fast, ssse3, avx512, neon,
                 failures == 0 ? "ok" : "FAILED");
     return failures == 0 ? 0 : 1;
 }

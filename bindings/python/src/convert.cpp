@@ -137,6 +137,49 @@ std::optional<Utf8Text> utf8_copy(PyObject* object) {
     }
 }
 
+template <class Unit>
+bool ArgumentText::encode(PyObject* str, const Unit* units, std::size_t count) {
+    if (count > (room_bytes - utf8::slack) / utf8::max_bytes<Unit>) {
+        std::optional<Utf8Text> copy = utf8_copy(str);
+        if (!copy) return false;
+        copy_.emplace(StrText::owned(std::move(*copy)));
+        view_ = copy_->view();
+        return true;
+    }
+    const utf8::Encoded encoded = utf8::encode_fastest(units, count, room_);
+    if (encoded.surrogate != utf8::no_surrogate) {
+        set_encode_error(str);
+        return false;
+    }
+    view_ = {room_, static_cast<std::size_t>(encoded.end - room_)};
+    return true;
+}
+
+bool ArgumentText::convert(PyObject* object, const char* parameter) {
+    if (!readable_str(object)) {
+        wrap_argument_error(parameter);
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
+    const void* data = PyUnicode_DATA(object);
+    bool converted = true;
+    if (PyUnicode_IS_ASCII(object)) {
+        view_ = {static_cast<const char*>(data), count};
+    } else {
+        switch (PyUnicode_KIND(object)) {
+            case PyUnicode_1BYTE_KIND:
+                converted = encode(object, static_cast<const Py_UCS1*>(data), count);
+                break;
+            case PyUnicode_2BYTE_KIND:
+                converted = encode(object, static_cast<const Py_UCS2*>(data), count);
+                break;
+            default: converted = encode(object, static_cast<const Py_UCS4*>(data), count);
+        }
+    }
+    if (!converted) wrap_argument_error(parameter);
+    return converted;
+}
+
 void wrap_argument_error(const char* parameter) {
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);

@@ -6,7 +6,9 @@
 #include "str_text.hpp"
 #include "utf8_text.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "tempiro/calendar.hpp"
 
@@ -28,6 +30,31 @@ std::optional<Utf8Text> utf8_copy(PyObject* object);
 
 // The same text, read in place when the str is ASCII (see StrText).
 std::optional<StrText> utf8_text(PyObject* object);
+
+// The UTF-8 text of a str argument for the length of the call that holds
+// it: an ASCII str's own characters, a short str encoded into room of its
+// own (no allocation at all), any other as utf8_text gives it. It may point
+// into itself, so it is never copied or moved; the str is the caller's
+// argument, alive until the call returns.
+class ArgumentText {
+public:
+    ArgumentText() noexcept {}
+    ArgumentText(const ArgumentText&) = delete;
+    ArgumentText& operator=(const ArgumentText&) = delete;
+
+    // What utf8_argument does, with the same exceptions; false after one.
+    bool convert(PyObject* object, const char* parameter);
+    std::string_view view() const noexcept { return view_; }
+
+private:
+    template <class Unit>
+    bool encode(PyObject* str, const Unit* units, std::size_t count);
+
+    static constexpr std::size_t room_bytes = 256;
+    std::optional<StrText> copy_;
+    std::string_view view_;
+    char room_[room_bytes];
+};
 
 // The UnicodeEncodeError that str.encode("utf-8") raises for `str`, which
 // holds a lone surrogate.

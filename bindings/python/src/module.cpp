@@ -41,9 +41,10 @@ constexpr Signature<2> extract_all_signature{"extract_all()", {"input", "locale_
 // functions. A str that extract_all encodes piece by piece as it scans is only
 // checked here; its encoding, and the error of a lone surrogate in it, come
 // later, so should the locale name fail, the input's encoding is tried first
-// to report the input's error before it.
+// to report the input's error before it. Filled in place: the texts may lie
+// in the call's own room.
 struct Call {
-    std::optional<StrText> input;
+    ArgumentText input;
     PyObject* str_in_pieces = nullptr;  // borrowed from the arguments, when input is empty
     const HumanDateParserBrazillianPortugueseParser* grammar = nullptr;
 };
@@ -64,37 +65,36 @@ void input_error_first(PyObject* input) {
     Py_XDECREF(traceback);
 }
 
-std::optional<Call> prepare(const Signature<2>& signature, PyObject* const* args,
-                            Py_ssize_t nargs, PyObject* kwnames, Wide wide) {
+bool prepare(const Signature<2>& signature, PyObject* const* args, Py_ssize_t nargs,
+             PyObject* kwnames, Wide wide, Call& call) {
     std::array<PyObject*, 2> values{};
-    if (!bind_arguments(signature, args, nargs, kwnames, values)) return std::nullopt;
-    Call call;
+    if (!bind_arguments(signature, args, nargs, kwnames, values)) return false;
     if (wide == Wide::in_pieces) {
         if (!readable_str(values[0])) {
             wrap_argument_error("input");
-            return std::nullopt;
+            return false;
         }
         if (!PyUnicode_IS_ASCII(values[0])) call.str_in_pieces = values[0];
     }
-    if (call.str_in_pieces == nullptr) {
-        call.input = utf8_argument(values[0], "input");
-        if (!call.input) return std::nullopt;
+    if (call.str_in_pieces == nullptr && !call.input.convert(values[0], "input")) return false;
+    ArgumentText locale_name;
+    if (locale_name.convert(values[1], "locale_name")) {
+        call.grammar = get_locale(locale_name.view());
     }
-    const std::optional<StrText> locale_name = utf8_argument(values[1], "locale_name");
-    if (locale_name) call.grammar = get_locale(locale_name->view());
     if (call.grammar == nullptr) {
         if (call.str_in_pieces != nullptr) input_error_first(call.str_in_pieces);
-        return std::nullopt;
+        return false;
     }
-    return call;
+    return true;
 }
 
 PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
-        const std::optional<Call> call =
-            prepare(parse_signature, args, nargs, kwnames, Wide::encode_first);
-        if (!call) return nullptr;
-        const ParseResult result = tempiro::parse(call->input->view(), *call->grammar);
+        Call call;
+        if (!prepare(parse_signature, args, nargs, kwnames, Wide::encode_first, call)) {
+            return nullptr;
+        }
+        const ParseResult result = tempiro::parse(call.input.view(), *call.grammar);
         if (const auto* expr = std::get_if<HumanDateExpr>(&result)) return wrap_expr(*expr);
         const std::string report = render_report(std::get<ParseFailure>(result));
         Ref text = Ref::steal(PyUnicode_DecodeUTF8(
@@ -108,13 +108,14 @@ PyObject* parse(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
 
 PyObject* extract_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
-        const std::optional<Call> call =
-            prepare(extract_all_signature, args, nargs, kwnames, Wide::in_pieces);
-        if (!call) return nullptr;
+        Call call;
+        if (!prepare(extract_all_signature, args, nargs, kwnames, Wide::in_pieces, call)) {
+            return nullptr;
+        }
         const std::optional<Phrases> found =
-            call->str_in_pieces != nullptr
-                ? extract_from_str(call->str_in_pieces, *call->grammar)
-                : std::optional<Phrases>(extract_from_utf8(call->input->view(), *call->grammar));
+            call.str_in_pieces != nullptr
+                ? extract_from_str(call.str_in_pieces, *call.grammar)
+                : std::optional<Phrases>(extract_from_utf8(call.input.view(), *call.grammar));
         if (!found) return nullptr;
         Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found->size())));
         if (!list) return nullptr;

@@ -17,8 +17,8 @@
 #define TEMPIRO_UTF8_SSSE3 1
 
 #include "utf8_encode.hpp"
+#include "utf8_gathers.hpp"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,32 +27,6 @@
 #define TEMPIRO_SSSE3 __attribute__((target("ssse3")))
 
 namespace tempiro::python::utf8::ssse3 {
-
-// For each set of the eight words that hold two bytes (bit i for word i):
-// the shuffle that keeps byte 2i of every word and byte 2i+1 of those, in
-// order, and how many bytes that keeps.
-struct Gathers {
-    std::array<std::array<std::uint8_t, 16>, 256> shuffle;
-    std::array<std::uint8_t, 256> length;
-};
-
-constexpr Gathers make_gathers() noexcept {
-    Gathers gathers{};
-    for (unsigned twos = 0; twos < 256; ++twos) {
-        unsigned kept = 0;
-        for (unsigned word = 0; word < 8; ++word) {
-            gathers.shuffle[twos][kept++] = static_cast<std::uint8_t>(2 * word);
-            if ((twos >> word) & 1) {
-                gathers.shuffle[twos][kept++] = static_cast<std::uint8_t>(2 * word + 1);
-            }
-        }
-        gathers.length[twos] = static_cast<std::uint8_t>(kept);
-        for (; kept < 16; ++kept) gathers.shuffle[twos][kept] = 0x80;  // zero
-    }
-    return gathers;
-}
-
-inline constexpr Gathers gathers = make_gathers();
 
 // Sixteen units as two vectors of eight 16-bit lanes. A 4-byte unit from
 // U+8000 on saturates to 0x7FFF, which still reads as wider than two bytes.
