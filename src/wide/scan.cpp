@@ -40,7 +40,8 @@ std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)
         buffer[n] = static_cast<char>(text[i + n] | 0x20);
         ++n;
     }
-    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) >= 0x80 || n == 8)) return "\x01"sv;
+    // A word that goes on past eight letters, or with an accented letter («às», «mês»).
+    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) == 0xC3 || n == 8)) return "\x01"sv;
     return {buffer, n};
 }
 
@@ -93,14 +94,16 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
     }
     std::size_t w = q;
     while (w < text.size() && (text[w] == ' ' || text[w] == '\t')) ++w;
-    if (w >= text.size() || !ascii_letter(static_cast<unsigned char>(text[w]))) return true;
+    if (w >= text.size() || static_cast<unsigned char>(text[w]) == 0xC3 || text[w] == '(' || text[w] == '-')
+        return true;  // «10 às 12», «15 (sexta)», «10 - 12»
+    const bool letter = ascii_letter(static_cast<unsigned char>(text[w]));
     char buffer[8];
     static constexpr std::string_view after[] = {
         "de"sv, "horas"sv, "hora"sv, "h"sv, "hs"sv, "hrs"sv, "e"sv, "a"sv, "as"sv, "ao"sv, "dias"sv,
         "dia"sv, "semanas"sv, "semana"sv, "meses"sv, "anos"sv, "ano"sv, "am"sv, "pm"sv, "da"sv,
         "ate"sv, "feira"sv, "do"sv, "\x01"sv};
-    const std::string_view next = ascii_word(text, w, buffer);
-    if (std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
+    const std::string_view next = letter ? ascii_word(text, w, buffer) : std::string_view{};
+    if (letter && std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
     // The word before: a lead keeps it («às 4 pessoas» is rare; «em 2 dias» is the library's).
     std::size_t b = p;
     while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
