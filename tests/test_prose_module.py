@@ -324,5 +324,10 @@ def test_module_surface():
          "findall_many", "scan_file", "table"])
     assert all(hasattr(prose, name) for name in prose.__all__)
     assert prose.DateMatch.__module__ == "tempiro_prose" and prose.Reading.__module__ == "tempiro_prose"
+    import inspect
+
+    assert str(inspect.signature(prose.sub)) == "(repl, text, *, today, forms='all', ignore_case=False, **choices)"
+    assert str(inspect.signature(prose.DateMatch.reading)) == "(self, /, today, **choices)"
+    assert all(inspect.signature(getattr(prose, name)) for name in prose.__all__ if name[0].islower())
     # The tempiro module is untouched by the new one.
     assert tempiro.__all__ == ["parse", "extract_all"] and not hasattr(tempiro, "findall")
