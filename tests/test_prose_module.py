@@ -203,7 +203,7 @@ class TestReading:
         (lambda m: m.reading("2024-05-15"), TypeError, "argument 'today': 'str' object cannot be converted"),
         (lambda m: m.reading(), TypeError, "missing required argument 'today'"),
         (lambda m: m.reading(NOW, weekday="past"), ValueError, "weekday must be 'forward' or 'follow_tense'"),
-        (lambda m: m.reading(NOW, yearless=1), ValueError, "yearless must be 'current_year', 'next' or 'last'"),
+        (lambda m: m.reading(NOW, yearless=1), ValueError, "yearless must be 'current_year', 'next', 'last' or 'follow_tense'"),
         (lambda m: m.reading(NOW, tense="past"), TypeError, "unexpected keyword argument 'tense'"),
         (lambda m: m.date(NOW, NOW), TypeError, "takes 1 positional argument but 2 were given"),
     ])
@@ -297,8 +297,10 @@ def test_the_readings_choices():
     assert nxt.date(NOW) == datetime.date(2024, 5, 24)
     assert nxt.date(NOW, next_weekday="coming") == datetime.date(2024, 5, 17)
     natal = prose.search("Lembra do 3 de maio?")
-    assert [natal.date(NOW, yearless=y) for y in ("current_year", "next", "last")] == [
-        datetime.date(2024, 5, 3), datetime.date(2025, 5, 3), datetime.date(2024, 5, 3)]
+    assert [natal.date(NOW, yearless=y) for y in ("current_year", "next", "last", "follow_tense")] == [
+        datetime.date(2024, 5, 3), datetime.date(2025, 5, 3), datetime.date(2024, 5, 3), datetime.date(2025, 5, 3)]
+    said = prose.search("Em 20 de maio, o time venceu.")
+    assert said.date(NOW, yearless="follow_tense") == datetime.date(2023, 5, 20)
     assert prose.sub("{date}", "Volto na próxima sexta.", today=NOW, next_weekday="coming") == \
         "Volto na 2024-05-17."
     with pytest.raises(TypeError, match="unexpected keyword argument 'weekdays'"):
