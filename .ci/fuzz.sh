@@ -6,6 +6,8 @@
 #   FUZZ_SECONDS   how long to fuzz the core (default 60)
 #   PROSE_FUZZ_SECONDS  how long to fuzz the prose scan after the core
 #                  (default: a third of FUZZ_SECONDS)
+#   WIDE_FUZZ_SECONDS  how long to fuzz the wide reading after the prose
+#                  scan (default: a sixth of FUZZ_SECONDS)
 #   FUZZ_PROGRAM_SECONDS  how long to fuzz the program's engine (default 30)
 #   FUZZ_JOBS      parallel fuzzing processes (default: the cores, at most 8)
 #   FUZZ_DIR       build and corpus directory (default build/fuzz); the corpus
@@ -21,7 +23,7 @@ else
     if [ "$jobs" -gt 8 ]; then jobs=8; fi
 fi
 dir="${FUZZ_DIR:-build/fuzz}"
-mkdir -p "$dir/corpus" "$dir/prose_corpus" "$dir/artifacts"
+mkdir -p "$dir/corpus" "$dir/prose_corpus" "$dir/wide_corpus" "$dir/artifacts"
 
 # clang with the libFuzzer and sanitizer runtimes. Another process may be
 # installing them already, so wait for the package lock rather than fail.
@@ -50,12 +52,12 @@ if ! { cmake -S . -B "$dir/build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++
         -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_CLI=ON -DTEMPIRO_TESTS=ON \
         -DTEMPIRO_FUZZER=ON &&
-    cmake --build "$dir/build" -j "$jobs" --target fuzz_core fuzz_prose fuzz_program make_seeds; } >"$dir/build.log" 2>&1; then
+    cmake --build "$dir/build" -j "$jobs" --target fuzz_core fuzz_prose fuzz_wide fuzz_program make_seeds; } >"$dir/build.log" 2>&1; then
     cat "$dir/build.log" >&2
     echo "fuzz: the build failed" >&2
     exit 1
 fi
-cp "$dir/build/fuzz_core" "$dir/build/fuzz_prose" "$dir/build/cli/fuzz_program" "$dir/build/make_seeds" "$dir/"
+cp "$dir/build/fuzz_core" "$dir/build/fuzz_prose" "$dir/build/fuzz_wide" "$dir/build/cli/fuzz_program" "$dir/build/make_seeds" "$dir/"
 rm -rf "$dir/seeds"
 "$dir/make_seeds" "$dir/seeds" "$dir/tempiro.dict"
 
@@ -92,10 +94,13 @@ fuzz_one() {
 fuzz_one fuzz_core "$seconds" "$dir/corpus"
 prose_seconds="${PROSE_FUZZ_SECONDS:-$(( seconds / 3 > 0 ? seconds / 3 : 1 ))}"
 fuzz_one fuzz_prose "$prose_seconds" "$dir/prose_corpus"
+wide_seconds="${WIDE_FUZZ_SECONDS:-$(( seconds / 6 > 0 ? seconds / 6 : 1 ))}"
+fuzz_one fuzz_wide "$wide_seconds" "$dir/wide_corpus"
 
-# The program's engine beside the core's harness: pieces and threads against
-# one thread, and counts against the library (fuzz/fuzz_program.cpp), a
-# shorter run of its own, in one process since each input starts threads.
+# The program's engine beside the core's harness: pieces against one piece,
+# on the printer's thread for most inputs and on three threads for some, and
+# counts against the library (fuzz/fuzz_program.cpp), a shorter run of its
+# own, in one process since some inputs start threads.
 program_seconds="${FUZZ_PROGRAM_SECONDS:-30}"
 mkdir -p "$dir/program_corpus"
 program_log="$dir/fuzz_program.log"

@@ -78,7 +78,7 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
             slot.ends.clear();
             done = slot.done;
             if (done) {
-                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
+                totals = {slot.count, slot.bytes, std::move(slot.error), slot.latin1, slot.binary};
                 reset(slot);
             }
         }
@@ -149,7 +149,7 @@ bool Engine::print_here(std::size_t k, const Write& write, PieceTotals& totals) 
     {
         std::lock_guard lock(slot.mutex);
         slot.direct = nullptr;
-        totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
+        totals = {slot.count, slot.bytes, std::move(slot.error), slot.latin1, slot.binary};
         reset(slot);
     }
     if (direct_failed_) return false;
@@ -186,7 +186,7 @@ void Engine::reset(Slot& slot) {
     slot.piece = SIZE_MAX;
     slot.count = slot.bytes = 0;
     slot.error.clear();
-    slot.utf16 = slot.binary = slot.done = false;
+    slot.latin1 = slot.binary = slot.done = false;
 }
 
 

@@ -25,7 +25,7 @@ struct PieceTotals {
     std::uint64_t count = 0;  // phrases found
     std::uint64_t bytes = 0;  // bytes read
     std::string error;  // "PATH: reason", or empty
-    bool utf16 = false;  // the input is UTF-16 text, not read
+    bool latin1 = false;  // the input's start looks like Latin-1 read as UTF-8
     bool binary = false;  // found under -r and looks binary: left out, silently
 };
 
@@ -80,7 +80,7 @@ private:
     void process(std::size_t k, std::string& buffer);
     template <class Scan>
     void scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
-                    std::uint64_t& bytes, std::string& error, bool& utf16);
+                    std::uint64_t& bytes, std::string& error, bool& latin1);
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;
@@ -134,7 +134,7 @@ struct Engine::Slot {
     std::uint64_t count = 0;
     std::uint64_t bytes = 0;
     std::string error;
-    bool utf16 = false;
+    bool latin1 = false;
     bool binary = false;
     bool done = false;
     // Set while the printer reads the piece itself: output is written as it

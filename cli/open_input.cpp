@@ -15,6 +15,10 @@
 namespace tempiro::cli {
 namespace {
 
+// Files from this size on are mapped rather than read: for them the copy
+// costs more than setting up the mapping and its page faults.
+constexpr std::uint64_t map_least = std::uint64_t{4} << 20;
+
 std::string reason(int error) { return std::generic_category().message(error); }
 
 }  // namespace
@@ -69,9 +73,29 @@ void OpenInput::open_now(const Input& input) {
         error_ = input.path + ": the file shrank while it was read";
         return;
     }
+    // A large file is mapped (at its size as listed: the last piece reads on
+    // should it have grown), unless it is smaller now.
+    if (size_ >= map_least) {
+        std::error_code error;
+        std::uint64_t now = 0;
+        if (platform::size_of(descriptor_, now, error) && now < size_) {
+            error_ = input.path + ": the file shrank while it was read";
+            return;
+        }
+        mapped_ = platform::map_file(descriptor_, size_);
+        path_ = input.path;
+    }
     const std::string_view probe = std::string_view(head_).substr(0, binary_probe);
     binary_ = input.probe_binary && probe.find('\0') != std::string_view::npos;
     utf16_ = starts_utf16(head_.data(), head_.size());
+}
+
+void OpenInput::prepare(PieceReader& reader, std::uint64_t begin) const {
+    if (begin == 0 && descriptor_ >= 0 && !mapped_ && (whole_ || !head_.empty())) reader.start_with(head_, whole_);
+    if (mapped_) {
+        reader.use_mapping(mapped_, size_);
+        platform::reading_mapped(&path_);
+    }
 }
 
 void OpenInput::release() {
@@ -82,6 +106,8 @@ void OpenInput::release() {
 
 void OpenInput::close() noexcept {
     std::string().swap(head_);
+    if (!keep_mapping_) platform::unmap_file(mapped_, size_);
+    mapped_ = nullptr;
     if (!owned_ || descriptor_ < 0) return;
 #ifdef _WIN32
     _close(descriptor_);

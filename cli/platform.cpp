@@ -1,8 +1,10 @@
 #include "platform.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,16 +15,22 @@
 #endif
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cwchar>
 #else
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #endif
 
 namespace tempiro::cli::platform {
@@ -105,6 +113,22 @@ bool size_in_folder(int, const std::string&, const std::filesystem::path& native
     return !error;
 }
 
+bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+const char* map_file(int, std::uint64_t) { return nullptr; }
+
+void unmap_file(const char*, std::uint64_t) {}
+
+void reading_mapped(const std::string*) {}
+
 #else
 
 void prepare_standard_streams() {}
@@ -147,6 +171,50 @@ bool size_in_folder(int folder, const std::string& name, const std::filesystem::
     return true;
 }
 
+bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+namespace {
+
+thread_local const std::string* mapped_path = nullptr;
+
+void on_bus_error(int) {
+    // Only calls that may be made in a signal handler.
+    const auto say = [](const char* text, std::size_t size) { (void)!::write(2, text, size); };
+    const char head[] = "tempiro: ", tail[] = ": the file shrank while it was read\n";
+    say(head, sizeof head - 1);
+    if (mapped_path) say(mapped_path->data(), mapped_path->size());
+    say(tail, sizeof tail - 1);
+    ::_exit(2);
+}
+
+}  // namespace
+
+const char* map_file(int descriptor, std::uint64_t size) {
+    static const bool guarded = [] {
+        struct sigaction action {};
+        action.sa_handler = on_bus_error;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, nullptr) == 0;
+    }();
+    if (!guarded || size == 0 || size > SIZE_MAX) return nullptr;
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, descriptor, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+}
+
+void unmap_file(const char* data, std::uint64_t size) {
+    if (data) ::munmap(const_cast<char*>(data), static_cast<std::size_t>(size));
+}
+
+void reading_mapped(const std::string* path) { mapped_path = path; }
+
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(utf8); }
 
 std::string utf8_name(const std::filesystem::path& path) { return path.native(); }
@@ -154,5 +222,44 @@ std::string utf8_name(const std::filesystem::path& path) { return path.native();
 #endif
 
 std::string describe(const std::error_code& error) { return error.default_error_condition().message(); }
+
+bool is_terminal(int descriptor) {
+#ifdef _WIN32
+    return _isatty(descriptor) != 0;
+#else
+    return ::isatty(descriptor) != 0;
+#endif
+}
+
+bool same_terminal_for_output_and_errors() {
+#ifdef _WIN32
+    return true;  // no inode to tell two consoles apart
+#else
+    struct stat out{}, err{};
+    if (::fstat(1, &out) != 0 || ::fstat(2, &err) != 0) return true;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino && out.st_rdev == err.st_rdev;
+#endif
+}
+
+long long write_some(int descriptor, const char* data, std::size_t size) {
+#ifdef _WIN32
+    return _write(descriptor, data, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
+#else
+    return ::write(descriptor, data, size);
+#endif
+}
+
+LocalDate local_date() {
+    // Read once, before any thread starts, but through the reentrant forms
+    // all the same.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)};
+}
 
 }  // namespace tempiro::cli::platform

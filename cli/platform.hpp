@@ -1,8 +1,9 @@
-// What differs between systems, in one place: the command line, file names
-// and the standard streams. Everything else in the program speaks UTF-8
-// names and byte descriptors.
+// What differs between systems, in one place: the command line, file names,
+// the standard streams, writing and the local date. Everything else in the
+// program speaks UTF-8 names and byte descriptors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,25 @@ namespace tempiro::cli::platform {
 // Sets standard output and standard error to pass bytes through unchanged (no
 // line-end translation where the C library would make one).
 void prepare_standard_streams();
+
+// Whether the descriptor is a terminal.
+bool is_terminal(int descriptor);
+
+// Whether standard output and standard error are the same terminal, as far
+// as the system tells (where it cannot, they are taken to be).
+bool same_terminal_for_output_and_errors();
+
+// One write of at most `size` bytes to the descriptor: the count written, or
+// -1 with errno set.
+long long write_some(int descriptor, const char* data, std::size_t size);
+
+// Today's date on the local clock, as year, month (1 to 12) and day.
+struct LocalDate {
+    int year;
+    unsigned month;
+    unsigned day;
+};
+LocalDate local_date();
 
 // The command line's arguments after the program name, as UTF-8.
 std::vector<std::string> arguments(int argc, char** argv);
@@ -35,6 +55,19 @@ int open_in_folder(int folder, const std::string& name, const std::string& path)
 // is none; false with `error` set when it cannot be read.
 bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,
                     std::uint64_t& size, std::error_code& error);
+
+// The size of an open file now.
+bool size_of(int descriptor, std::uint64_t& size, std::error_code& error);
+
+// A regular file's first `size` bytes mapped for reading, or nullptr where
+// the system cannot map it (it is read then).
+const char* map_file(int descriptor, std::uint64_t size);
+void unmap_file(const char* data, std::uint64_t size);
+// The path of the mapped file this thread reads, for the one message a
+// mapped file cut short under the program gives (the system stops a read
+// of a page past its new end): "PATH: the file shrank while it was read",
+// and the exit status 2.
+void reading_mapped(const std::string* path);
 
 // The text for a failure of the file system: the portable (POSIX) text
 // where the system's error has one, so that messages read the same on every

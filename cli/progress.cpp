@@ -2,18 +2,7 @@
 
 #include <cstdio>
 
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#define tempiro_isatty _isatty
-#define tempiro_fstat _fstat64
-using tempiro_stat_t = struct _stat64;
-#else
-#include <unistd.h>
-#define tempiro_isatty isatty
-#define tempiro_fstat fstat
-using tempiro_stat_t = struct stat;
-#endif
+#include "platform.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -21,15 +10,8 @@ namespace {
 // Standard error is a terminal, and standard output is not that same
 // terminal: the line would be cut into the results there.
 bool stderr_free_for_progress() {
-    if (tempiro_isatty(2) == 0) return false;
-    if (tempiro_isatty(1) == 0) return true;
-    tempiro_stat_t out{}, err{};
-    if (tempiro_fstat(1, &out) != 0 || tempiro_fstat(2, &err) != 0) return false;
-#ifdef _WIN32
-    return false;  // no inode to tell two consoles apart
-#else
-    return out.st_dev != err.st_dev || out.st_ino != err.st_ino || out.st_rdev != err.st_rdev;
-#endif
+    if (!platform::is_terminal(2)) return false;
+    return !platform::is_terminal(1) || !platform::same_terminal_for_output_and_errors();
 }
 
 }  // namespace

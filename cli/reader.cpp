@@ -15,14 +15,14 @@ namespace tempiro::cli {
 namespace {
 
 // The index of the first byte in [from, to) after which a cut may be made, or `to`.
-std::size_t first_cut(const std::string& data, std::size_t from, std::size_t to) {
+std::size_t first_cut(const char* data, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
         if (cuts_after(data[i])) return i;
     return to;
 }
 
 // The index of the last such byte in [from, to), or `to`.
-std::size_t last_cut(const std::string& data, std::size_t from, std::size_t to) {
+std::size_t last_cut(const char* data, std::size_t from, std::size_t to) {
     for (std::size_t i = to; i > from; --i)
         if (cuts_after(data[i - 1])) return i - 1;
     return to;
@@ -32,7 +32,7 @@ std::size_t last_cut(const std::string& data, std::size_t from, std::size_t to) 
 // of the last byte there after which a cut may be made, or `to`: texts end
 // with their lines where lines are of a common length, for the scans that
 // read a line as a whole.
-std::size_t last_line_end(const std::string& data, std::size_t from, std::size_t to) {
+std::size_t last_line_end(const char* data, std::size_t from, std::size_t to) {
     constexpr std::size_t look = 4096;
     const std::size_t floor = to - from > look ? to - look : from;
     for (std::size_t i = to; i > floor; --i)
@@ -130,13 +130,92 @@ bool PieceReader::hand(std::size_t count, std::string_view& text) {
     return count > 0;
 }
 
+void PieceReader::use_mapping(const char* data, std::uint64_t size) {
+    map_ = data;
+    map_size_ = size;
+}
+
+// The same texts as the reads below give, taken from the mapping of the
+// file as it was when opened; a last piece whose file has grown since goes
+// on reading from the mapping's end.
+bool PieceReader::next_mapped(std::string_view& text) {
+    const auto cut_from = [&](std::uint64_t from) {  // the first cut at or after `from`
+        if (from == 0) return std::uint64_t{0};
+        const std::uint64_t i = first_cut(map_, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(map_size_));
+        return i < map_size_ ? i + 1 : map_size_;
+    };
+    if (!map_started_) {
+        map_started_ = true;
+        const std::uint64_t begin = started_ ? base_ : base_ + 1;  // base_ is begin - 1 until started
+        started_ = true;
+        base_ = cut_from(std::min(begin, map_size_));
+        own_end_ = end_ == UINT64_MAX ? map_size_ : cut_from(std::min(end_, map_size_));
+        if (end_ != UINT64_MAX && base_ >= end_) finished_ = true;  // the piece owns no text
+    }
+    if (finished_ || base_ >= own_end_) {
+        if (!finished_ && end_ == UINT64_MAX && !ended_) {
+            // The file's end as mapped: has it grown since?
+            char probe;
+            long long got;
+            do got = read_(descriptor_, true, map_size_, &probe, 1);
+            while (got < 0 && errno == EINTR);
+            if (got < 0) error_ = errno;
+            if (got > 0) {
+                map_ = nullptr;  // read on from here
+                filled_ = 0;
+                return next(text);
+            }
+        }
+        finished_ = true;
+        return false;
+    }
+    const std::size_t from = static_cast<std::size_t>(base_), to = static_cast<std::size_t>(own_end_);
+    std::size_t stop = to;
+    if (to - from > read_size) {
+        // As the reads: up to a line's end in the first read's worth, else
+        // a cut in the next, else a part of the stretch with no cut.
+        const std::size_t cut = last_line_end(map_, from, from + read_size);
+        const std::size_t most = std::min(from + 2 * read_size, to);
+        const std::size_t later = first_cut(map_, from + read_size, most);
+        stop = cut < from + read_size ? cut + 1 : later < most ? later + 1 : most;
+    }
+    if (stop == to && end_ == UINT64_MAX && to == map_size_ && !cuts_after(map_[to - 1])) {
+        // The tail after the last cut is whole only if the file ends there.
+        char probe;
+        long long got;
+        do got = read_(descriptor_, true, map_size_, &probe, 1);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            error_ = errno;
+            finished_ = true;
+            return false;
+        }
+        if (got > 0) {
+            // Grown: the tail is held in the buffer and the reads go on.
+            const std::size_t tail = to - from;
+            if (buffer_.size() < tail + read_size) buffer_.resize(tail + read_size);
+            std::memcpy(buffer_.data(), map_ + from, tail);
+            filled_ = tail;
+            searched_ = 0;
+            map_ = nullptr;
+            return next(text);
+        }
+        ended_ = true;
+    }
+    text = std::string_view(map_ + from, stop - from);
+    offset_ = base_;
+    base_ = stop;
+    return true;
+}
+
 bool PieceReader::next(std::string_view& text) {
+    if (map_) return next_mapped(text);
     if (handed_) drop(handed_), handed_ = 0;
     while (!finished_) {
         if (!started_) {
             // Up to the first cut at or after the piece's begin, which is
             // buffer_[0] + 1 when a cut may be made right there.
-            const std::size_t cut = first_cut(buffer_, searched_, filled_);
+            const std::size_t cut = first_cut(buffer_.data(), searched_, filled_);
             if (cut < filled_) {
                 drop(cut + 1);
                 started_ = true;
@@ -153,7 +232,7 @@ bool PieceReader::next(std::string_view& text) {
             // The piece ends at the first cut at or after its end.
             if (end_ != UINT64_MAX && base_ + filled_ >= end_) {
                 const std::size_t from = std::max(searched_, static_cast<std::size_t>(end_ - 1 - base_));
-                const std::size_t cut = first_cut(buffer_, from, filled_);
+                const std::size_t cut = first_cut(buffer_.data(), from, filled_);
                 if (cut < filled_) {
                     finished_ = true;
                     return hand(cut + 1, text);
@@ -163,7 +242,7 @@ bool PieceReader::next(std::string_view& text) {
                 finished_ = true;
                 return hand(filled_, text);
             }
-            const std::size_t cut = last_line_end(buffer_, searched_, filled_);
+            const std::size_t cut = last_line_end(buffer_.data(), searched_, filled_);
             if (cut < filled_) return hand(cut + 1, text);
             // A stretch with no cut is handed a part at a time: the stream
             // scanner settles it.

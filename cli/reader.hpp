@@ -58,6 +58,11 @@ public:
     // they were the whole input.
     void start_with(std::string_view head, bool whole);
 
+    // For a regular file mapped whole as it was when opened (`size` bytes
+    // from its start): the texts are taken from the mapping rather than
+    // copied by reads.
+    void use_mapping(const char* data, std::uint64_t size);
+
     // The next text: whole stretches between cuts, or a part of a stretch
     // with no cut once two reads hold none; false at the end of the piece or
     // after an error. The text lasts until the next call.
@@ -69,6 +74,7 @@ public:
 
 private:
     bool fill();
+    bool next_mapped(std::string_view& text);
     void drop(std::size_t count);
     bool hand(std::size_t count, std::string_view& text);
 
@@ -88,6 +94,10 @@ private:
     bool finished_ = false;
     int error_ = 0;
     bool shrank_ = false;
+    const char* map_ = nullptr;
+    std::uint64_t map_size_ = 0;
+    std::uint64_t own_end_ = 0;  // mapped: the end of the piece's text
+    bool map_started_ = false;
 };
 
 }  // namespace tempiro::cli

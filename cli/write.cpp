@@ -4,11 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -18,12 +14,7 @@ constexpr std::size_t buffer_limit = std::size_t{64} << 10;
 // The whole text to descriptor 1; errno is kept on failure.
 bool write_all(std::string_view text) {
     while (!text.empty()) {
-#ifdef _WIN32
-        const unsigned size = text.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(text.size());
-        const int wrote = _write(1, text.data(), size);
-#else
-        const ssize_t wrote = ::write(1, text.data(), text.size());
-#endif
+        const long long wrote = platform::write_some(1, text.data(), text.size());
         if (wrote < 0) {
             if (errno == EINTR) continue;
             return false;

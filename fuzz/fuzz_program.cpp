@@ -1,9 +1,10 @@
 // libFuzzer harness for the command-line program's engine, driven in
 // process. The input, repeated until it spans several of the smallest
-// pieces, is written to a file; the run on one thread with one piece must
-// print, byte for byte, what runs on several threads with the smallest
-// pieces print, for lines, JSON and counts; and the count must be that of
-// the library's scan of the text with each broken sequence replaced.
+// pieces, is written to a file; the run with one piece must print, byte for
+// byte, what the run with the smallest pieces prints (on the printer's
+// thread alone for most inputs, on three threads for some), for lines, JSON
+// and counts; and the count must be that of the library's scan of the text
+// with each broken sequence replaced.
 #include <unistd.h>
 
 #include <cstddef>
@@ -58,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string text;
-    // The first byte picks how many copies: from one piece to several.
-    const std::size_t copies = 1 + (static_cast<unsigned char>(bytes[0]) % 4) * (4 * tempiro::cli::min_piece_size) / size;
+    // The first byte picks how many copies: from one piece to four or five
+    // of the smallest, enough for a piece with others on both sides.
+    const std::size_t copies =
+        1 + (static_cast<unsigned char>(bytes[0]) % 4) * (tempiro::cli::min_piece_size * 3 / 2) / size;
     for (std::size_t i = 0; i < copies; ++i) text += bytes;
     const std::string path = path_for_this_process();
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -71,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // stretch, and the exact one; case folded on the first byte's say.
     base.ignore_case = (static_cast<unsigned char>(bytes[0]) & 0x80) != 0;
     static constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+    // Most inputs have their pieces read by the printer alone, in this
+    // thread: the pieces, their context and the chain of places are the
+    // same code, without a thread to start and join. One in eight, by its
+    // last byte, has them read by three threads.
+    const unsigned jobs = static_cast<unsigned char>(bytes[size - 1]) % 8 == 0 ? 3 : 1;
     for (const bool every_position : {false, true}) {
         for (int mode = 0; mode < 3; ++mode) {
             tempiro::cli::Options options = base;
@@ -80,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int one_status = 0, many_status = 0;
             const std::string one = run(options, 1, std::size_t{1} << 30, one_status);
             const std::size_t piece = tempiro::cli::min_piece_size + static_cast<unsigned char>(bytes[0]) % 7;
-            const std::string many = run(options, 3, piece, many_status);
+            const std::string many = run(options, jobs, piece, many_status);
             if (one != many || one_status != many_status) fail("the outputs differ", one, many);
             if (mode != 2) continue;
             // One input: the count alone, that of the library's scan of the whole text.

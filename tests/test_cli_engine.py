@@ -56,9 +56,11 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     # finds no cut before its end, and the first reads it all.
     raw = b"hoje" + b"a" * (40 * MIN_PIECE) + b" amanh\xc3\xa3"
     path = write(tmp_path, "one.txt", raw)
-    for args in (["-c"], ["--json"]):
-        results = {run(*args, *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout for jobs in (1, 8)}
-        assert len(results) == 1
+    start = len(raw) - len(" amanhã".encode()) + 1
+    for jobs in (1, 8):
+        assert run("-c", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout == b"1\n"
+        objects = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, path).stdout)
+        assert [(o["text"], o["start"], o["line"], o["column"]) for o in objects] == [("amanhã", start, 1, start + 1)]
     assert run("--every-position", "-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
     assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
@@ -81,6 +83,19 @@ def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     assert process.returncode == 2
     assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
     assert out == b""
+
+
+def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):
+    # Large enough to be mapped rather than read; its output waits on a
+    # full pipe while the file is cut, and the reading then finds it short.
+    path = write(tmp_path, "big.txt", b"hoje\n" * (2 << 20))
+    process = subprocess.Popen([PROGRAM, "-j1", *TODAY, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert process.stdout.read(4096)
+    os.truncate(path, 0)
+    out, err = process.communicate(timeout=60)
+    assert process.returncode == 2
+    assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
+    assert len(out) < (2 << 20) * len(b"1:1: hoje 2024-05-15\n")  # not the whole file's
 
 
 @pytest.mark.skipif(sys.platform == "win32", reason="a directory cannot be standard input")
@@ -158,15 +173,21 @@ def test_a_terminal_sees_each_line_as_it_comes():
         os.close(follower)
 
 
-@pytest.mark.parametrize("bom", [b"\xff\xfe", b"\xfe\xff"])
-def test_utf16_text_is_named_and_not_read(tmp_path, bom):
-    utf16 = write(tmp_path, "u16.txt", bom + "hoje".encode("utf-16-le"))
+@pytest.mark.parametrize("codec", ["utf-16-le", "utf-16-be"])
+def test_utf16_text_is_read_from_its_byte_order_mark(tmp_path, codec):
+    text = "nada\n" * 3000 + "Até amanhã, e 😀 hoje\n"
+    data = "\ufeff".encode(codec) + text.encode(codec)
+    utf16 = write(tmp_path, "u16.txt", data)
     plain = write(tmp_path, "plain.txt", "hoje")
     result = run("-c", utf16, plain)
-    assert (result.returncode, result.stdout) == (0, f"{plain}:1\n".encode())
-    assert result.stderr == f"tempiro: {utf16}: UTF-16 text is not read\n".encode()
-    from_stdin = run("-c", stdin=bom + b"h\x00")
-    assert (from_stdin.stdout, from_stdin.stderr) == (b"", b"tempiro: -: UTF-16 text is not read\n")
+    assert (result.returncode, result.stdout, result.stderr) == (0, f"{utf16}:2\n{plain}:1\n".encode(), b"")
+    # Split in pieces, read whole all the same; the offsets are the file's own.
+    for jobs in (1, 4):
+        objects = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, utf16).stdout)
+        assert [(o["line"], o["column"], o["text"]) for o in objects] == [(3001, 5, "amanhã"), (3001, 17, "hoje")]
+        assert [data[o["start"]:o["end"]].decode(codec) for o in objects] == ["amanhã", "hoje"]
+    from_stdin = run("-c", stdin=data)
+    assert (from_stdin.stdout, from_stdin.stderr) == (b"2\n", b"")
 
 
 def sanitized(program):
@@ -306,7 +327,10 @@ def test_files_with_and_without_phrases(tmp_path):
     assert (listed.returncode, listed.stdout) == (0, f"{a}\n{c}\n".encode())
     unlisted = run("-L", a, b, c)
     assert (unlisted.returncode, unlisted.stdout) == (0, f"{b}\n".encode())
-    assert run("-L", a, c).returncode == 1
+    # As grep's: the status tells whether a phrase was found, whatever -L listed.
+    nothing_listed = run("-L", a, c)
+    assert (nothing_listed.returncode, nothing_listed.stdout) == (0, b"")
+    assert run("-L", b).returncode == 1
     assert run("-l", "-Z", a, b).stdout == f"{a}\0".encode()
 
 

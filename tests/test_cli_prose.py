@@ -54,7 +54,15 @@ def texts(data, *args):
 ])
 def test_prose_reading(text, kept):
     assert texts(text) == kept
-    assert texts(text, "-w") == kept  # -w is the default, accepted
+
+
+def test_whole_words_is_what_the_prose_scan_reads_anyway():
+    # The exact scan finds phrases inside words, which -w drops; the prose
+    # scan reads whole words only, with -w or without.
+    text = "amanhãzinho, hojeé e xhoje; hoje não"
+    assert texts(text, "--every-position") == ["amanhã", "hoje", "hoje", "hoje"]
+    assert texts(text, "--every-position", "-w") == ["hoje"]
+    assert texts(text, "-w") == texts(text) == ["hoje"]
 
 
 def test_ignore_case_folds_every_capital():

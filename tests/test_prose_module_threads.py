@@ -50,3 +50,17 @@ def test_lock_released_while_scanning():
     finally:
         sys.setswitchinterval(old)
     assert spins > 10000, spins
+
+
+def test_the_collector_is_left_as_it_was():
+    import gc
+
+    assert gc.isenabled()
+    prose.findall_many(texts(100), **LIB)
+    assert gc.isenabled()
+    gc.disable()
+    try:
+        prose.findall_many(texts(100), **LIB)
+        assert not gc.isenabled()
+    finally:
+        gc.enable()

@@ -10,6 +10,7 @@
 //
 //     piece_reader [texts] [seed]
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,12 +56,15 @@ std::uint64_t first_cut(std::string_view text, std::uint64_t from) {
     return from;
 }
 
-void check_file(int fd, std::string_view text, std::uint64_t piece) {
+// With `mapped`, the reader takes its texts from a mapping of the file
+// rather than reading it.
+void check_file(int fd, std::string_view text, std::uint64_t piece, const char* mapped = nullptr) {
     std::string joined, buffer;
     for (std::uint64_t begin = 0; begin < text.size() || begin == 0; begin += piece) {
         const bool last = text.size() - begin <= piece;
         const std::uint64_t end = last ? UINT64_MAX : begin + piece;
         PieceReader reader(fd, true, text.size(), begin, end, buffer);
+        if (mapped) reader.use_mapping(mapped, text.size());
         std::string_view got;
         const std::uint64_t own_begin = first_cut(text, begin);
         const std::uint64_t own_end = last ? text.size() : first_cut(text, end);
@@ -236,8 +240,27 @@ int main(int argc, char** argv) {
         const std::string text = random_text(rng, size);
         if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
             return 2;
+        void* mapped = text.empty() ? MAP_FAILED : mmap(nullptr, text.size(), PROT_READ, MAP_SHARED, fd, 0);
         for (std::uint64_t piece : {1, 2, 3, 7, 64, 4096, 100000})
-            if (size < 5000 ? size > piece / 2 || piece < 4096 : piece >= 4096) check_file(fd, text, piece);
+            if (size < 5000 ? size > piece / 2 || piece < 4096 : piece >= 4096) {
+                check_file(fd, text, piece);
+                if (mapped != MAP_FAILED) check_file(fd, text, piece, static_cast<const char*>(mapped));
+            }
+        if (mapped != MAP_FAILED) {
+            // A file that grew after it was mapped is read on past the mapping.
+            const std::string more = random_text(rng, 5000);
+            if (pwrite(fd, more.data(), more.size(), static_cast<off_t>(text.size())) != static_cast<ssize_t>(more.size()))
+                return 2;
+            std::string joined, buffer;
+            PieceReader reader(fd, true, text.size(), 0, UINT64_MAX, buffer);
+            reader.use_mapping(static_cast<const char*>(mapped), text.size());
+            std::string_view got;
+            while (reader.next(got)) joined += got;
+            check(joined == text + more && reader.error() == 0, "a mapped file that grew is read to its end",
+                  text.size(), 0);
+            munmap(mapped, text.size());
+            if (ftruncate(fd, static_cast<off_t>(text.size())) != 0) return 2;
+        }
         check_stream(text);
         if (t % 4 == 0) check_faults(text);
         // The same file announced larger than it is: cut short.

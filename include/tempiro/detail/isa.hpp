@@ -3,8 +3,8 @@
 // features, which processor, which byte order) and for the one choice that
 // every vectorised path of the library and the program follows: the search
 // for stops, count_byte, the character count and the prose scan's copy end.
-// The Python module's UTF-8 encoder follows it for its SSSE3 version only:
-// the blocks it falls back on (ascii::Fast) use the baseline's instructions
+// The Python module's UTF-8 encoder follows it for its SSSE3 and AVX-512
+// versions only: the blocks it falls back on (ascii::Fast) use the baseline's instructions
 // (SSE2, NEON), chosen when compiling, and a build that defines
 // TEMPIRO_PORTABLE_ASCII has the portable blocks alone.
 //
@@ -118,6 +118,9 @@ public:
     // The version for the chosen instruction set, else for the best one
     // below it that has a version.
     F allowed() const noexcept {
+        // Made first, so that a bad TEMPIRO_SEARCH is reported even where
+        // the portable version is the only one (as on s390x).
+        (void)chosen_isa();
         // Upwards in the enumeration is upwards in what is needed, and
         // isa_allowed keeps neon and the x86 sets apart.
         for (std::size_t i = isa_count; i-- > 1;) {

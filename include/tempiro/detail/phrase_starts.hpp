@@ -102,7 +102,9 @@ public:
     static constexpr std::size_t word_bytes = word_positions + depth - 1;
 
     // The coarse test's bucket bits, by nibble (vector byte lookups): a byte
-    // passes a bucket at offset k when both of its nibbles do.
+    // passes a bucket at offset k when both of its nibbles do. At offset 0
+    // the high nibbles from 8 on pass none, as every literal begins with an
+    // ASCII byte; the vector searches rely on it (see vector_kernel.hpp).
     std::array<std::array<std::uint8_t, 16>, depth> by_low_nibble{};
     std::array<std::array<std::uint8_t, 16>, depth> by_high_nibble{};
     // The same bits for eight positions at once, by the value of byte j of

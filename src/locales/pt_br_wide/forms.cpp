@@ -120,7 +120,7 @@ bool Forms::case_ok(std::size_t k, bool proper) const noexcept {
 
 bool Forms::is(std::size_t k, std::string_view folded) const noexcept {
     const Token& t = tok(k);
-    return t.text == folded && case_ok(k);
+    return t.is(folded) && case_ok(k);
 }
 
 namespace {
@@ -128,7 +128,7 @@ namespace {
 template <class T, std::size_t N>
 const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], bool typed) noexcept {
     for (const auto& e : table)
-        if (e.text == word && (typed || !e.typed)) return &e;
+        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
     return nullptr;
 }
 
@@ -317,7 +317,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     const auto* abbreviation = lookup(tok(j).text, v::month_abbreviations, true);
     if ((full || abbreviation) && tok(j).word && case_ok(j, true) && (de || full)) {
         std::size_t after = j + 1;
-        const bool period = tok(after).punct('.') && !tok(after).spaced;
+        const bool period = !full && tok(after).punct('.') && !tok(after).spaced;
         if (period) ++after;
         std::size_t y = after;
         if (tok(y).punct(',')) ++y;
@@ -360,6 +360,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     if (dia && month < 0) {
         // «dia 15»: not «dia 1 de cada mês» nor «dia 2 horas».
         if (tok(end).word && !among(tok(end).text, v::clause_words)) return 0;
+        if (is(end, "de") && is(end + 1, "cada")) return 0;  // «dia 1º de cada mês»: every month
     }
     out.kind = WideKind::Date;
     out.set("day", day);
@@ -374,6 +375,8 @@ std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
     const auto* m = lookup(tok(k).text, v::months, options_.typed_spellings);
     if (!m || !tok(k).word || !case_ok(k, true)) return 0;
     std::size_t end = k + 1;
+    // A month after «25 de» belongs to a date (one a rule may have dropped).
+    if (k >= 2 && is(k - 1, "de") && tok(k - 2).digits) return 0;
     out.kind = WideKind::Month;
     out.set("month", m->value);
     if ((is(end, "de") || (tok(end).punct('/') && !tok(end).spaced)) && tok(end + 1).digits &&
@@ -452,9 +455,14 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
     } else {
         return 0;
     }
-    // «horas», «hora», «h» after the number.
-    if (!told && (is(end, "horas") || is(end, "hora") || is(end, "hrs") || is(end, "h") || is(end, "hs")))
-        ++end, told = true;
+    // «horas», «hora», «h» after the number; «3 horas» without «às» is a
+    // duration («volto em 3 horas»), unless «da tarde» follows.
+    bool hours_word = false;
+    if (!told && (is(end, "horas") || is(end, "hora") || is(end, "hrs") || is(end, "h") || is(end, "hs"))) {
+        ++end;
+        hours_word = true;
+        told = lead;
+    }
     // «e vinte», «e meia», «e 15» with a lead.
     if ((lead || told) && minute < 0 && is(end, "e")) {
         if (is(end + 1, "meia")) minute = 30, end += 2, told = true;
@@ -481,7 +489,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
         told = true;
     }
     if (!told && !lead) return 0;
-    if (!told) {
+    if (!told && !hours_word) {
         // A bare count after «às»: not «às 4 pessoas», not a word count alone.
         if (!t.digits && !end_of_range) return 0;
         const Token& next = tok(end);
@@ -776,7 +784,7 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
         bool ok = true;
         for (const std::string_view w : n.words) {
             if (w.empty()) break;
-            if (tok(i).text != w || !case_ok(i, true)) {
+            if (!tok(i).is(w) || !case_ok(i, true)) {
                 ok = false;
                 break;
             }
@@ -1031,6 +1039,8 @@ std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
         if (!plural) return 0;
     }
     if (!plural && !(is(k, "toda") || is(k, "todo"))) return 0;
+    // «quartas de final», «oitavas de final»: rounds of a cup.
+    if (plural && is(end, "de") && is(end + 1, "final")) return 0;
     // A plural alone: «segundas» and «quartas» are also ordinals («quartas de
     // final»), so these need their «-feiras» or a word before.
     if (i == k && weekday <= 3 && !tok(k).text.ends_with("feiras") && !is(end - 1, "feiras")) return 0;

@@ -3,6 +3,23 @@
 #include "../../prose/words.hpp"
 
 namespace tempiro::wide {
+namespace {
+
+// Whether the hyphen at j joins the word that began at i to the next one.
+bool joins(std::string_view text, std::size_t i, std::size_t j) noexcept {
+    const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    if (digit(j - 1) && digit(j + 1)) return digit(i);
+    static constexpr std::string_view second[] = {"feira", "feiras", "dia", "noite", "novo"};
+    for (const std::string_view w : second) {
+        if (text.size() - (j + 1) < w.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < w.size() && same; ++k) same = (text[j + 1 + k] | 0x20) == w[k];
+        if (same && !prose::word_char_at(text, j + 1 + w.size())) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::vector<Token> tokenize(std::string_view text, std::string& folded) {
     folded.assign(text.size(), '\0');
@@ -26,11 +43,13 @@ std::vector<Token> tokenize(std::string_view text, std::string& folded) {
         if (first.valid && prose::is_word_char(first.code)) {
             std::size_t j = i;
             bool digits = true;
-            for (;;) {
+            while (j < text.size()) {
                 const prose::Char ch = prose::char_at(text, j);
                 if (!ch.valid || !prose::is_word_char(ch.code)) {
-                    // A hyphen between two letters or digits joins them.
-                    if (j < text.size() && text[j] == '-' && j > i && prose::word_char_at(text, j + 1)) {
+                    // A hyphen joins the words of a compound the grammar
+                    // reads whole («segunda-feira», «meio-dia», «meia-noite»,
+                    // «ano-novo») and the numbers of «2024-05-15».
+                    if (j < text.size() && text[j] == '-' && j > i && joins(text, i, j)) {
                         digits = false;
                         ++j;
                         continue;

@@ -1,17 +1,79 @@
+#include "core_error.hpp"
 #include "many.hpp"
 
 #include "convert.hpp"
 #include "found.hpp"
 #include "functions.hpp"
 #include "params.hpp"
+#include "paused_collector.hpp"
+#include "utf8_choice.hpp"
 
 #include <atomic>
+#include <exception>
+#include <memory>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace tempiro::python::prose {
+namespace {
 
-std::optional<Texts> convert_texts(PyObject* texts) {
+// One thread's room for the UTF-8 of a text, reused from text to text.
+class Room {
+public:
+    char* get(std::size_t size) {
+        if (size > size_) {
+            data_.reset(new char[size]);
+            size_ = size;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+template <class Unit>
+std::optional<std::string_view> encode_units(const Source& s, Room& room) {
+    char* out = room.get(s.length * utf8::max_bytes<Unit> + utf8::slack);
+    const utf8::Encoded encoded =
+        utf8::encode_fastest(static_cast<const Unit*>(s.data), s.length, out);
+    if (encoded.surrogate != utf8::no_surrogate) return std::nullopt;
+    return std::string_view(out, static_cast<std::size_t>(encoded.end - out));
+}
+
+// The UTF-8 of a source: its own bytes when it is ASCII; nothing when it
+// holds a lone surrogate.
+std::optional<std::string_view> utf8_of(const Source& s, Room& room) {
+    if (s.ascii) return std::string_view(static_cast<const char*>(s.data), s.length);
+    switch (s.kind) {
+        case PyUnicode_1BYTE_KIND: return encode_units<Py_UCS1>(s, room);
+        case PyUnicode_2BYTE_KIND: return encode_units<Py_UCS2>(s, room);
+        default: return encode_units<Py_UCS4>(s, room);
+    }
+}
+
+void scan_one(const Source& s, const ScanOptions& options, Room& room, std::vector<Found>& out,
+              bool& surrogate) {
+    const std::optional<std::string_view> text = utf8_of(s, room);
+    if (!text) {
+        surrogate = true;
+        return;
+    }
+    std::vector<WidePhrase> found = scan_utf8(*text, options);
+    out.reserve(found.size());
+    Indices indices(*text, s.ascii);
+    for (WidePhrase& m : found) {
+        const Py_ssize_t start = indices.at(m.begin);
+        const Py_ssize_t end = indices.at(m.end);
+        out.push_back({std::move(m), start, end});
+    }
+}
+
+}  // namespace
+
+std::optional<Texts> gather_texts(PyObject* texts) {
     if (PyUnicode_Check(texts) || PyBytes_Check(texts)) {
         PyErr_Format(PyExc_TypeError, "texts must be an iterable of str, not a %.200s",
                      Py_TYPE(texts)->tp_name);
@@ -21,11 +83,10 @@ std::optional<Texts> convert_texts(PyObject* texts) {
     result.items = Ref::steal(PySequence_Fast(texts, "texts must be an iterable of str"));
     if (!result.items) return std::nullopt;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(result.items.get());
-    result.utf8.reserve(static_cast<std::size_t>(count));
+    result.sources.reserve(static_cast<std::size_t>(count));
     for (Py_ssize_t i = 0; i < count; ++i) {
         PyObject* item = PySequence_Fast_GET_ITEM(result.items.get(), i);
-        std::optional<StrText> text = utf8_text(item);
-        if (!text) {
+        if (!readable_str(item)) {
             if (PyErr_ExceptionMatches(PyExc_TypeError)) {
                 PyErr_Clear();
                 PyErr_Format(PyExc_TypeError, "texts[%zd] must be a str, not %.200s", i,
@@ -33,7 +94,9 @@ std::optional<Texts> convert_texts(PyObject* texts) {
             }
             return std::nullopt;
         }
-        result.utf8.push_back(std::move(*text));
+        result.sources.push_back({item, PyUnicode_DATA(item), static_cast<int>(PyUnicode_KIND(item)),
+                                  static_cast<std::size_t>(PyUnicode_GET_LENGTH(item)),
+                                  PyUnicode_IS_ASCII(item) != 0});
     }
     return result;
 }
@@ -58,41 +121,47 @@ std::optional<unsigned> read_threads(PyObject* threads) {
     return count;
 }
 
-std::optional<std::vector<std::vector<Match>>> scan_texts(const Texts& texts,
+std::optional<std::vector<std::vector<Found>>> scan_texts(const Texts& texts,
                                                           const ScanOptions& options,
                                                           unsigned threads) {
-    std::vector<std::vector<Match>> found;
+    const std::size_t count = texts.sources.size();
+    std::vector<std::vector<Found>> found;
+    std::unique_ptr<bool[]> surrogate;
     try {
-        found.resize(texts.utf8.size());
+        found.resize(count);
+        surrogate.reset(new bool[count == 0 ? 1 : count]());
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
         return std::nullopt;
     }
-    if (threads > found.size()) threads = found.empty() ? 1 : static_cast<unsigned>(found.size());
+    if (threads > count) threads = count == 0 ? 1 : static_cast<unsigned>(count);
     // Texts are taken a few at a time, so that threads share long and short
     // ones alike without contending for the counter on every text: batches
     // of up to 16, at least eight for each thread.
-    std::size_t batch = found.size() / (std::size_t{threads} * 8);
+    std::size_t batch = count / (std::size_t{threads} * 8);
     batch = batch < 1 ? 1 : batch > 16 ? 16 : batch;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
+    std::exception_ptr failure;  // the first, set by the thread that set failed
     const auto work = [&]() noexcept {
         try {
+            Room room;
             for (;;) {
                 const std::size_t first = next.fetch_add(batch, std::memory_order_relaxed);
-                if (first >= found.size() || failed.load(std::memory_order_relaxed)) return;
-                const std::size_t last = first + batch < found.size() ? first + batch : found.size();
+                if (first >= count || failed.load(std::memory_order_relaxed)) return;
+                const std::size_t last = first + batch < count ? first + batch : count;
                 for (std::size_t i = first; i < last; ++i) {
-                    found[i] = scan_utf8(texts.utf8[i].view(), options);
+                    scan_one(texts.sources[i], options, room, found[i], surrogate[i]);
                 }
             }
         } catch (...) {
-            failed = true;
+            if (!failed.exchange(true)) failure = std::current_exception();
         }
     };
     Py_BEGIN_ALLOW_THREADS
     std::vector<std::thread> workers;
     try {
+        workers.reserve(threads);
         for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
     } catch (...) {
         // Fewer threads than asked for: those started, and this one, do it all.
@@ -101,15 +170,67 @@ std::optional<std::vector<std::vector<Match>>> scan_texts(const Texts& texts,
     for (std::thread& worker : workers) worker.join();
     Py_END_ALLOW_THREADS
     if (failed) {
-        PyErr_NoMemory();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            raise_core_error(error);
+        } catch (...) {
+            PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
+        }
         return std::nullopt;
     }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (surrogate[i]) {
+            set_encode_error(texts.sources[i].str);
+            return std::nullopt;
+        }
+    }
     return found;
+}
+
+void append_utf8(const Source& s, Py_ssize_t start, Py_ssize_t end, std::string& out) {
+    const auto from = static_cast<std::size_t>(start), count = static_cast<std::size_t>(end - start);
+    if (s.ascii) {
+        out.append(static_cast<const char*>(s.data) + from, count);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + count * 4 + utf8::slack);
+    char* place = out.data() + at;
+    utf8::Encoded encoded{};
+    switch (s.kind) {
+        case PyUnicode_1BYTE_KIND:
+            encoded = utf8::encode_fastest(static_cast<const Py_UCS1*>(s.data) + from, count, place);
+            break;
+        case PyUnicode_2BYTE_KIND:
+            encoded = utf8::encode_fastest(static_cast<const Py_UCS2*>(s.data) + from, count, place);
+            break;
+        default:
+            encoded = utf8::encode_fastest(static_cast<const Py_UCS4*>(s.data) + from, count, place);
+            break;
+    }
+    out.resize(static_cast<std::size_t>(encoded.end - out.data()));
 }
 
 namespace {
 
 constexpr Parameter many_parameters[] = {{"texts", true}, {"threads"}, {"forms"}, {"ignore_case"}};
+
+PyObject* found_list(PyObject* str, const std::vector<Found>& found, bool wide) {
+    Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Found& f = found[i];
+        const Span span{f.start, f.end, static_cast<Py_ssize_t>(f.match.begin),
+                        static_cast<Py_ssize_t>(f.match.end)};
+        Ref phrase = Ref::steal(PyUnicode_Substring(str, span.start, span.end));
+        if (!phrase) return nullptr;
+        PyObject* item = new_match(phrase.get(), span, f.match, wide);
+        if (item == nullptr) return nullptr;
+        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);
+    }
+    return list.release();
+}
 
 }  // namespace
 
@@ -123,21 +244,21 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
         if (!read_options(values[2], values[3], options)) return nullptr;
         const std::optional<unsigned> threads = read_threads(values[1]);
         if (!threads) return nullptr;
-        std::optional<Texts> texts = convert_texts(values[0]);
+        const std::optional<Texts> texts = gather_texts(values[0]);
         if (!texts) return nullptr;
         const auto found = scan_texts(*texts, options, *threads);
         if (!found) return nullptr;
+        const PausedCollector paused;
         Ref lists = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found->size())));
         if (!lists) return nullptr;
         for (std::size_t i = 0; i < found->size(); ++i) {
-            PyObject* str = PySequence_Fast_GET_ITEM(texts->items.get(), static_cast<Py_ssize_t>(i));
-            PyObject* list = match_list(str, texts->utf8[i].view(), (*found)[i]);
+            PyObject* list = found_list(texts->sources[i].str, (*found)[i], options.forms == Forms::all);
             if (list == nullptr) return nullptr;
             PyList_SET_ITEM(lists.get(), static_cast<Py_ssize_t>(i), list);
         }
         return lists.release();
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 

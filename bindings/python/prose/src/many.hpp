@@ -1,33 +1,54 @@
-// Many texts at once: converted first, under the interpreter lock, then
-// scanned on threads with the lock released.
+// Many texts at once: checked under the interpreter lock, then encoded and
+// scanned on threads with the lock released. A str never changes and the
+// sequence holds a reference to each, so its characters can be read
+// without the lock.
 #pragma once
 
 #include "options.hpp"
 #include "ref.hpp"
-#include "str_text.hpp"
 
 #include <optional>
 #include <vector>
 
 namespace tempiro::python::prose {
 
-struct Texts {
-    Ref items;  // the sequence the texts came in, which keeps them alive
-    std::vector<StrText> utf8;
+// The characters of one str, as it stores them.
+struct Source {
+    PyObject* str;  // borrowed from the sequence
+    const void* data;
+    int kind;  // PyUnicode_1BYTE_KIND, 2 or 4
+    std::size_t length;
+    bool ascii;
 };
 
-// The UTF-8 of every str of the iterable `texts`; a TypeError names the first
-// item that is no str, a lone surrogate raises UnicodeEncodeError.
-std::optional<Texts> convert_texts(PyObject* texts);
+struct Texts {
+    Ref items;  // the sequence the texts came in, which keeps them alive
+    std::vector<Source> sources;
+};
+
+// A phrase with its indices in the str as well as its bytes in the UTF-8.
+struct Found {
+    WidePhrase match;
+    Py_ssize_t start, end;
+};
+
+// Every str of the iterable `texts`; a TypeError names the first item that
+// is no str.
+std::optional<Texts> gather_texts(PyObject* texts);
 
 // The number of threads: `threads` (an int of at least 1, or null or None for
 // one per processor).
 std::optional<unsigned> read_threads(PyObject* threads);
 
 // The phrases of each text, in order. Releases the interpreter lock while it
-// scans, on no more threads than there are texts; raises MemoryError, with no result, when memory runs out.
-std::optional<std::vector<std::vector<Match>>> scan_texts(const Texts& texts,
+// encodes and scans, on no more threads than there are texts. Raises, with no
+// result, the UnicodeEncodeError of the first text that holds a lone
+// surrogate, or MemoryError.
+std::optional<std::vector<std::vector<Found>>> scan_texts(const Texts& texts,
                                                           const ScanOptions& options,
                                                           unsigned threads);
+
+// The UTF-8 of units [start, end) of a source, appended to `out`.
+void append_utf8(const Source& source, Py_ssize_t start, Py_ssize_t end, std::string& out);
 
 }  // namespace tempiro::python::prose

@@ -1,0 +1,148 @@
+// The wide grammar on sentences written for it: for each group of forms the
+// phrases found, by text and kind, in order; for each trap rule sentences
+// where it drops a reading and near ones where the reading stays. Exits 1
+// after printing every row that differs.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/wide.hpp"
+#include "tempiro/wide_rules.hpp"
+
+namespace {
+
+using tempiro::WideKind;
+using tempiro::WideRule;
+using enum tempiro::WideKind;
+
+struct Found {
+    std::string_view text;
+    WideKind kind;
+    friend bool operator==(const Found&, const Found&) = default;
+};
+struct Dropped {
+    std::string_view text;
+    WideRule rule;
+    friend bool operator==(const Dropped&, const Dropped&) = default;
+};
+struct Row {
+    std::string_view text;
+    std::vector<Found> kept;
+    std::vector<Dropped> dropped = {};
+    tempiro::WideOptions options = {};
+};
+
+// clang-format off
+const Row rows[] = {
+    // Clock times and parts of the day.
+    {"A aula começa às 10h e termina 11h30.", {{"às 10h", ClockTime}, {"11h30", ClockTime}}},
+    {"Chego às 10:30, saio as 18 horas, volto às onze da manhã.", {{"às 10:30", ClockTime}, {"as 18 horas", ClockTime}, {"às onze da manhã", ClockTime}}},
+    {"O show é às 9 da noite, ou 8pm, ou às 9:30 pm.", {{"às 9 da noite", ClockTime}, {"8pm", ClockTime}, {"às 9:30 pm", ClockTime}}},
+    {"Almoço ao meio-dia, durmo à meia-noite.", {{"meio-dia", ClockTime}, {"à meia-noite", ClockTime}}},
+    {"Atendemos das 9h às 18h; entre 14h e 16h não.", {{"das 9h às 18h", TimeRange}, {"entre 14h e 16h", TimeRange}}},
+    {"Por volta das 14:00 ele liga; a partir das 8h abrimos; até as 22h fica aberto.", {{"Por volta das 14:00", ClockTime}, {"a partir das 8h", ClockTime}, {"até as 22h", ClockTime}}},
+    {"Estudo de manhã, trabalho à tarde, saio a noite e acordo de madrugada.", {{"de manhã", PartOfDay}, {"à tarde", PartOfDay}, {"a noite", PartOfDay}, {"de madrugada", PartOfDay}}},
+    {"Esta noite não; pela manhã, talvez; no final do dia, sim.", {{"Esta noite", PartOfDay}, {"pela manhã", PartOfDay}, {"final do dia", PartOfDay}}},
+    {"Chove no período da tarde.", {{"da tarde", PartOfDay}}},
+    {"Às 4 ele chega.", {{"Às 4", ClockTime}}},
+
+    // Calendar dates.
+    {"Nasceu em 15 de maio de 1990 e casou em 1º de maio.", {{"15 de maio de 1990", Date}, {"1º de maio", Date}}},
+    {"Vence dia 15, ou no dia 20 de junho, ou dia 28/10.", {{"dia 15", Date}, {"dia 20 de junho", Date}, {"dia 28/10", Date}}},
+    {"Datas: 15/05, 15/05/2024, 15.05.2024, 15/5/24 e 2024-05-15.", {{"15/05", Date}, {"15/05/2024", Date}, {"15.05.2024", Date}, {"15/5/24", Date}, {"2024-05-15", Date}}},
+    {"Foi em 3 Julho de 2013, e depois em 18 de nov. de 2025.", {{"3 Julho de 2013", Date}, {"18 de nov. de 2025", Date}}},
+    {"Em maio de 2024 e em dezembro; até 2025, desde 2019.", {{"maio de 2024", Month}, {"dezembro", Month}, {"até 2025", Bound}, {"desde 2019", Bound}}},
+    {"Em seg, 10 de set de 2018, ele escreveu.", {{"seg, 10 de set de 2018", WeekdayDate}}},
+
+    // Weeks, weekends, months, years.
+    {"Esta semana não, nesta semana também não; próxima semana, ou semana que vem.", {{"Esta semana", Period}, {"nesta semana", Period}, {"próxima semana", Period}, {"semana que vem", Period}}},
+    {"Semana passada foi corrida; a semana seguinte, menos.", {{"Semana passada", Period}, {"semana seguinte", Period}}},
+    {"No fim de semana, no final de semana ou no fds.", {{"fim de semana", Period}, {"final de semana", Period}, {"fds", Period}}},
+    {"Mês que vem, próximo mês, mês passado, este ano, ano que vem, ano passado.", {{"Mês que vem", Period}, {"próximo mês", Period}, {"mês passado", Period}, {"este ano", Period}, {"ano que vem", Period}, {"ano passado", Period}}},
+    {"No início do mês e no fim do mês; no fim de maio.", {{"início do mês", Period}, {"fim do mês", Period}, {"fim de maio", Period}}},
+    {"Nos últimos 7 dias e no segundo semestre.", {{"últimos 7 dias", Period}, {"segundo semestre", Period}}},
+
+    // Past days and offsets.
+    {"Ontem choveu, anteontem não.", {{"Ontem", PastDay}, {"anteontem", PastDay}}},
+    {"Isso foi há 3 dias, faz 2 semanas, ou 3 dias atrás.", {{"há 3 dias", Offset}, {"faz 2 semanas", Offset}, {"3 dias atrás", Offset}}},
+    {"Segunda passada, sábado passado, último sábado.", {{"Segunda passada", PastDay}, {"sábado passado", PastDay}, {"último sábado", PastDay}}},
+    {"Daqui a duas semanas, em 2 semanas, dentro de 10 dias, no dia seguinte.", {{"Daqui a duas semanas", Offset}, {"em 2 semanas", Offset}, {"dentro de 10 dias", Offset}, {"dia seguinte", Offset}}},
+    {"Daqui a 3 dias, ou em 3 dias.", {{"Daqui a 3 dias", Offset}, {"em 3 dias", Library}}},
+
+    // Compounds.
+    {"Sexta-feira (21) e quarta-feira, 20, e sábado, dia 6.", {{"Sexta-feira (21)", WeekdayDate}, {"quarta-feira, 20", WeekdayDate}, {"sábado, dia 6", WeekdayDate}}},
+    {"Quinta (13/11) ou domingo, 3 de setembro de 2011.", {{"Quinta (13/11)", WeekdayDate}, {"domingo, 3 de setembro de 2011", WeekdayDate}}},
+    {"Amanhã às 10h, sexta à noite, noite de quarta-feira.", {{"Amanhã às 10h", DayTime}, {"sexta à noite", DayTime}, {"noite de quarta-feira", DayTime}}},
+    {"Terça da semana que vem ou domingo da próxima semana.", {{"Terça da semana que vem", WeekdayOfWeek}, {"domingo da próxima semana", WeekdayOfWeek}}},
+    {"O projeto será votado amanhã (9h).", {{"amanhã (9h)", DayTime}}},
+
+    // Bounds, ranges, repetition.
+    {"Até sexta, a partir de segunda, desde ontem.", {{"Até sexta", Bound}, {"a partir de segunda", Bound}, {"desde ontem", Bound}}},
+    {"De segunda a sexta, entre segunda e quarta, de 10 a 15 de maio.", {{"De segunda a sexta", Range}, {"entre segunda e quarta", Range}, {"de 10 a 15 de maio", Range}}},
+    {"Às sextas, todas as segundas, aos domingos, toda terça.", {{"Às sextas", Repetition}, {"todas as segundas", Repetition}, {"aos domingos", Repetition}, {"toda terça", Repetition}}},
+    {"Nas quartas de final, nas terças-feiras.", {{"nas terças-feiras", Repetition}}},
+
+    // Holidays.
+    {"No Natal, no Ano Novo, no Carnaval e na Páscoa.", {{"Natal", Holiday}, {"Ano Novo", Holiday}, {"Carnaval", Holiday}, {"Páscoa", Holiday}}},
+    {"Sexta-feira Santa, Quarta-feira de Cinzas, Corpus Christi, Dia das Mães.", {{"Sexta-feira Santa", Holiday}, {"Quarta-feira de Cinzas", Holiday}, {"Corpus Christi", Holiday}, {"Dia das Mães", Holiday}}},
+    {"Dia do Trabalho, Dia de Finados, Dia dos Namorados, véspera de Natal.", {{"Dia do Trabalho", Holiday}, {"Dia de Finados", Holiday}, {"Dia dos Namorados", Holiday}, {"véspera de Natal", Holiday}}},
+
+    // Typed spellings, on by default and off by choice.
+    {"amanha eu vejo, hj não; na 6ª feira, talvez.", {{"amanha", Library}, {"hj", Library}, {"6ª feira", Library}}},
+    {"amanha eu vejo, hj não; na 6ª feira, talvez.", {}, {}, {false, 0, false}},
+
+    // Capitals: only the first letter, unless ignore_case.
+    {"SEMANA QUE VEM, às 10H", {{"às 10H", ClockTime}}},
+    {"SEMANA QUE VEM, às 10H", {{"SEMANA QUE VEM", Period}, {"às 10H", ClockTime}}, {}, {true, 0, true}},
+
+    // Nothing across a line feed, nothing inside a word.
+    {"semana que\nvem", {}},
+    {"o código A10h e o lote x15/05", {}},
+
+    // Traps: what is no date, and the near sentences where the rule keeps it.
+    {"Tomamos café da manhã de sábado.", {{"sábado", Library}}, {{"manhã de sábado", WideRule::MealTime}}},
+    {"Boa noite de sábado a todos.", {{"sábado", Library}}, {{"noite de sábado", WideRule::Greeting}}},
+    {"Chegou tarde; até mais tarde; bom dia; boa noite.", {}},
+    {"Um dia desses, em dia com as contas, o dia a dia.", {}},
+    {"Moro no Rio de Janeiro desde janeiro.", {{"desde janeiro", Bound}}, {{"Janeiro", WideRule::RioDeJaneiro}}},
+    {"Fica na Rua 25 de Março, perto da Av. 7 de Setembro.", {}, {{"25 de Março", WideRule::StreetName}, {"7 de Setembro", WideRule::StreetName}}},
+    {"Moro em Natal (RN) e passo o Natal aqui.", {{"Natal", Holiday}}, {{"Natal", WideRule::NatalCity}}},
+    {"Ele foi para Natal; a ceia de Natal foi ótima.", {{"Natal", Holiday}}, {{"Natal", WideRule::NatalCity}}},
+    {"Instale a versão 1.2.24 hoje.", {{"hoje", Library}}, {{"1.2.24", WideRule::VersionNumber}}},
+    {"O ontem passou, o amanha a Deus pertence, mas ontem choveu.", {{"ontem", PastDay}}, {{"ontem", WideRule::NounFixedDay}, {"amanha", WideRule::NounFixedDay}}},
+    {"A palavra “ontem” tem cinco letras.", {}, {{"ontem", WideRule::QuotedWord}}},
+    {"Teve a noite de autógrafos e, à noite, o jantar.", {{"à noite", PartOfDay}}, {{"a noite", WideRule::PartOfDayAsNoun}}},
+    {"Dez pessoas vieram; ganhou por 2 a 1; comeu 1/2 pizza.", {}},
+    {"A versão 3.2 saiu; vieram 2000 pessoas; ligue 3232-1010.", {}},
+    {"O jogo durou 3 dias; pague em até 60 dias; volto em 3 horas.", {}},
+};
+// clang-format on
+
+}  // namespace
+
+int main() {
+    int failures = 0;
+    for (const Row& row : rows) {
+        std::vector<Found> kept;
+        std::vector<Dropped> dropped;
+        for (const tempiro::WideCandidate& c : tempiro::wide_candidates(row.text, row.options)) {
+            const std::string_view text = row.text.substr(c.phrase.begin, c.phrase.end - c.phrase.begin);
+            if (c.dropped_by == WideRule::None) kept.push_back({text, c.phrase.kind});
+            else dropped.push_back({text, c.dropped_by});
+        }
+        if (kept == row.kept && dropped == row.dropped) continue;
+        ++failures;
+        std::printf("wide_forms: «%.*s»\n  kept:", static_cast<int>(row.text.size()), row.text.data());
+        for (const Found& f : kept)
+            std::printf(" [%.*s %.*s]", static_cast<int>(f.text.size()), f.text.data(),
+                        static_cast<int>(tempiro::wide_kind_name(f.kind).size()), tempiro::wide_kind_name(f.kind).data());
+        std::printf("\n  dropped:");
+        for (const Dropped& d : dropped)
+            std::printf(" [%.*s %.*s]", static_cast<int>(d.text.size()), d.text.data(),
+                        static_cast<int>(tempiro::wide_rule_name(d.rule).size()), tempiro::wide_rule_name(d.rule).data());
+        std::printf("\n");
+    }
+    if (failures) return 1;
+    std::printf("wide_forms: %zu rows\n", std::size(rows));
+}
