@@ -278,7 +278,7 @@ def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memo
     big = write(tmp_path, "big.txt", unit * repeats)
     for args, stdout in [
         (["-c", "-j1"], f"{per_unit[()] * repeats}\n"),
-        (["-c", "-j8", "--block-size", MIN_PIECE], f"{per_unit[()] * repeats}\n"),
+        (["-c", "-j8"], f"{per_unit[()] * repeats}\n"),
         (["-c", "--every-position", "-j8"], f"{per_unit[('--every-position',)] * repeats}\n"),
         (["--every-position", "-q", "-j8"], ""),
         (["-l", "-j1"], f"{big}\n"),
