@@ -3,6 +3,7 @@
 // where it drops a reading and near ones where the reading stays. Exits 1
 // after printing every row that differs.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
