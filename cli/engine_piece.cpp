@@ -85,20 +85,20 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool ended = false;
-    const auto next_text = [&](std::string_view& text) {
+    const auto next_text = [&](std::string_view& into) {
         std::string_view read;
         while (!ended) {
             if (reader.next(read)) {
-                text = decoded.next(read, reader.offset());
+                into = decoded.next(read, reader.offset());
                 bytes += read.size();
                 end = reader.offset() + read.size();
             } else if (reader.error() || reader.shrank()) {
                 return false;
             } else {
-                text = decoded.finish();
+                into = decoded.finish();
                 ended = true;
             }
-            if (!text.empty()) return true;
+            if (!into.empty()) return true;
         }
         return false;
     };

@@ -22,8 +22,11 @@ namespace {
 Settings settings_for(const Options& options, CalendarDate today) {
     Settings settings;
     settings.style = output_style(options, one_plain_input(options), platform::is_terminal(1));
-    settings.mode = options.files_with_matches || options.files_without_match ? Mode::Paths
-                    : options.count || options.quiet                          ? Mode::Count
+    // As in grep, -q prints nothing whatever else is asked, and -l or -L
+    // beat -c.
+    settings.mode = options.quiet                                             ? Mode::Count
+                    : options.files_with_matches || options.files_without_match ? Mode::Paths
+                    : options.count                                           ? Mode::Count
                     : options.json                                            ? Mode::Json
                                                                               : Mode::Lines;
     settings.scan.prose = !options.every_position;
@@ -124,7 +127,7 @@ int print_all(Engine& engine, const Settings& settings, const std::vector<Input>
 
 }  // namespace
 
-int run(const Options& options, CalendarDate today, Sink& out) {
+int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
     try {
         const Settings settings = settings_for(options, today);
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -134,6 +137,7 @@ int run(const Options& options, CalendarDate today, Sink& out) {
         const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
+        if (exiting && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
         std::vector<std::thread> workers;
         // One thread: the printer reads every piece itself.
         for (unsigned t = threads == 1 ? 1 : 0; t < threads; ++t) {
@@ -163,7 +167,7 @@ int run(const Options& options, CalendarDate today, Sink& out) {
 
 int run(const Options& options, CalendarDate today) {
     StandardOutput out;
-    const int status = run(options, today, out);
+    const int status = run(options, today, out, true);
     return out.flush() ? status : 2;
 }
 

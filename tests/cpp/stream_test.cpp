@@ -138,7 +138,7 @@ void check_piece(const std::string& text, const std::vector<tempiro::Match>& who
     taken.bytes.assign(begin, '\0');  // the offsets count from the whole text's start
     StreamSink<Scan> sink{taken};
     for (std::size_t at = begin; at < end;) {
-        const std::size_t size = std::min(end - at, 1 + rng() % 5000);
+        const std::size_t size = std::min<std::size_t>(end - at, 1 + rng() % 5000);
         stream.feed(std::string_view(text).substr(at, size), sink);
         at += size;
     }
