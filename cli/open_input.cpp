@@ -57,7 +57,10 @@ void OpenInput::open_now(const Input& input) {
     // NUL byte. The size is the one listed: a file that shrank since is
     // told by its reads.
     size_ = input.size;
-    const std::size_t want = size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
+    // A file whose size reads as 0 (/proc, /sys) may take only reads of a
+    // whole number of its records (/proc/self/pagemap: 8 bytes).
+    const std::size_t want =
+        size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
     head_.resize(want);
     long long got;
     do got = system_read(descriptor_, true, 0, head_.data(), want);
