@@ -78,7 +78,8 @@ def test_stream_capsule_without_a_reader():
     (lambda: prose.table(TEXTS, NOW, **LIB), TypeError),
     (lambda: prose.table(["hoje", None], today=NOW, **LIB), TypeError),
     (lambda: prose.table(["\ud800"], today=NOW, **LIB), UnicodeEncodeError),
-    (lambda: prose.table(TEXTS, today=NOW), NotImplementedError),
+    (lambda: prose.table(TEXTS, today=NOW, yearless="this"), ValueError),
+    (lambda: prose.table(TEXTS, today=NOW, weekday_rule="forward"), TypeError),
     (lambda: prose.table(TEXTS, today=NOW, threads=-1, **LIB), ValueError),
     (lambda: prose.Table(), TypeError),
 ])

@@ -44,6 +44,8 @@ std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)
     return {buffer, n};
 }
 
+bool lead_before(std::string_view text, std::size_t b) noexcept;
+
 // A number that is worth reading around: not one followed by a word that
 // makes it a count («3 pessoas», «10 km») after a word that leads no date.
 bool worth_reading(std::string_view text, std::size_t p) noexcept {
@@ -51,9 +53,18 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
     while (q < text.size() && digit(static_cast<unsigned char>(text[q]))) ++q;
     if (q - p == 4 || q >= text.size()) return true;
     const auto c = static_cast<unsigned char>(text[q]);
-    if (c != ' ' && c != '\t') {
+    const bool spaced = c == ' ' || c == '\t';
+    if (!spaced) {
         if (ascii_letter(c)) return (c | 0x20) == 'h' || (c | 0x20) == 'a' || (c | 0x20) == 'p';
-        return true;
+        if (c == '/' || c == ':' || c >= 0x80) return true;
+        // «13.5.2015», not «foram 2.»
+        if (c == '.' && q + 1 < text.size() && digit(static_cast<unsigned char>(text[q + 1]))) return true;
+        // «sexta (21)», «quarta-feira, 20,»: a number after a bracket or a comma.
+        std::size_t b = p;
+        while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+        if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) return true;
+        if (b == p) return false;
+        return lead_before(text, b);
     }
     std::size_t w = q;
     while (w < text.size() && (text[w] == ' ' || text[w] == '\t')) ++w;
@@ -69,6 +80,12 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
     std::size_t b = p;
     while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
     if (b == p) return true;  // «(21)», «,20»
+    return lead_before(text, b);
+}
+
+// Whether the word that ends at b is one that leads a number into a date or
+// a time: «às», «das», «dia», «em», «até».
+bool lead_before(std::string_view text, std::size_t b) noexcept {
     std::size_t s = b;
     while (s > 0 && (ascii_letter(static_cast<unsigned char>(text[s - 1])) ||
                      static_cast<unsigned char>(text[s - 1]) >= 0x80))
@@ -180,7 +197,10 @@ private:
             WidePhrase& phrase = found->phrase;
             phrase.begin = tokens_[k].begin;
             phrase.end = tokens_[found->end - 1].end;
-            if ((bare_weekday(phrase) || phrase.kind == WideKind::Range) && wide::past_tense(tokens_, *found))
+            const bool yearless = !phrase.has("year") && (phrase.has("month") || phrase.has("holiday") ||
+                                                          (phrase.has("day") && !phrase.has("weekday")));
+            if ((bare_weekday(phrase) || yearless || phrase.kind == WideKind::Range) &&
+                wide::past_tense(tokens_, *found))
                 phrase.set("tense", "past");
             take(phrase, WideRule::None);
             return phrase.end;

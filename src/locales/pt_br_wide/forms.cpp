@@ -120,7 +120,7 @@ bool Forms::case_ok(std::size_t k, bool proper) const noexcept {
 
 bool Forms::is(std::size_t k, std::string_view folded) const noexcept {
     const Token& t = tok(k);
-    return t.text == folded && case_ok(k);
+    return t.is(folded) && case_ok(k);
 }
 
 namespace {
@@ -128,7 +128,7 @@ namespace {
 template <class T, std::size_t N>
 const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], bool typed) noexcept {
     for (const auto& e : table)
-        if (e.text == word && (typed || !e.typed)) return &e;
+        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
     return nullptr;
 }
 
@@ -360,6 +360,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     if (dia && month < 0) {
         // «dia 15»: not «dia 1 de cada mês» nor «dia 2 horas».
         if (tok(end).word && !among(tok(end).text, v::clause_words)) return 0;
+        if (is(end, "de") && is(end + 1, "cada")) return 0;  // «dia 1º de cada mês»: every month
     }
     out.kind = WideKind::Date;
     out.set("day", day);
@@ -783,7 +784,7 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
         bool ok = true;
         for (const std::string_view w : n.words) {
             if (w.empty()) break;
-            if (tok(i).text != w || !case_ok(i, true)) {
+            if (!tok(i).is(w) || !case_ok(i, true)) {
                 ok = false;
                 break;
             }
