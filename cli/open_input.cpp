@@ -36,6 +36,7 @@ void OpenInput::open(const Input& input) {
 }
 
 void OpenInput::open_now(const Input& input) {
+    folder_ = input.folder.get();  // released with the input, whatever comes of it
     if (!input.error.empty()) {
         error_ = input.error;
         return;
@@ -44,7 +45,6 @@ void OpenInput::open_now(const Input& input) {
         descriptor_ = 0;
         return;
     }
-    folder_ = input.folder.get();
     descriptor_ = folder_ ? folder_->open(input.name, input.path) : platform::open_for_reading(input.path);
     if (descriptor_ < 0) {
         error_ = input.path + ": " + reason(errno);
