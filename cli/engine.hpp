@@ -73,8 +73,6 @@ private:
     void tell_printer(std::size_t k, bool urgent);
     void piece_done(Slot& slot, std::size_t k);
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
-    void publish(std::size_t k, PiecePlace delta);
-    PiecePlace start_of(std::size_t k);
     PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
                            std::string& error);
     void process(std::size_t k, std::string& buffer);
@@ -106,13 +104,7 @@ private:
     std::atomic<std::size_t> printer_piece_{SIZE_MAX};
     std::atomic<std::size_t> wake_at_{0};
 
-    std::mutex place_mutex_;
-    std::condition_variable placed_;
-    std::vector<PiecePlace> deltas_;
-    std::vector<PiecePlace> starts_;
-    std::vector<char> has_delta_;
-    std::vector<char> has_start_;
-    unsigned place_waiters_ = 0;
+    PlaceChain chain_;
 
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
     bool direct_failed_ = false;  // a write of the printer's own piece failed

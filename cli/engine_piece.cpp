@@ -85,20 +85,20 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool ended = false;
-    const auto next_text = [&](std::string_view& text) {
+    const auto next_text = [&](std::string_view& into) {
         std::string_view read;
         while (!ended) {
             if (reader.next(read)) {
-                text = decoded.next(read, reader.offset());
+                into = decoded.next(read, reader.offset());
                 bytes += read.size();
                 end = reader.offset() + read.size();
             } else if (reader.error() || reader.shrank()) {
                 return false;
             } else {
-                text = decoded.finish();
+                into = decoded.finish();
                 ended = true;
             }
-            if (!text.empty()) return true;
+            if (!into.empty()) return true;
         }
         return false;
     };
@@ -167,10 +167,10 @@ void Engine::process(std::size_t k, std::string& buffer) {
         // Line numbers need the line feeds of the pieces before: a piece
         // with one after it counts its own first and passes them on.
         if (places && !last_of_input(k) && !file.utf16()) {
-            publish(k, count_place(file, input, piece, buffer, error));
+            chain_.publish(k, count_place(file, input, piece, buffer, error));
             published = true;
         }
-        const PiecePlace start = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
+        const PiecePlace start = places && !first_of_input(k) ? chain_.start_of(k) : PiecePlace{};
         if (error.empty()) {
             const bool fold = settings_.scan.ignore_case;
             if (settings_.scan.prose)
@@ -179,7 +179,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
                 scan_piece(k, ExactScan{fold}, buffer, start, count, bytes, error, latin1);
         }
     }
-    if (places && !last_of_input(k) && !published) publish(k, PiecePlace{});
+    if (places && !last_of_input(k) && !published) chain_.publish(k, PiecePlace{});
     file.release();
     {
         std::lock_guard lock(slot.mutex);

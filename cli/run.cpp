@@ -22,8 +22,11 @@ namespace {
 Settings settings_for(const Options& options, CalendarDate today) {
     Settings settings;
     settings.style = output_style(options, one_plain_input(options), platform::is_terminal(1));
-    settings.mode = options.files_with_matches || options.files_without_match ? Mode::Paths
-                    : options.count || options.quiet                          ? Mode::Count
+    // As in grep, -q prints nothing whatever else is asked, and -l or -L
+    // beat -c.
+    settings.mode = options.quiet                                             ? Mode::Count
+                    : options.files_with_matches || options.files_without_match ? Mode::Paths
+                    : options.count                                           ? Mode::Count
                     : options.json                                            ? Mode::Json
                                                                               : Mode::Lines;
     settings.scan.prose = !options.every_position;

@@ -400,6 +400,7 @@ def grep_at_least(major, minor):
     *[(args, None) for args in (
         ["-l"], ["-L"], ["-c"], ["-q"], ["-lL"], ["-Ll"], ["-c", "-l"], ["-L", "-c"], ["-cZ"], ["-lZ"],
         ["-c", "-m", "1"], ["-c", "-m", "-1"], ["-c", "-m", "99999999999999999999"], ["-s", "-c"],
+        ["-q", "-l"], ["-l", "-q"], ["-L", "-q"], ["-c", "-q"],
         ["--color=always", "-c"], ["--color=always", "-l"], ["--color=always", "-cZ"])],
     (["--color=always", "-c"], "fn=1;32:se=:ne"), (["--color=always", "-c"], "fn=4x:se=33"),
     (["--color=always", "-l"], "ms=:fn=:ne"),

@@ -203,7 +203,7 @@ class TestReading:
         (lambda m: m.reading("2024-05-15"), TypeError, "argument 'today': 'str' object cannot be converted"),
         (lambda m: m.reading(), TypeError, "missing required argument 'today'"),
         (lambda m: m.reading(NOW, weekday="past"), ValueError, "weekday must be 'forward' or 'follow_tense'"),
-        (lambda m: m.reading(NOW, yearless=1), ValueError, "yearless must be 'current_year', 'next' or 'last'"),
+        (lambda m: m.reading(NOW, yearless=1), ValueError, "yearless must be 'current_year', 'next', 'last' or 'follow_tense'"),
         (lambda m: m.reading(NOW, tense="past"), TypeError, "unexpected keyword argument 'tense'"),
         (lambda m: m.date(NOW, NOW), TypeError, "takes 1 positional argument but 2 were given"),
     ])
@@ -297,8 +297,10 @@ def test_the_readings_choices():
     assert nxt.date(NOW) == datetime.date(2024, 5, 24)
     assert nxt.date(NOW, next_weekday="coming") == datetime.date(2024, 5, 17)
     natal = prose.search("Lembra do 3 de maio?")
-    assert [natal.date(NOW, yearless=y) for y in ("current_year", "next", "last")] == [
-        datetime.date(2024, 5, 3), datetime.date(2025, 5, 3), datetime.date(2024, 5, 3)]
+    assert [natal.date(NOW, yearless=y) for y in ("current_year", "next", "last", "follow_tense")] == [
+        datetime.date(2024, 5, 3), datetime.date(2025, 5, 3), datetime.date(2024, 5, 3), datetime.date(2025, 5, 3)]
+    said = prose.search("Em 20 de maio, o time venceu.")
+    assert said.date(NOW, yearless="follow_tense") == datetime.date(2023, 5, 20)
     assert prose.sub("{date}", "Volto na próxima sexta.", today=NOW, next_weekday="coming") == \
         "Volto na 2024-05-17."
     with pytest.raises(TypeError, match="unexpected keyword argument 'weekdays'"):
@@ -324,5 +326,10 @@ def test_module_surface():
          "findall_many", "scan_file", "table"])
     assert all(hasattr(prose, name) for name in prose.__all__)
     assert prose.DateMatch.__module__ == "tempiro_prose" and prose.Reading.__module__ == "tempiro_prose"
+    import inspect
+
+    assert str(inspect.signature(prose.sub)) == "(repl, text, *, today, forms='all', ignore_case=False, **choices)"
+    assert str(inspect.signature(prose.DateMatch.reading)) == "(self, /, today, **choices)"
+    assert all(inspect.signature(getattr(prose, name)) for name in prose.__all__ if name[0].islower())
     # The tempiro module is untouched by the new one.
     assert tempiro.__all__ == ["parse", "extract_all"] and not hasattr(tempiro, "findall")

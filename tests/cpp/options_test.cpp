@@ -176,8 +176,15 @@ void test_help_lists_every_option() {
                              "--hidden", "--include GLOB", "--exclude GLOB", "--exclude-dir GLOB",
                              "-s, --no-messages", "--line-buffered", "-o, --only-matching",
                              "-n, --line-number", "-j, --jobs N", "--block-size BYTES", "      --help",
-                             "-V, --version", "64 MiB"})
+                             "-V, --version", "64 MiB", "--encoding NAME", "-a, --text", "  -I  ",
+                             "--binary-files TYPE", "8 KiB"})
         check(help.find(name) != std::string::npos, std::string("--help shows ") + name);
+    // The sizes are the program's own constants, not copies of them.
+    check(help.find("default: " + std::to_string(default_piece_size) + ", at least " +
+                    std::to_string(min_piece_size)) != std::string::npos,
+          "--help gives the piece sizes");
+    check(help.find("\n\n\n") == std::string::npos && help.find(" \n") == std::string::npos,
+          "--help has no empty lines in a row and no line that ends in a blank");
     check(help.find(std::to_string(tempiro::CalendarDate::min_year)) != std::string::npos &&
               help.find(std::to_string(tempiro::CalendarDate::max_year)) != std::string::npos,
           "--help gives the years of --today");

@@ -40,7 +40,7 @@ _Forms = Literal["all", "library"]
 # The readings' choices, as keywords of reading(), date(), sub() and table().
 _Weekday = Literal["forward", "follow_tense"]
 _NextWeekday = Literal["library", "coming"]
-_Yearless = Literal["current_year", "next", "last"]
+_Yearless = Literal["current_year", "next", "last", "follow_tense"]
 
 @final
 class Reading:

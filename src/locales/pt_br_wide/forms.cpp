@@ -348,8 +348,9 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         }
     } else if (tok(end).punct('.') && !tok(end).spaced && !tok(end + 1).spaced &&
                tok(end + 2).punct('.') && !tok(end + 2).spaced) {
+        // Dotted dates need their four-digit year: «2.6.17» is a version.
         const int m = digits_value(tok(end + 1));
-        const int yv = year_at(end + 3, true);
+        const int yv = year_at(end + 3, false);
         if (m < 1 || m > 12 || yv < 0 || tok(end + 1).text.size() > 2) return 0;
         if (tok(end + 4).punct('.') && !tok(end + 4).spaced && tok(end + 5).digits) return 0;
         month = m;

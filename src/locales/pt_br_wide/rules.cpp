@@ -69,7 +69,7 @@ WideRule judge(const std::vector<Token>& t, const Found& f) noexcept {
             return WideRule::NatalCity;
         }
     }
-    // «versão 1.2.24», «v 3.2.2019».
+    // «versão 5.1.2024», «v 3.2.2019».
     if (p.kind == WideKind::Date && b1 &&
         (b1->is("versão") || b1->is("versao") || b1->is("version") || b1->is("v") || b1->is("release")))
         return WideRule::VersionNumber;

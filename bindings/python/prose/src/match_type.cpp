@@ -6,6 +6,7 @@
 #include "params.hpp"
 #include "reading_type.hpp"
 
+#include <new>
 #include <set>
 #include <string>
 

@@ -61,7 +61,7 @@ bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices
     if (keywords == nullptr) return true;
     static constexpr const char* weekday[] = {"forward", "follow_tense"};
     static constexpr const char* next[] = {"library", "coming"};
-    static constexpr const char* yearless[] = {"current_year", "next", "last"};
+    static constexpr const char* yearless[] = {"current_year", "next", "last", "follow_tense"};
     PyObject *key = nullptr, *value = nullptr;
     Py_ssize_t at = 0;
     while (PyDict_Next(keywords, &at, &key, &value)) {
