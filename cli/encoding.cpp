@@ -47,6 +47,23 @@ unsigned utf16_step(const unsigned char* p, std::size_t size, bool big_endian, c
     return 4;
 }
 
+// Writes the UTF-8 of a code point below U+10000 at `into`; its length.
+unsigned write_utf8(char* into, char32_t c) noexcept {
+    if (c < 0x80) {
+        into[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        into[0] = static_cast<char>(0xC0 | c >> 6);
+        into[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    into[0] = static_cast<char>(0xE0 | c >> 12);
+    into[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    into[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+}
+
 unsigned append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -150,7 +167,7 @@ void Transcoder::put(char32_t code_point, unsigned source_bytes, std::string& ou
 }
 
 void Transcoder::count(std::size_t characters, unsigned source_bytes, unsigned bytes) {
-    if (runs_.empty() || runs_.back().source_bytes != source_bytes || runs_.back().bytes != bytes)
+    if (runs_.size() == first_ || runs_.back().source_bytes != source_bytes || runs_.back().bytes != bytes)
         runs_.push_back({written_, source_, static_cast<unsigned char>(source_bytes),
                          static_cast<unsigned char>(bytes)});
     written_ += characters * bytes;
@@ -160,24 +177,41 @@ void Transcoder::count(std::size_t characters, unsigned source_bytes, unsigned b
 void Transcoder::convert(std::string_view source, std::string& out) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
     if (from_ == Encoding::Latin1 || from_ == Encoding::Windows1252) {
+        // Written in place, at most three bytes a byte, the string cut to
+        // its length at the end.
         const bool windows = from_ == Encoding::Windows1252;
+        const std::size_t start = out.size();
+        out.resize(start + 3 * source.size());
+        char* into = out.data() + start;
         const unsigned char* const end = bytes + source.size();
         for (const unsigned char* p = bytes; p < end;) {
             // Most of such text is ASCII, copied as it stands.
             if (const std::size_t run = ascii_run(p, end)) {
-                out.append(reinterpret_cast<const char*>(p), run);
+                std::memcpy(into, p, run);
+                into += run;
                 count(run, 1, 1);
                 p += run;
                 continue;
             }
-            const unsigned char b = *p++;
-            put(windows && b < 0xA0 ? windows_1252_high[b - 0x80] : b, 1, out);
+            // Then letters beyond ASCII, those of one UTF-8 length counted together.
+            std::size_t letters = 0;
+            unsigned length = 0;
+            for (; p < end && *p >= 0x80; ++p) {
+                const char32_t c = windows && *p < 0xA0 ? windows_1252_high[*p - 0x80] : char32_t{*p};
+                const unsigned written = write_utf8(into, c);
+                if (letters && written != length) count(letters, 1, length), letters = 0;
+                into += written;
+                length = written;
+                ++letters;
+            }
+            count(letters, 1, length);
         }
+        out.resize(static_cast<std::size_t>(into - out.data()));
         return;
     }
     if (from_ == Encoding::Utf8) {
         // Nothing to turn: one run, a byte for a byte.
-        if (runs_.empty() && !source.empty()) runs_.push_back({written_, source_, 1, 1});
+        if (runs_.size() == first_ && !source.empty()) runs_.push_back({written_, source_, 1, 1});
         written_ += source.size();
         source_ += source.size();
         out.append(source);
@@ -227,16 +261,27 @@ void Transcoder::finish(std::string& out) {
 }
 
 std::uint64_t Transcoder::source_offset(std::uint64_t offset) const noexcept {
-    if (offset >= written_ || runs_.empty()) return source_;
-    auto run = std::upper_bound(runs_.begin(), runs_.end(), offset,
+    const auto first = runs_.begin() + static_cast<std::ptrdiff_t>(first_);
+    if (offset >= written_ || first == runs_.end()) return source_;
+    auto run = std::upper_bound(first, runs_.end(), offset,
                                 [](std::uint64_t at, const Run& r) { return at < r.begin; });
-    if (run == runs_.begin()) return runs_.front().source;
+    if (run == first) return first->source;
     --run;
     return run->source + (offset - run->begin) / run->bytes * run->source_bytes;
 }
 
 void Transcoder::forget_before(std::uint64_t offset) {
-    while (runs_.size() > 1 && runs_[1].begin <= offset) runs_.pop_front();
+    const auto first = runs_.begin() + static_cast<std::ptrdiff_t>(first_);
+    if (first == runs_.end()) return;
+    // The run that holds `offset` stays, with those after it.
+    const auto holding = std::upper_bound(first, runs_.end(), offset,
+                                          [](std::uint64_t at, const Run& r) { return at < r.begin; });
+    if (holding != first) first_ = static_cast<std::size_t>(holding - runs_.begin()) - 1;
+    // Dropped from the front once they are most of it, so that each run is moved about once.
+    if (first_ > 64 && first_ * 2 > runs_.size()) {
+        runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
 }
 
 std::string_view Decoder::next(std::string_view source) {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,7 +77,8 @@ private:
     };
 
     Encoding from_;
-    std::deque<Run> runs_;
+    std::vector<Run> runs_;
+    std::size_t first_ = 0;  // runs_ before it are let go of
     std::uint64_t written_ = 0;
     std::uint64_t source_ = 0;  // the input offset after the last character written
     unsigned char held_[4] = {};  // the start of a character cut by a stretch's end

@@ -157,6 +157,28 @@ void test_decoder() {
         }
         check(ok && whole == utf8, "the decoder's texts, " + std::to_string(step) + " bytes at a time: " + whole);
     }
+    // A long text let go of as it is read, so that the map's front is
+    // dropped many times: what is kept still reads right.
+    Decoder decoder(Encoding::Windows1252, 0);
+    const std::string unit = "ent\xE3o \x93ter\xE7" "a\x94 \x80, ";  // «ã», «“», «ç», «”», «€»: 2 and 3 bytes
+    const std::string unit_utf8 = "então “terça” €, ";
+    bool ok = true;
+    for (std::size_t k = 0; k < 5000; ++k) {
+        const std::string_view text = decoder.next(unit);
+        ok = ok && text == unit_utf8 && decoder.offset() == k * unit_utf8.size();
+        // «ç» of this unit, and the end of the text.
+        ok = ok && decoder.source_offset(decoder.offset() + unit_utf8.find("ç")) == k * unit.size() + unit.find('\xE7');
+        ok = ok && decoder.source_offset(decoder.offset() + text.size()) == (k + 1) * unit.size();
+        // The unit before, from its first byte on, is kept.
+        if (k > 0) {
+            const std::uint64_t before = decoder.offset() - unit_utf8.size();
+            ok = ok && decoder.source_offset(before) == (k - 1) * unit.size() &&
+                 decoder.source_offset(before + unit_utf8.find("€")) == (k - 1) * unit.size() + unit.find('\x80');
+            decoder.forget_before(before);
+            ok = ok && decoder.source_offset(before) == (k - 1) * unit.size();
+        }
+    }
+    check(ok, "a long Windows-1252 text let go of as it is read");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // time, the flags and the alternatives' days, under each reading choice.
 // Exits 1 after printing every row that differs.
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>

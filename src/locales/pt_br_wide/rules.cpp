@@ -129,12 +129,16 @@ bool clause_end(const Token& t) noexcept {
 }  // namespace
 
 bool past_tense(const std::vector<Token>& t, const Found& f) noexcept {
+    // A dozen words either way, within the look-behind and look-ahead, so
+    // that a text cut anywhere with that much context reads the same.
     constexpr std::size_t reach = 12;
-    for (std::size_t j = f.first, n = 0; j-- > 0 && n < reach; ++n) {
+    const std::size_t begin = t[f.first].begin, end = t[f.end - 1].end;
+    const std::size_t floor = begin > wide_lookbehind ? begin - wide_lookbehind : 0;
+    for (std::size_t j = f.first, n = 0; j-- > 0 && n < reach && t[j].begin >= floor; ++n) {
         if (clause_end(t[j])) break;
         if (t[j].word && past_verb(t[j].text)) return true;
     }
-    for (std::size_t j = f.end, n = 0; j < t.size() && n < reach; ++j, ++n) {
+    for (std::size_t j = f.end, n = 0; j < t.size() && n < reach && t[j].end <= end + wide_lookahead; ++j, ++n) {
         if (clause_end(t[j])) break;
         if (t[j].word && past_verb(t[j].text)) return true;
     }
