@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tempiro/calendar.hpp"
+#include "tempiro/wide.hpp"
 
 namespace tempiro::cli {
 
@@ -35,6 +36,12 @@ struct Options {
     std::optional<std::uint64_t> max_count;  // -m: stop reading an input after N phrases
     bool line_buffered = false;
     bool every_position = false;  // the library's exact scan instead of the prose one
+    // --forms: every date reference (the wide reading), or the library's
+    // forms alone through the prose scan.
+    enum class Forms { All, Library } forms = Forms::All;
+    ReadChoices choices;  // --weekday, --next-weekday, --year
+    std::optional<TimeOfDay> time;  // --time: the reference time of day
+    bool typed_spellings = true;  // --no-typed-spellings turns it off
     bool help = false;
     bool version = false;
     unsigned jobs = 0;  // 0: one per core
