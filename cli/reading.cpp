@@ -134,7 +134,11 @@ std::string iso_reading(const WidePhrase& phrase, const Reading& reading, Calend
     }
     if (reading.repeats)
         return "R/" + at(*day, reading.time) + '/' + std::string(period_of(phrase));
-    if (reading.open_start) return "../" + (reading.end ? format_date(*reading.end) : text);
+    // «até sexta» up to the end of Friday, «até as 18h» up to the time.
+    if (reading.open_start)
+        return "../" + (reading.time ? at(*day, reading.time)
+                        : reading.end ? format_date(*reading.end)
+                                      : text);
     if (reading.open_end) return at(*day, reading.time) + "/..";
     if (reading.inconsistent) text += '?';
     return text;

@@ -27,7 +27,8 @@ std::string format_date(CalendarDate date);
 //                       day too: 2024-05-16T18:00/2024-05-17T00:00)
 //   days, a week...     2024-05-13/2024-05-20, the end exclusive
 //   open bounds         ../2024-05-18 («até sexta»: up to the end of
-//                       Friday), 2024-05-20/.. («a partir de segunda»)
+//                       Friday; «até as 18h» ../2024-05-15T18:00),
+//                       2024-05-20/.. («a partir de segunda»)
 //   a repetition        R/2024-05-17/P1W: the first occurrence, and every
 //                       week (P1M a month, P1Y a year, P1D a day) after it
 //   a date its weekday contradicts   2024-05-20? (the date as written)

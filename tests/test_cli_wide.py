@@ -5,6 +5,7 @@ threads, pieces, broken UTF-8 and -i."""
 
 import json
 import random
+import re
 import subprocess
 
 import pytest
@@ -248,6 +249,17 @@ def test_counts_paths_quiet_and_max_count(tmp_path):
     assert run(b"", "-l", tmp_path / "a.txt", tmp_path / "b.txt").stdout == f"{tmp_path / 'a.txt'}\n".encode()
     assert run(text, "-q").returncode == 0 and run("nada", "-q").returncode == 1
     assert len(run(text, "-m", "2").stdout.splitlines()) == 2
+
+
+def test_paths_nul_bytes_and_colours_frame_the_reading(tmp_path):
+    path = tmp_path / "a.txt"
+    path.write_text("Reunião amanhã às 10h.\n", encoding="utf-8")
+    plain = run(b"", "-H", path).stdout
+    assert plain == f"{path}:1:9: amanhã às 10h 2024-05-16T10:00\n".encode()
+    assert run(b"", "-H", "-Z", path).stdout == plain.replace(b":", b"\0", 1)
+    coloured = run(b"", "-H", "--color=always", path).stdout
+    assert re.sub(rb"\x1b\[[0-9;]*[mK]", b"", coloured) == plain
+    assert re.search(rb"\x1b\[[0-9;]*[mK] 2024-05-16T10:00\n$", coloured)  # the reading itself plain
 
 
 def test_ignore_case_folds_every_capital():
