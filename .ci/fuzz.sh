@@ -97,9 +97,10 @@ fuzz_one fuzz_prose "$prose_seconds" "$dir/prose_corpus"
 wide_seconds="${WIDE_FUZZ_SECONDS:-$(( seconds / 6 > 0 ? seconds / 6 : 1 ))}"
 fuzz_one fuzz_wide "$wide_seconds" "$dir/wide_corpus"
 
-# The program's engine beside the core's harness: pieces and threads against
-# one thread, and counts against the library (fuzz/fuzz_program.cpp), a
-# shorter run of its own, in one process since each input starts threads.
+# The program's engine beside the core's harness: pieces against one piece,
+# on the printer's thread for most inputs and on three threads for some, and
+# counts against the library (fuzz/fuzz_program.cpp), a shorter run of its
+# own, in one process since some inputs start threads.
 program_seconds="${FUZZ_PROGRAM_SECONDS:-30}"
 mkdir -p "$dir/program_corpus"
 program_log="$dir/fuzz_program.log"

@@ -133,4 +133,9 @@ for source in bindings/python/src/*.cpp; do
     build "$work/python.log" "$cxx" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -Iinclude \
         -I"$work/python-include" -c "$source" -o "$work/$(basename "$source" .cpp).obj"
 done
-echo "windows: the Python extension's sources compile for Windows ($(python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])') headers, not linked)"
+# tempiro_prose's own sources, beside the layer of ../src they build on.
+for source in bindings/python/prose/src/*.cpp; do
+    build "$work/python.log" "$cxx" -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -Iinclude \
+        -Ibindings/python/src -I"$work/python-include" -c "$source" -o "$work/prose_$(basename "$source" .cpp).obj"
+done
+echo "windows: the Python extensions' sources compile for Windows ($(python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])') headers, not linked)"

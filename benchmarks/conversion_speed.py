@@ -2,16 +2,17 @@
 
     python benchmarks/conversion_speed.py --corpus FILE [--rounds N] [--baseline PATH]
 
-Both begin by turning the str into UTF-8, so their ratio is what the call
-costs beyond that conversion (a scan of ASCII text that is read in place
-costs it all). The text is the corpus, repeated to 8 MiB when shorter, as
-four strs: ASCII (other characters replaced by "?"), Latin-1, 2-byte and
-4-byte (each with one character of its width added, to give the str that
-width). Sizes of 1 KiB and 64 KiB are the first MiB of that text in pieces of
-that many UTF-8 bytes, each piece a str of the width; 1 MiB and 8 MiB one
-str each. Every measurement decodes fresh strs from the UTF-8 first, outside
-the time, since a str that has been asked for its UTF-8 keeps a copy that
-str.encode would return.
+str.encode is the conversion to UTF-8 that extract_all begins with, so the
+ratio shows what the call costs beyond it; an ASCII str, which extract_all
+reads in place, has nothing to convert, and its rows set the scan against a
+copy. The text is the corpus, repeated to 8 MiB when shorter, as four strs:
+ASCII (other characters replaced by "?"), Latin-1, 2-byte and 4-byte (each
+with one character of its width added, to give the str that width). Sizes of
+1 KiB and 64 KiB are the first MiB of that text in pieces of that many UTF-8
+bytes, each piece a str of the width; 1 MiB and 8 MiB one str each. Every
+measurement decodes fresh strs from the UTF-8 first, outside the time, since
+a str that has been asked for its UTF-8 keeps a copy that str.encode would
+return.
 
 All measurements run in interleaved rounds (each round measures everything
 once, the order of the functions turned by one each round), and the median

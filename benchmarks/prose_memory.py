@@ -23,6 +23,7 @@ NOW = datetime.date(2024, 5, 15)
 LIB = {"forms": "library"}
 TEXT = "Chego amanhã \U0001F600, ou na próxima sexta; quinta sexta de fevereiro."
 ASCII = "hoje e em 3 dias"
+WIDE = "Saí ontem às 10h; no sábado, o time venceu; volto em 15 de maio, ou no Natal."
 FILE = ("\n" + TEXT).encode() + b"\xff\xe2\x82 hoje"
 
 
@@ -38,6 +39,10 @@ def calls(match, none):
     """Every entry point once, then every failure once."""
     fine = [
         lambda: prose.findall(TEXT, **LIB),
+        lambda: [m.reading(NOW, weekday="follow_tense") for m in prose.findall(WIDE)],
+        lambda: pickle.loads(pickle.dumps(prose.findall(WIDE))),
+        lambda: list(prose.scan_file(io.BytesIO(WIDE.encode()))),
+        lambda: prose.table([WIDE], today=NOW).__arrow_c_stream__(),
         lambda: prose.findall(ASCII, forms="library", ignore_case=True),
         lambda: list(prose.finditer(TEXT, **LIB)),
         lambda: prose.search(TEXT, **LIB),
@@ -59,7 +64,6 @@ def calls(match, none):
     failing = [
         lambda: prose.findall(b"hoje", **LIB),
         lambda: prose.findall("x\ud800", **LIB),
-        lambda: prose.findall(TEXT),  # the wide reading
         lambda: prose.findall(TEXT, forms="wide"),
         lambda: prose.findall(TEXT, forms="library", ignore_case=1),
         lambda: prose.findall(TEXT, bad=1),
@@ -68,6 +72,7 @@ def calls(match, none):
         lambda: prose.sub(lambda m: 1, TEXT, today=NOW, **LIB),
         lambda: match.reading("2024-05-15"),
         lambda: match.reading(NOW, choice=1),
+        lambda: match.reading(NOW, yearless="someday"),
         lambda: prose.search("em 3 dias", **LIB).date(datetime.date.max),
         lambda: prose.DateMatch("hoje", 0, 9, 0, 4, "RelativeDay", {"day": "Today"}),
         lambda: prose.Reading(1, None, None, None, None, False, ()),

@@ -2,7 +2,7 @@
 in one run, run by hand:
 
     python3 benchmarks/prose_module.py --corpus ../shared/bench/corpus_ptbr.txt
-        [--rounds 7] [--file-mb 1024] [--program PATH] [--skip-file]
+        [--rounds 7] [--file-mb 1024] [--program PATH] [--skip-file] [--forms all]
 
 1. findall on 1 MiB of the corpus as a 2-byte str (characters past U+00FF
    in it), against str.encode("utf-8") of the same str, each on a fresh
@@ -18,6 +18,9 @@ in one run, run by hand:
    same file, in the page cache: target at most 1.5x; and the peak memory
    of a process that runs scan_file over it keeping no match: target at
    most 64 MiB more than the interpreter with the module imported.
+
+Every call reads the library's forms (forms="library", what the program
+reads by default), or with --forms all the wide reading.
 
 Each figure is the best of --rounds, the rounds taking every pair in turn, so
 that a change of load touches both sides alike. The machine may be shared
@@ -79,9 +82,10 @@ def scan_file_peak(path):
             "    with open('/proc/self/status') as f:\n"
             "        return next(int(l.split()[1]) for l in f if l.startswith('VmHWM:'))\n"
             "base = peak()\n"
-            "n = sum(1 for _ in p.scan_file(sys.argv[1], forms='library'))\n"
+            "n = sum(1 for _ in p.scan_file(sys.argv[1], forms=sys.argv[2]))\n"
             "print(base, peak(), n)\n")
-    out = subprocess.run([sys.executable, "-c", code, path], capture_output=True, check=True, text=True)
+    out = subprocess.run([sys.executable, "-c", code, path, LIB["forms"]], capture_output=True, check=True,
+                         text=True)
     base, peak, found = map(int, out.stdout.split())
     return base, peak, found
 
@@ -94,7 +98,9 @@ def main():
     parser.add_argument("--program", default=shutil.which("tempiro", path=sysconfig.get_path("scripts"))
                         or shutil.which("tempiro"))
     parser.add_argument("--skip-file", action="store_true", help="leave out (5)")
+    parser.add_argument("--forms", choices=["library", "all"], default="library")
     args = parser.parse_args()
+    LIB["forms"] = args.forms
     with open(args.corpus, encoding="utf-8", errors="replace") as f:
         corpus = f.read()
     rows = []

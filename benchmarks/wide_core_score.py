@@ -2,7 +2,7 @@
 program) finds and reads the date references of labelled
 passages, scored as ../shared/prose/README.md describes.
 
-    python3 benchmarks/wide_core_score.py --passages FILE --tool build/wide_phrases [--misses]
+    python3 benchmarks/wide_core_score.py --passages FILE --tool build/wide_phrases [--misses] [-- TOOL ARGS]
 
 The tool (benchmarks/wide_phrases.cpp, built with -DTEMPIRO_BENCHMARKS=ON)
 prints each passage's phrases and their readings against 2024-05-15. Printed:
@@ -34,10 +34,11 @@ def main():
     parser.add_argument("--passages", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--misses", action="store_true", help="print what was missed and what was wrong")
+    parser.add_argument("tool_args", nargs="*", help="passed to the tool (after --): --no-typed, --yearless=next, ...")
     args = parser.parse_args()
     passages = [json.loads(line) for line in open(args.passages, encoding="utf-8") if line.strip()]
     feed = b"".join(str(len(p["text"].encode())).encode() + b"\n" + p["text"].encode() for p in passages)
-    out = subprocess.run([args.tool], input=feed, capture_output=True, check=True).stdout.decode()
+    out = subprocess.run([args.tool, *args.tool_args], input=feed, capture_output=True, check=True).stdout.decode()
     results = [json.loads(line) for line in out.splitlines()]
     assert len(results) == len(passages)
 

@@ -2,7 +2,7 @@
 // and then the bytes, and prints for each the wide phrases found in it and their readings against
 // 2024-05-15, one JSON object a line, for benchmarks/wide_score.py.
 //
-//     wide_phrases [--library] < passages
+//     wide_phrases [--library] [--no-typed] [--yearless=next|last|tense] [--coming] [--tense] < passages
 #include <cstdio>
 #include <optional>
 #include <iostream>
@@ -25,7 +25,19 @@ std::string date_or_null(const std::optional<tempiro::CalendarDate>& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool library = argc > 1 && std::string(argv[1]) == "--library";
+    bool library = false;
+    tempiro::WideOptions options;
+    tempiro::ReadChoices choices;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--library") library = true;
+        else if (arg == "--no-typed") options.typed_spellings = false;
+        else if (arg == "--yearless=next") choices.yearless = tempiro::ReadChoices::Yearless::Next;
+        else if (arg == "--yearless=last") choices.yearless = tempiro::ReadChoices::Yearless::Last;
+        else if (arg == "--yearless=tense") choices.yearless = tempiro::ReadChoices::Yearless::FollowTense;
+        else if (arg == "--coming") choices.next = tempiro::ReadChoices::NextWeekday::Coming;
+        else if (arg == "--tense") choices.weekday = tempiro::ReadChoices::BareWeekday::FollowTense;
+    }
     const auto today = *tempiro::CalendarDate::from_ymd(2024, 5, 15);
     std::string header, line;
     while (std::getline(std::cin, header)) {
@@ -33,9 +45,9 @@ int main(int argc, char** argv) {
         std::cin.read(line.data(), static_cast<std::streamsize>(line.size()));
         std::cout << "[";
         bool first = true;
-        for (const tempiro::WidePhrase& p : tempiro::extract_wide(line)) {
+        for (const tempiro::WidePhrase& p : tempiro::extract_wide(line, options)) {
             if (library && p.kind != tempiro::WideKind::Library && !p.expr) continue;
-            const tempiro::Reading r = tempiro::read(p, today);
+            const tempiro::Reading r = tempiro::read(p, today, std::nullopt, choices);
             std::cout << (first ? "" : ",") << "{\"begin\":" << p.begin << ",\"end\":" << p.end
                       << ",\"kind\":\"" << tempiro::wide_kind_name(p.kind) << "\",\"date\":"
                       << date_or_null(r.date) << ",\"library\":" << (p.expr ? "true" : "false")

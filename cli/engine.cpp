@@ -12,17 +12,25 @@ namespace {
 // The output a piece holds before it waits for the printer to take it.
 constexpr std::size_t held_output_limit = std::size_t{1} << 20;
 
+// Whether each piece is the first (or the last) of its input.
+std::vector<char> piece_ends(const std::vector<Piece>& pieces, bool first) {
+    std::vector<char> ends(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::size_t other = first ? k - 1 : k + 1;
+        ends[k] = (first ? k == 0 : k + 1 == pieces.size()) || pieces[other].input != pieces[k].input;
+    }
+    return ends;
+}
+
 }  // namespace
 
 Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
                unsigned threads)
     : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{16} * threads),
-      slots_(window_), files_(inputs.size()), deltas_(pieces.size()), starts_(pieces.size()),
-      has_delta_(pieces.size(), 0), has_start_(pieces.size(), 0) {
+      slots_(window_), files_(inputs.size()), chain_(piece_ends(pieces, true), piece_ends(pieces, false)) {
     bool standard_input = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         files_[pieces[k].input].add_piece();
-        if (first_of_input(k)) has_start_[k] = 1;
         // Standard input named again is read once, by the first: the others find it ended.
         if (inputs[pieces[k].input].stream && inputs[pieces[k].input].path == "-") {
             if (standard_input) files_[pieces[k].input].done = true;
@@ -78,7 +86,7 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
             slot.ends.clear();
             done = slot.done;
             if (done) {
-                totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
+                totals = {slot.count, slot.bytes, std::move(slot.error), slot.latin1, slot.binary};
                 reset(slot);
             }
         }
@@ -149,7 +157,7 @@ bool Engine::print_here(std::size_t k, const Write& write, PieceTotals& totals) 
     {
         std::lock_guard lock(slot.mutex);
         slot.direct = nullptr;
-        totals = {slot.count, slot.bytes, std::move(slot.error), slot.utf16, slot.binary};
+        totals = {slot.count, slot.bytes, std::move(slot.error), slot.latin1, slot.binary};
         reset(slot);
     }
     if (direct_failed_) return false;
@@ -176,8 +184,7 @@ void Engine::stop() {
     }
     { std::lock_guard lock(take_mutex_); }
     room_.notify_all();
-    { std::lock_guard lock(place_mutex_); }
-    placed_.notify_all();
+    chain_.stop();
     { std::lock_guard lock(printer_mutex_); }
     printer_cv_.notify_all();
 }
@@ -186,7 +193,7 @@ void Engine::reset(Slot& slot) {
     slot.piece = SIZE_MAX;
     slot.count = slot.bytes = 0;
     slot.error.clear();
-    slot.utf16 = slot.binary = slot.done = false;
+    slot.latin1 = slot.binary = slot.done = false;
 }
 
 
@@ -227,36 +234,6 @@ void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) 
     ends.clear();
 }
 
-// Line numbers need the line feeds of the pieces before: a piece with
-// one after it in the same input counts its own first and publishes
-// them; the place where each piece starts is filled in, in order, as
-// far as they are known.
-void Engine::publish(std::size_t k, PiecePlace delta) {
-    bool advanced = false;
-    {
-        std::lock_guard lock(place_mutex_);
-        deltas_[k] = delta;
-        has_delta_[k] = 1;
-        for (std::size_t i = k; has_start_[i] && has_delta_[i] && !last_of_input(i) && !has_start_[i + 1]; ++i) {
-            starts_[i + 1] = place_then(starts_[i], deltas_[i]);
-            has_start_[i + 1] = 1;
-            advanced = true;
-        }
-        if (!advanced || !place_waiters_) return;
-    }
-    placed_.notify_all();
-}
-
-PiecePlace Engine::start_of(std::size_t k) {
-    std::unique_lock lock(place_mutex_);
-    if (!has_start_[k]) {
-        // The chain may have stopped at k - 1 waiting for this piece's start to be needed.
-        ++place_waiters_;
-        placed_.wait(lock, [&] { return has_start_[k] || stop_; });
-        --place_waiters_;
-    }
-    return starts_[k];
-}
 
 Engine::~Engine() = default;
 

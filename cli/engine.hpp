@@ -25,7 +25,7 @@ struct PieceTotals {
     std::uint64_t count = 0;  // phrases found
     std::uint64_t bytes = 0;  // bytes read
     std::string error;  // "PATH: reason", or empty
-    bool utf16 = false;  // the input is UTF-16 text, not read
+    bool latin1 = false;  // the input's start looks like Latin-1 read as UTF-8
     bool binary = false;  // found under -r and looks binary: left out, silently
 };
 
@@ -73,14 +73,12 @@ private:
     void tell_printer(std::size_t k, bool urgent);
     void piece_done(Slot& slot, std::size_t k);
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
-    void publish(std::size_t k, PiecePlace delta);
-    PiecePlace start_of(std::size_t k);
     PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
                            std::string& error);
     void process(std::size_t k, std::string& buffer);
     template <class Scan>
     void scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
-                    std::uint64_t& bytes, std::string& error, bool& utf16);
+                    std::uint64_t& bytes, std::string& error, bool& latin1);
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;
@@ -105,13 +103,7 @@ private:
     std::atomic<std::size_t> printer_piece_{SIZE_MAX};
     std::atomic<std::size_t> wake_at_{0};
 
-    std::mutex place_mutex_;
-    std::condition_variable placed_;
-    std::vector<PiecePlace> deltas_;
-    std::vector<PiecePlace> starts_;
-    std::vector<char> has_delta_;
-    std::vector<char> has_start_;
-    unsigned place_waiters_ = 0;
+    PlaceChain chain_;
 
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
     bool direct_failed_ = false;  // a write of the printer's own piece failed
@@ -134,7 +126,7 @@ struct Engine::Slot {
     std::uint64_t count = 0;
     std::uint64_t bytes = 0;
     std::string error;
-    bool utf16 = false;
+    bool latin1 = false;
     bool binary = false;
     bool done = false;
     // Set while the printer reads the piece itself: output is written as it

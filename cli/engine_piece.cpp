@@ -7,6 +7,7 @@
 
 #include "chars.hpp"
 #include "emit.hpp"
+#include "encoding.hpp"
 #include "engine.hpp"
 #include "output.hpp"
 #include "reader.hpp"
@@ -25,8 +26,10 @@ struct PieceSink {
     Places* places;
     bool whole_words;
     Take& take;
+    std::uint64_t passed = 0;  // the bytes handed out: no phrase begins before
 
     void bytes(std::string_view text) {
+        passed += text.size();
         if (places) places->pass(text);
     }
     bool phrase(const StreamPhrase<typename Scan::Phrase>& found) {
@@ -59,7 +62,7 @@ PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const 
 
 template <class Scan>
 void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
-                        std::uint64_t& bytes, std::string& error, bool& utf16) {
+                        std::uint64_t& bytes, std::string& error, bool& latin1) {
     const Piece& piece = pieces_[k];
     const Input& input = inputs_[piece.input];
     Slot& slot = slots_[k % window_];
@@ -67,7 +70,13 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     Emitter emitter(settings_, input.path);
     std::string out;
     std::vector<std::size_t> ends;
-    const auto take = [&](const Found& phrase) {
+    // The texts the scan reads: the reader's own in UTF-8, else decoded
+    // ones, whose offsets count in their UTF-8 until a phrase is taken.
+    InputText decoded(settings_.encoding, piece.begin == 0);
+    const auto take = [&](const Found& found) {
+        Found phrase = found;
+        phrase.start = decoded.source_offset(found.start);
+        phrase.end = decoded.source_offset(found.end);
         const bool more = emitter.take(phrase, out, ends);
         // Written once only: a line that every thread writes per phrase would bounce between them.
         if (!found_.load(std::memory_order_relaxed)) found_ = true;
@@ -78,18 +87,35 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     Places places(start);
     PieceSink<Scan, decltype(take)> sink{settings_.places() ? &places : nullptr, settings_.scan.whole_words, take};
     Stream<Scan> stream(scan);
-    PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    // UTF-16 is read whole by the input's first piece.
+    PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
+                       file.utf16() ? UINT64_MAX : piece.end, buffer);
     if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
     file.prepare(reader, piece.begin);
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
-    bool first = true, going = true, line_end = true;
-    while (going && !stop_ && !file.done && reader.next(text)) {
-        if (first) {
-            if (input.stream && piece.begin == 0 && starts_utf16(text.data(), text.size())) {
-                utf16 = true;
-                break;
+    bool ended = false;
+    const auto next_text = [&](std::string_view& into) {
+        std::string_view read;
+        while (!ended) {
+            if (reader.next(read)) {
+                into = decoded.next(read, reader.offset());
+                bytes += read.size();
+                end = reader.offset() + read.size();
+            } else if (reader.error() || reader.shrank()) {
+                return false;
+            } else {
+                into = decoded.finish();
+                ended = true;
             }
+            if (!into.empty()) return true;
+        }
+        return false;
+    };
+    bool first = true, going = true, line_end = true;
+    while (going && !stop_ && !file.done && next_text(text)) {
+        if (first) {
+            latin1 = decoded.looks_like_latin1();
             // What the scan looks back on before the piece's first byte.
             if (Scan::lookbehind > 0 && reader.offset() > 0 && !input.stream) {
                 const std::uint64_t at = reader.offset();
@@ -103,16 +129,16 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
             }
             first = false;
         }
-        bytes += text.size();
-        end = reader.offset() + text.size();
         line_end = !text.empty() && text.back() == '\n';
         going = stream.feed(text, sink);
         hand(slot, out, ends);
+        decoded.forget_before(sink.passed);
     }
-    if (going && error.empty() && !utf16 && !stop_ && !file.done && !reader.error()) {
+    if (going && error.empty() && !stop_ && !file.done && !reader.error()) {
         // What the scan looks at after the piece's last byte, in the file.
         std::string after;
-        if (Scan::lookahead > 0 && !input.stream && !first && end < file.size() && !line_end) {
+        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
+            !line_end) {
             if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after))
                 error = input.path + ": " + reason(failed);
         }
@@ -137,43 +163,46 @@ void Engine::process(std::size_t k, std::string& buffer) {
     OpenInput& file = files_[piece.input];
     std::uint64_t count = 0, bytes = 0;
     std::string error;
-    bool utf16 = false, binary = false;
+    bool latin1 = false, binary = false;
     const bool places = settings_.places();
     bool published = false;
     file.open(input);
     if (!file.error().empty()) {
         error = file.error();
-    } else if (file.binary()) {
+    } else if (file.binary() && !file.utf16()) {
         binary = true;
-    } else if (file.utf16()) {
-        utf16 = true;
+    } else if (file.utf16() && !first_of_input(k)) {
+        // read whole by the input's first piece
     } else if (!file.done) {
         // Line numbers need the line feeds of the pieces before: a piece
         // with one after it counts its own first and passes them on.
-        if (places && !last_of_input(k)) {
-            publish(k, count_place(file, input, piece, buffer, error));
+        if (places && !last_of_input(k) && !file.utf16()) {
+            chain_.publish(k, count_place(file, input, piece, buffer, error));
             published = true;
         }
-        const PiecePlace start = places && !first_of_input(k) ? start_of(k) : PiecePlace{};
+        const PiecePlace start = places && !first_of_input(k) ? chain_.start_of(k) : PiecePlace{};
         if (error.empty()) {
             const bool fold = settings_.scan.ignore_case;
-            if (settings_.scan.wide)
-                scan_piece(k, WideScan{fold, settings_.scan.typed_spellings}, buffer, start, count,
-                           bytes, error, utf16);
-            else if (settings_.scan.prose)
-                scan_piece(k, ProseScan{fold}, buffer, start, count, bytes, error, utf16);
-            else
-                scan_piece(k, ExactScan{fold}, buffer, start, count, bytes, error, utf16);
+            if (settings_.scan.wide) {
+                WideScan wide;
+                wide.options.ignore_case = fold;
+                wide.options.typed_spellings = settings_.scan.typed_spellings;
+                scan_piece(k, wide, buffer, start, count, bytes, error, latin1);
+            } else if (settings_.scan.prose) {
+                scan_piece(k, ProseScan{fold}, buffer, start, count, bytes, error, latin1);
+            } else {
+                scan_piece(k, ExactScan{fold}, buffer, start, count, bytes, error, latin1);
+            }
         }
     }
-    if (places && !last_of_input(k) && !published) publish(k, PiecePlace{});
+    if (places && !last_of_input(k) && !published) chain_.publish(k, PiecePlace{});
     file.release();
     {
         std::lock_guard lock(slot.mutex);
         slot.count = count;
         slot.bytes = bytes;
         slot.error = std::move(error);
-        slot.utf16 = utf16;
+        slot.latin1 = latin1;
         slot.binary = binary;
     }
     piece_done(slot, k);

@@ -106,7 +106,7 @@ void OpenInput::release() {
 
 void OpenInput::close() noexcept {
     std::string().swap(head_);
-    platform::unmap_file(mapped_, size_);
+    if (!keep_mapping_) platform::unmap_file(mapped_, size_);
     mapped_ = nullptr;
     if (!owned_ || descriptor_ < 0) return;
 #ifdef _WIN32

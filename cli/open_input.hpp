@@ -29,6 +29,11 @@ public:
     // Sets a reader of one of the input's pieces to start from what open()
     // read and, for a large file, to take its texts from its mapping.
     void prepare(PieceReader& reader, std::uint64_t begin) const;
+    // Leaves the file's mapping, if it has one, to the end of the process:
+    // unmapping a large file costs the one thread that does it milliseconds
+    // (the system's page tables are cleared and every thread told), which
+    // the process's exit does anyway with no thread to tell.
+    void keep_mapping() noexcept { keep_mapping_ = true; }
     // Called when a piece is done with it; the last one closes it.
     void release();
     void add_piece() noexcept { ++pieces_left_; }
@@ -56,6 +61,7 @@ private:
     bool owned_ = false;
     Folder* folder_ = nullptr;
     const char* mapped_ = nullptr;
+    bool keep_mapping_ = false;
     std::string path_;  // for the message of a mapped file cut short
     std::uint64_t size_ = 0;
     std::string error_;

@@ -1,7 +1,11 @@
 #include "options.hpp"
 
 #include <charconv>
+#include <limits>
 #include <utility>
+
+#include "open_input.hpp"
+#include "progress.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -18,7 +22,7 @@ struct OptionSpec {
     Takes takes;
     std::string_view value_name;  // as --help shows it
     Apply apply;
-    std::string_view help;  // its lines, split at '\n'; empty: left out of --help (an alias)
+    std::string help;  // wrapped to fit by help_text; empty: left out of --help (an alias)
 };
 
 template <class T>
@@ -42,6 +46,43 @@ template <std::vector<std::string> Options::*field>
 std::string add_glob(Options& options, std::string_view glob) {
     (options.*field).emplace_back(glob);
     return {};
+}
+
+// -l and -L: the last given wins, as in grep.
+std::string set_files_with_matches(Options& options, std::string_view) {
+    options.files_with_matches = true;
+    options.files_without_match = false;
+    return {};
+}
+
+std::string set_files_without_match(Options& options, std::string_view) {
+    options.files_without_match = true;
+    options.files_with_matches = false;
+    return {};
+}
+
+template <Options::Binary binary>
+std::string set_binary(Options& options, std::string_view) {
+    options.binary = binary;
+    return {};
+}
+
+std::string set_binary_files(Options& options, std::string_view value) {
+    using Binary = Options::Binary;
+    if (value == "binary") options.binary = Binary::Skip;
+    else if (value == "text") options.binary = Binary::Text;
+    else if (value == "without-match") options.binary = Binary::WithoutMatch;
+    else
+        return "invalid argument '" + std::string(value) +
+               "' for --binary-files (expected binary, text or without-match)";
+    return {};
+}
+
+std::string set_encoding(Options& options, std::string_view value) {
+    options.encoding = encoding_named(value);
+    if (options.encoding) return {};
+    return "invalid argument '" + std::string(value) + "' for --encoding (expected " +
+           std::string(encoding_names) + ")";
 }
 
 std::string set_with_filename(Options& options, std::string_view) {
@@ -70,8 +111,18 @@ std::string set_jobs(Options& options, std::string_view value) {
     return {};
 }
 
+// Digits alone, that do not fit in T.
+template <class T>
+bool too_large(std::string_view digits) {
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
+           !parse_number<T>(digits);
+}
+
 std::string set_block_size(Options& options, std::string_view value) {
     const auto size = parse_number<std::size_t>(value);
+    if (too_large<std::size_t>(value))
+        return "invalid block size '" + std::string(value) + "' (too large: at most " +
+               std::to_string(std::numeric_limits<std::size_t>::max()) + " bytes)";
     if (!size || *size < min_piece_size)
         return "invalid block size '" + std::string(value) + "' (expected at least " +
                std::to_string(min_piece_size) + " bytes)";
@@ -79,10 +130,17 @@ std::string set_block_size(Options& options, std::string_view value) {
     return {};
 }
 
+// As grep reads -m: a negative N, or one past any count there can be, is no
+// limit; a sign may stand before the digits.
 std::string set_max_count(Options& options, std::string_view value) {
-    options.max_count = parse_number<std::uint64_t>(value);
-    if (options.max_count) return {};
-    return "invalid count '" + std::string(value) + "' for --max-count (expected a whole number)";
+    const bool negative = !value.empty() && value[0] == '-';
+    const std::string_view digits = !value.empty() && (negative || value[0] == '+') ? value.substr(1) : value;
+    const auto count = parse_number<std::uint64_t>(digits);
+    if (!count && !too_large<std::uint64_t>(digits))
+        return "invalid count '" + std::string(value) + "' for --max-count (expected a whole number)";
+    if (count && (*count == 0 || !negative)) options.max_count = count;
+    else options.max_count.reset();
+    return {};
 }
 
 std::string set_color(Options& options, std::string_view value) {
@@ -94,6 +152,14 @@ std::string set_color(Options& options, std::string_view value) {
         return "invalid argument '" + std::string(value) +
                "' for --color (expected auto, always or never)";
     return {};
+}
+
+// A size in bytes as --help gives it: "8 KiB", "64 MiB".
+std::string size_text(std::uint64_t bytes) {
+    if (bytes >= (std::uint64_t{1} << 20) && bytes % (std::uint64_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 // A value that must be one of a few words: the choice it names, or none.
@@ -177,93 +243,85 @@ std::string clear_typed_spellings(Options& options, std::string_view) {
 
 // Every option, in the order --help lists them.
 // clang-format off
-constexpr OptionSpec table[] = {
+const OptionSpec table[] = {
     {0,   "today",       Takes::Value, "YYYY-MM-DD", set_today,
-     "count dates from this day (default: today's local\n"
-     ""
-     "date); the year may have a sign, from -262143 to\n"
-     ""
-     "262142"},
+     "count dates from this day (default: today's local date); the year may have a sign, from " +
+     std::to_string(CalendarDate::min_year) + " to " + std::to_string(CalendarDate::max_year)},
     {0,   "json",        Takes::Nothing, {}, set<&Options::json>,
-     "one JSON object per phrase: path, line, column, byte\n"
-     "start and end, text, expression, date; by default also\n"
-     "kind, fields, interval, grain, time, ambiguous and\n"
-     "alternatives"},
+     "one JSON object per phrase: path, line, column, byte start and end, text, expression, "
+     "date; by default also kind, fields, interval, grain, time, ambiguous and alternatives"},
     {'w', "whole-words", Takes::Nothing, {}, set<&Options::whole_words>,
-     "phrases begin and end at word boundaries (the\n"
-     "default; with --every-position, keep only those)"},
+     "phrases begin and end at word boundaries (the default; with --every-position, keep only "
+     "those); --word-regexp too"},
+    {0,   "word-regexp", Takes::Nothing, {}, set<&Options::whole_words>, {}},
     {0,   "every-position", Takes::Nothing, {}, set<&Options::every_position>,
-     "the library's exact scan: a phrase may begin or end\n"
-     "inside a word, and no reading is dropped as no date"},
+     "the library's exact scan: a phrase may begin or end inside a word, and no reading is "
+     "dropped as no date"},
     {0,   "forms",       Takes::Value, "WHICH", set_forms,
-     "all (the default): every date reference, clock times,\n"
-     "calendar dates, weeks, holidays...; library: the\n"
-     "library's forms alone, read as prose"},
+     "all (the default): every date reference, clock times, calendar dates, weeks, "
+     "holidays...; library: the library's forms alone, read as prose"},
     {0,   "weekday",     Takes::Value, "CHOICE", set_weekday,
-     "a bare weekday: forward (the default), the day on or\n"
-     "after today; tense, the last one in a past-tense\n"
-     "sentence"},
+     "a bare weekday: forward (the default), the day on or after today; tense, the last one "
+     "in a past-tense sentence"},
     {0,   "next-weekday", Takes::Value, "CHOICE", set_next_weekday,
-     "\"próxima sexta\": library (the default), the Friday of\n"
-     "next week; coming, the first Friday after today"},
+     "\"próxima sexta\": library (the default), the Friday of next week; coming, the first "
+     "Friday after today"},
     {0,   "year",        Takes::Value, "CHOICE", set_year,
-     "a date without its year: current (the default), next\n"
-     "or last (the nearest such day on or after, or on or\n"
-     "before, today)"},
+     "a date without its year: current (the default), next or last (the nearest such day on "
+     "or after, or on or before, today)"},
     {0,   "time",        Takes::Value, "HH:MM", set_time,
-     "the time of day now: a clock time already past today\n"
-     "gets tomorrow's as an alternative"},
+     "the time of day now: a clock time already past today gets tomorrow's as an alternative"},
     {0,   "no-typed-spellings", Takes::Nothing, {}, clear_typed_spellings,
-     "read no spellings typed without accents or in short\n"
-     "(\"amanha\", \"sabado\", \"hj\")"},
+     "read no spellings typed without accents or in short (\"amanha\", \"sabado\", \"hj\")"},
     {'i', "ignore-case", Takes::Nothing, {}, set<&Options::ignore_case>,
-     "find phrases whatever the case of their letters\n"
-     "(\"HOJE\", \"Próxima SEXTA\")"},
+     "find phrases whatever the case of their letters (\"HOJE\", \"Próxima SEXTA\")"},
     {'c', "count",       Takes::Nothing, {}, set<&Options::count>,
      "print PATH:N, the number of phrases, for each input"},
-    {'l', "files-with-matches", Takes::Nothing, {}, set<&Options::files_with_matches>,
-     "print only the path of each input with a phrase, and\n"
-     "stop reading it at the first"},
-    {'L', "files-without-match", Takes::Nothing, {}, set<&Options::files_without_match>,
-     "print only the path of each input without a phrase"},
+    {'l', "files-with-matches", Takes::Nothing, {}, set_files_with_matches,
+     "print only the path of each input with a phrase, and stop reading it at the first"},
+    {'L', "files-without-match", Takes::Nothing, {}, set_files_without_match,
+     "print only the path of each input without a phrase (the last of -l and -L counts; "
+     "either overrides -c)"},
     {'q', "quiet",       Takes::Nothing, {}, set<&Options::quiet>,
-     "print nothing; the exit status tells whether a phrase\n"
-     "was found"},
+     "print nothing; the exit status tells whether a phrase was found; --silent too"},
+    {0,   "silent",      Takes::Nothing, {}, set<&Options::quiet>, {}},
     {'m', "max-count",   Takes::Value, "N", set_max_count,
-     "stop reading an input after N phrases (0: read none)"},
+     "stop reading an input after N phrases (0: read none; a negative N, or one too large for "
+     "any count, no limit)"},
     {'H', "with-filename", Takes::Nothing, {}, set_with_filename,
-     "print the path before each result (the default unless\n"
-     ""
-     "there is one input that is no directory)"},
+     "print the path before each result (the default unless there is one input that is no "
+     "directory)"},
     {'h', "no-filename", Takes::Nothing, {}, set_no_filename,
      "print no path before results"},
     {'Z', "null",        Takes::Nothing, {}, set<&Options::null_after_path>,
-     "write a NUL byte after each path instead of ':' (or,\n"
-     ""
-     "with -l and -L, instead of the line feed)"},
+     "write a NUL byte after each path instead of ':' (or, with -l and -L, instead of the line "
+     "feed)"},
     {0,   "color",       Takes::OptionalValue, "[=WHEN]", set_color,
-     "colour the path, the place and the phrase: WHEN is\n"
-     ""
-     "auto (the default: when standard output is a terminal\n"
-     ""
-     "and TERM is not \"dumb\"), always or never; --colour too"},
+     "colour paths, places, separators and phrases as grep does, GREP_COLORS included: WHEN is "
+     "auto (the default: when standard output is a terminal and TERM is not \"dumb\"), always "
+     "or never; --colour too"},
     {0,   "colour",      Takes::OptionalValue, "[=WHEN]", set_color, {}},
+    {0,   "encoding",    Takes::Value, "NAME", set_encoding,
+     "read the text as NAME: " + std::string(encoding_names) + " (default: utf-8; a UTF-16 "
+     "byte order mark is read whatever NAME is)"},
     {'r', "recursive",   Takes::Nothing, {}, set<&Options::recursive>,
-     "read directories, recursively (the current one when no\n"
-     ""
-     "FILE is named), skipping hidden names, .git, symbolic\n"
-     ""
-     "links, files that look binary (a NUL byte in their\n"
-     ""
-     "first 8 KiB) and anything but files and folders"},
+     "read directories, recursively (the current one when no FILE is named), skipping hidden "
+     "names, .git, symbolic links, files that look binary (a NUL byte in their first " +
+     size_text(binary_probe) + ") and anything but files and folders"},
     {'R', "dereference-recursive", Takes::Nothing, {}, set<&Options::dereference_recursive>,
      "as -r, but follow symbolic links"},
     {0,   "hidden",      Takes::Nothing, {}, set<&Options::hidden>,
      "with -r, read hidden files and folders too (not .git)"},
+    {'a', "text",        Takes::Nothing, {}, set_binary<Options::Binary::Text>,
+     "read files that look binary too, under -r as well"},
+    {'I', {},            Takes::Nothing, {}, set_binary<Options::Binary::WithoutMatch>,
+     "leave out files that look binary, those named too"},
+    {0,   "binary-files", Takes::Value, "TYPE", set_binary_files,
+     "binary (the default: files that look binary are left out under -r), text (-a) or "
+     "without-match (-I)"},
     {0,   "include",     Takes::Value, "GLOB", add_glob<&Options::include>,
-     "read only files whose base name matches GLOB (or one\n"
-     ""
-     "of the GLOBs given); * ? and [...] as in the shell"},
+     "read only files whose base name matches GLOB (or one of the GLOBs given); * ? and [...] "
+     "as in the shell"},
     {0,   "exclude",     Takes::Value, "GLOB", add_glob<&Options::exclude>,
      "skip files whose base name matches GLOB"},
     {0,   "exclude-dir", Takes::Value, "GLOB", add_glob<&Options::exclude_dir>,
@@ -279,9 +337,8 @@ constexpr OptionSpec table[] = {
     {'j', "jobs",        Takes::Value, "N", set_jobs,
      "use N threads (default: one per core)"},
     {0,   "block-size",  Takes::Value, "BYTES", set_block_size,
-     "the size of the pieces files are split into for the\n"
-     ""
-     "threads (default: 8388608, at least 4096)"},
+     "the size of the pieces files are split into for the threads (default: " +
+     std::to_string(default_piece_size) + ", at least " + std::to_string(min_piece_size) + ")"},
     {0,   "help",        Takes::Nothing, {}, set<&Options::help>,
      "show this help and exit"},
     {'V', "version",     Takes::Nothing, {}, set<&Options::version>,
@@ -291,7 +348,7 @@ constexpr OptionSpec table[] = {
 
 const OptionSpec* find_long(std::string_view name) {
     for (const OptionSpec& spec : table)
-        if (spec.long_name == name) return &spec;
+        if (!spec.long_name.empty() && spec.long_name == name) return &spec;
     return nullptr;
 }
 
@@ -350,8 +407,10 @@ std::string parse_short(Options& options, const std::vector<std::string>& args, 
     return {};
 }
 
-// The left column of --help: "  -c, --count" or "      --today YYYY-MM-DD".
+// The left column of --help: "  -c, --count", "      --today YYYY-MM-DD"
+// or "  -I".
 std::string help_names(const OptionSpec& spec) {
+    if (spec.long_name.empty()) return std::string("  -") + spec.short_name;
     std::string names = spec.short_name ? std::string("  -") + spec.short_name + ", " : "      ";
     names += "--";
     names += spec.long_name;
@@ -360,6 +419,33 @@ std::string help_names(const OptionSpec& spec) {
         names += spec.value_name;
     }
     return names;
+}
+
+constexpr std::size_t help_column = 26;
+constexpr std::size_t help_width = 80;
+
+// An option's help after its names, in lines that end before help_width,
+// the lines after the first indented to help_column.
+void append_wrapped(std::string& text, std::string_view help) {
+    std::size_t column = help_column;
+    while (!help.empty()) {
+        const std::size_t space = help.find(' ');
+        const std::string_view word = help.substr(0, space);
+        help = space == std::string_view::npos ? std::string_view{} : help.substr(space + 1);
+        std::size_t width = 0;  // in characters: the help has accented letters
+        for (const char c : word) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (column > help_column && column + 1 + width > help_width) {
+            text += '\n';
+            text.append(help_column, ' ');
+            column = help_column;
+        } else if (column > help_column) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += width;
+    }
+    text += '\n';
 }
 
 }  // namespace
@@ -381,6 +467,12 @@ std::optional<CalendarDate> parse_date(std::string_view text) {
     const auto day = parse_number<unsigned>(rest.substr(3));
     if (!year || !month || !day) return {};
     return CalendarDate::from_ymd(negative ? -*year : *year, *month, *day);
+}
+
+bool probes_binary(const Options& options, bool under_directory) noexcept {
+    using Binary = Options::Binary;
+    if (options.encoding == Encoding::Utf16Le || options.encoding == Encoding::Utf16Be) return false;
+    return options.binary == Binary::WithoutMatch || (under_directory && options.binary == Binary::Skip);
 }
 
 OptionsOrError parse_options(const std::vector<std::string>& args) {
@@ -411,18 +503,13 @@ std::string help_text() {
         "READING when there is one input that is no directory).\n"
         "\n"
         "Options:\n";
-    constexpr std::size_t help_column = 26;
     for (const OptionSpec& spec : table) {
         if (spec.help.empty()) continue;
         std::string names = help_names(spec);
         if (names.size() + 2 > help_column) names += "\n" + std::string(help_column, ' ');
         else names.resize(help_column, ' ');
         text += names;
-        for (const char c : spec.help) {
-            text += c;
-            if (c == '\n') text.append(help_column, ' ');
-        }
-        text += '\n';
+        append_wrapped(text, spec.help);
     }
     text +=
         "\n"
@@ -441,11 +528,12 @@ std::string help_text() {
         "Broken UTF-8: each ill-formed sequence counts as one character that is no\n"
         "letter and begins no phrase, as if it were replaced by U+FFFD.\n"
         "\n"
-        "A progress line is shown on standard error for files over 64 MiB, when it is\n"
+        "A progress line is shown on standard error for files over " + size_text(Progress::threshold) +
+        ", when it is\n"
         "a terminal and standard output is not that terminal.\n"
         "\n"
-        "Exit status: 0 when a phrase was found, 1 when none was, 2 on an error (with\n"
-        "-q, 0 whenever a phrase was found).\n";
+        "Exit status: 0 when a phrase was found (under -L too), 1 when none was, 2 on\n"
+        "an error (with -q, 0 whenever a phrase was found).\n";
     return text;
 }
 

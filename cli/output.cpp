@@ -19,12 +19,6 @@ constexpr std::string_view month_names[] = {"January", "February", "March",     
 constexpr std::string_view ordinal_names[] = {"First", "Second", "Third", "Fourth", "Fifth"};
 constexpr std::string_view relative_day_names[] = {"Today", "Tomorrow", "DayAfterTomorrow"};
 
-// grep's colours: the path magenta, the place green, the phrase bold red.
-constexpr std::string_view path_color = "\x1b[35m";
-constexpr std::string_view place_color = "\x1b[32m";
-constexpr std::string_view phrase_color = "\x1b[01;31m";
-constexpr std::string_view color_end = "\x1b[m";
-
 void append_number(std::string& out, std::uint64_t value) {
     char digits[20];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
@@ -74,10 +68,33 @@ void append_expr_json(std::string& out, const HumanDateExpr& expr) {
 // The path and what follows it, ':' or a NUL byte, when the style shows paths.
 void append_path_before(std::string& out, std::string_view path, const OutputStyle& style) {
     if (!style.with_filename) return;
-    if (style.color) out += path_color;
-    out += path;
-    if (style.color) out += color_end;
-    out += style.null_after_path ? '\0' : ':';
+    if (!style.color) {
+        out += path;
+        out += style.null_after_path ? '\0' : ':';
+        return;
+    }
+    append_painted(out, style.colors.path, path, style.colors);
+    if (style.null_after_path) out += '\0';
+    else append_painted(out, style.colors.separator, ":", style.colors);
+}
+
+// LINE:COLUMN: before the phrase, painted as grep paints -n and -b.
+void append_place(std::string& out, const Found& found, const OutputStyle& style) {
+    if (!style.color) {
+        append_number(out, found.line);
+        out += ':';
+        append_number(out, found.column);
+        out += ':';
+        return;
+    }
+    std::string number;
+    append_number(number, found.line);
+    append_painted(out, style.colors.line, number, style.colors);
+    append_painted(out, style.colors.separator, ":", style.colors);
+    number.clear();
+    append_number(number, found.column);
+    append_painted(out, style.colors.column, number, style.colors);
+    append_painted(out, style.colors.separator, ":", style.colors);
 }
 
 // A JSON string; bytes that are not UTF-8 become U+FFFD. False when there
@@ -144,21 +161,18 @@ OutputStyle output_style(const Options& options, bool one_plain_input, bool stdo
         }
     }
     style.color = style.color && !options.json;
+    const char* const spec = style.color ? std::getenv("GREP_COLORS") : nullptr;
+    if (spec) style.colors = parse_grep_colors(spec);
     return style;
 }
 
 void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today,
                  const OutputStyle& style) {
     append_path_before(out, path, style);
-    if (style.color) out += place_color;
-    append_number(out, found.line);
-    out += ':';
-    append_number(out, found.column);
-    if (style.color) out += color_end;
-    out += ": ";
-    if (style.color) out += phrase_color;
-    out += found.text;
-    if (style.color) out += color_end;
+    append_place(out, found, style);
+    out += ' ';
+    if (style.color) append_painted(out, style.colors.phrase, found.text, style.colors);
+    else out += found.text;
     out += ' ';
     if (found.wide) {
         out += iso_reading(*found.wide, read(*found.wide, today, style.read.now, style.read.choices), today);
@@ -234,9 +248,8 @@ void append_path(std::string& out, std::string_view path, const OutputStyle& sty
         out += "}\n";
         return;
     }
-    if (style.color) out += path_color;
-    out += path;
-    if (style.color) out += color_end;
+    if (style.color) append_painted(out, style.colors.path, path, style.colors);
+    else out += path;
     out += style.null_after_path ? '\0' : '\n';
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "colors.hpp"
 #include "reading.hpp"
 #include "tempiro/expr.hpp"
 #include "tempiro/wide.hpp"
@@ -31,7 +32,8 @@ struct Found {
 struct OutputStyle {
     bool with_filename = true;  // PATH: before each result
     bool null_after_path = false;  // a NUL byte instead of the ':' after PATH
-    bool color = false;  // ANSI colours for the path, the place and the phrase
+    bool color = false;  // ANSI colours for the path, the place, the separators and the phrase
+    Colors colors;  // which, when `color`
     bool json = false;  // for counts and paths alone
     ReadSettings read;  // how the wide reading's phrases are read
 };
@@ -39,7 +41,7 @@ struct OutputStyle {
 // The style for these options. `one_plain_input`: the command line names a
 // single input that is no directory (or none, without -r), whose path is
 // then left out unless -H asks for it. Colour under --color=auto needs a
-// terminal and a TERM other than "dumb".
+// terminal and a TERM other than "dumb"; GREP_COLORS changes its colours.
 OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal);
 
 // PATH:LINE:COLUMN: TEXT DATE and a line feed; for the wide reading,

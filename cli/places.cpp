@@ -1,5 +1,7 @@
 #include "places.hpp"
 
+#include <utility>
+
 #include "chars.hpp"
 #include "tempiro/detail/count_byte.hpp"
 
@@ -22,6 +24,45 @@ PiecePlace place_after(std::string_view text, PiecePlace place) noexcept {
 PiecePlace place_then(PiecePlace start, PiecePlace delta) noexcept {
     if (delta.lines_before == 0) return {0, start.lines_before, start.columns_before + delta.columns_before};
     return {0, start.lines_before + delta.lines_before, delta.columns_before};
+}
+
+PlaceChain::PlaceChain(std::vector<char> first, std::vector<char> last)
+    : last_(std::move(last)), deltas_(last_.size()), starts_(last_.size()), has_delta_(last_.size(), 0),
+      has_start_(std::move(first)) {}
+
+void PlaceChain::publish(std::size_t k, PiecePlace delta) {
+    bool advanced = false;
+    {
+        std::lock_guard lock(mutex_);
+        deltas_[k] = delta;
+        has_delta_[k] = 1;
+        for (std::size_t i = k; has_start_[i] && has_delta_[i] && !last_[i] && !has_start_[i + 1]; ++i) {
+            starts_[i + 1] = place_then(starts_[i], deltas_[i]);
+            has_start_[i + 1] = 1;
+            advanced = true;
+        }
+        if (!advanced || !waiters_) return;
+    }
+    placed_.notify_all();
+}
+
+PiecePlace PlaceChain::start_of(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    if (!has_start_[k]) {
+        // The chain may have stopped at k - 1 waiting for this piece's start to be needed.
+        ++waiters_;
+        placed_.wait(lock, [&] { return has_start_[k] || stopped_; });
+        --waiters_;
+    }
+    return starts_[k];
+}
+
+void PlaceChain::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    placed_.notify_all();
 }
 
 }  // namespace tempiro::cli

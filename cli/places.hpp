@@ -2,8 +2,12 @@
 // bytes in order, and passed on from piece to piece.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace tempiro::cli {
 
@@ -37,6 +41,33 @@ public:
 
 private:
     PiecePlace place_;
+};
+
+// Where each piece of an input starts, passed on from piece to piece: a
+// piece with one after it in the same input counts its own line feeds and
+// publishes them (its delta); the start of each piece is filled in, in
+// order, as far as the deltas before it are known.
+class PlaceChain {
+public:
+    // first[k] and last[k]: piece k is the first, the last of its input.
+    PlaceChain(std::vector<char> first, std::vector<char> last);
+
+    void publish(std::size_t k, PiecePlace delta);
+    // Waits for piece k's start; what it has once stop() was called.
+    PiecePlace start_of(std::size_t k);
+    // Ends every wait.
+    void stop();
+
+private:
+    std::vector<char> last_;
+    std::mutex mutex_;
+    std::condition_variable placed_;
+    std::vector<PiecePlace> deltas_;
+    std::vector<PiecePlace> starts_;
+    std::vector<char> has_delta_;
+    std::vector<char> has_start_;
+    unsigned waiters_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace tempiro::cli

@@ -22,8 +22,11 @@ namespace {
 Settings settings_for(const Options& options, CalendarDate today) {
     Settings settings;
     settings.style = output_style(options, one_plain_input(options), platform::is_terminal(1));
-    settings.mode = options.files_with_matches || options.files_without_match ? Mode::Paths
-                    : options.count || options.quiet                          ? Mode::Count
+    // As in grep, -q prints nothing whatever else is asked, and -l or -L
+    // beat -c.
+    settings.mode = options.quiet                                             ? Mode::Count
+                    : options.files_with_matches || options.files_without_match ? Mode::Paths
+                    : options.count                                           ? Mode::Count
                     : options.json                                            ? Mode::Json
                                                                               : Mode::Lines;
     settings.scan.prose = !options.every_position;
@@ -37,6 +40,7 @@ Settings settings_for(const Options& options, CalendarDate today) {
     settings.list_matching = options.files_with_matches;
     settings.flush_each = options.line_buffered || platform::is_terminal(1);
     settings.messages = !options.no_messages;
+    settings.encoding = options.encoding;
     if (options.max_count) settings.max_count = *options.max_count;
     settings.today = today;
     return settings;
@@ -53,16 +57,16 @@ int print_all(Engine& engine, const Settings& settings, const std::vector<Input>
               const std::vector<Piece>& pieces, Sink& out) {
     const bool flush_each = settings.flush_each;
     Progress progress;
-    bool found = false, failed = false, listed = false;
+    bool found = false, failed = false;
     std::uint64_t count = 0;  // the current input's phrases, as printed
-    bool input_failed = false, input_utf16 = false, input_binary = false;
+    bool input_failed = false, input_latin1 = false, input_binary = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Input& input = inputs[pieces[k].input];
         const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
         const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
         if (first) {
             count = 0;
-            input_failed = input_utf16 = input_binary = false;
+            input_failed = input_latin1 = input_binary = false;
             progress.start(input.path, input.size);
         }
         const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
@@ -81,7 +85,6 @@ int print_all(Engine& engine, const Settings& settings, const std::vector<Input>
         if (!engine.print(k, write, totals)) break;
         const std::uint64_t piece_count = totals.count;
         const std::string& error = totals.error;
-        const bool utf16 = totals.utf16;
         const std::uint64_t bytes = totals.bytes;
         if (settings.max_count == UINT64_MAX) count += piece_count;
         else if (settings.mode != Mode::Lines && settings.mode != Mode::Json)
@@ -93,19 +96,20 @@ int print_all(Engine& engine, const Settings& settings, const std::vector<Input>
             if (settings.messages) report(out, error);
         }
         if (totals.binary) input_binary = true;
-        if (utf16 && !input_utf16) {
-            input_utf16 = true;
-            if (settings.messages) report(out, input.path + ": UTF-16 text is not read");
+        if (totals.latin1 && !input_latin1) {
+            // Read as UTF-8 all the same, so that the answer does not hang on a guess.
+            input_latin1 = true;
+            if (settings.messages)
+                report(out, input.path + ": not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)");
         }
         if (count > 0) found = true;
         if (last) {
             progress.finish();
             std::string line;
-            if (input_failed || input_utf16 || input_binary) {
+            if (input_failed || input_binary) {
                 // nothing is said of an input that was not read
             } else if (settings.mode == Mode::Paths && (count > 0) == settings.list_matching) {
                 append_path(line, input.path, settings.style);
-                listed = true;
             } else if (settings.count && settings.mode == Mode::Count) {
                 append_count(line, input.path, count, settings.style);
             }
@@ -120,20 +124,23 @@ int print_all(Engine& engine, const Settings& settings, const std::vector<Input>
     }
     if (!out.flush()) return 2;
     if (settings.quiet && engine.found_any()) return 0;
-    if (settings.mode == Mode::Paths) found = listed;  // -L succeeds when it names a file
+    // -L too tells whether a phrase was found, not whether a path was listed, as grep does.
     return failed ? 2 : found ? 0 : 1;
 }
 
 }  // namespace
 
-int run(const Options& options, CalendarDate today, Sink& out) {
+int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
     try {
         const Settings settings = settings_for(options, today);
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         const std::vector<Input> inputs = list_inputs(options, wanted);
-        const std::vector<Piece> pieces = cut_into_pieces(inputs, options.block_size);
+        // Text in another encoding is read whole by one thread, from its start.
+        const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
+        const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
+        if (exiting && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
         std::vector<std::thread> workers;
         // One thread: the printer reads every piece itself.
         for (unsigned t = threads == 1 ? 1 : 0; t < threads; ++t) {
@@ -163,7 +170,7 @@ int run(const Options& options, CalendarDate today, Sink& out) {
 
 int run(const Options& options, CalendarDate today) {
     StandardOutput out;
-    const int status = run(options, today, out);
+    const int status = run(options, today, out, true);
     return out.flush() ? status : 2;
 }
 

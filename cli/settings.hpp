@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "encoding.hpp"
 #include "output.hpp"
 #include "tempiro/calendar.hpp"
 
@@ -27,6 +29,7 @@ struct Settings {
     bool list_matching = true;  // Mode::Paths: the inputs with a phrase, else those without
     bool flush_each = false;  // flush the output after each piece's part of it
     bool messages = true;  // say on standard error why an input was not read
+    std::optional<Encoding> encoding;  // --encoding, if given
     std::uint64_t max_count = UINT64_MAX;  // phrases taken from each input
     CalendarDate today{};
     OutputStyle style;

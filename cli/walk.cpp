@@ -42,7 +42,8 @@ public:
             return inputs_.push_back(error_input(name, "is a directory (use -r to read it)"));
         }
         if (fs::is_regular_file(status)) {
-            if (chosen(platform::utf8_name(native.filename()))) add_file(name, native);
+            if (chosen(platform::utf8_name(native.filename())))
+                add_file(name, native, probes_binary(options_, false));
             return;
         }
         add_stream(name);  // a pipe or a device, read as a stream
@@ -118,7 +119,7 @@ private:
             return directory(shown, native);
         }
         if (type == fs::file_type::regular && chosen(name)) {
-            add_file(shown, native, true);
+            add_file(shown, native, probes_binary(options_, true));
             inputs_.back().folder = folder;
             inputs_.back().name = name;
             folder->add_file();

@@ -15,11 +15,12 @@ namespace tempiro::cli {
 //
 // Under a directory, these are left out: names that start with '.' (unless
 // --hidden), ".git" (always), folders matching --exclude-dir, symbolic
-// links (unless -R), files that look binary (told when they are read, see
-// Input::probe_binary), and anything that is neither a
-// file nor a folder (pipes, devices, sockets). --include and --exclude
-// choose files by base name, those named on the command line too. Up to
-// `threads` threads find the sizes of the files under directories.
+// links (unless -R), files that look binary (unless -a; told when they are
+// read, see Input::probe_binary), and anything that is neither a file nor a
+// folder (pipes, devices, sockets). --include and --exclude choose files by
+// base name, those named on the command line too, and so does -I for files
+// that look binary. Up to `threads` threads find the sizes of the files
+// under directories.
 std::vector<Input> list_inputs(const Options& options, unsigned threads = 1);
 
 // Whether the command line names a single input that is no directory read

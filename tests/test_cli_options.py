@@ -5,6 +5,7 @@ import json
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 
@@ -98,11 +99,23 @@ def test_json_keeps_the_path_and_gives_the_bytes_of_one_that_is_not_utf8(tmp_pat
     assert (bytes(count["path_bytes"]), count["count"]) == (raw, 1)
 
 
+def paint(sgr, text):
+    return f"\x1b[{sgr}m\x1b[K{text}\x1b[m\x1b[K"
+
+
 def test_colour(tree, monkeypatch):
-    coloured = "\x1b[35ma.txt\x1b[m:\x1b[32m1:1\x1b[m: \x1b[01;31mhoje\x1b[m 2024-05-15\n"
+    monkeypatch.delenv("GREP_COLORS", raising=False)
+    sep = paint("36", ":")
+    place = paint("32", "1") + sep + paint("32", "1") + sep + " "
+    coloured = paint("35", "a.txt") + sep + place + paint("01;31", "hoje") + " 2024-05-15\n"
     assert run(*TODAY, "--color=always", "-H", "a.txt", cwd=tree).stdout.decode() == coloured
     assert run(*TODAY, "--colour=always", "a.txt", cwd=tree).stdout.decode() == (
-        "\x1b[32m1:1\x1b[m: \x1b[01;31mhoje\x1b[m 2024-05-15\n")
+        place + paint("01;31", "hoje") + " 2024-05-15\n")
+    assert run("--color=always", "-c", "a.txt", "nada.txt", cwd=tree).stdout.decode() == (
+        paint("35", "a.txt") + sep + "1\n" + paint("35", "nada.txt") + sep + "0\n")
+    monkeypatch.setenv("GREP_COLORS", "fn=1;33:ms=:se=:ne")
+    assert run(*TODAY, "--color=always", "-H", "a.txt", cwd=tree).stdout.decode() == (
+        "\x1b[1;33ma.txt\x1b[m:\x1b[32m1\x1b[m:\x1b[32m1\x1b[m: hoje 2024-05-15\n")
     # auto and never, and JSON, on a pipe: plain.
     for args in (["--color"], ["--color=auto"], ["--color=never"], ["--color=always", "--json"]):
         assert b"\x1b" not in run(*TODAY, *args, "a.txt", cwd=tree).stdout, args
@@ -124,7 +137,7 @@ def test_colour_on_a_terminal(tree, term, args, coloured):
     finally:
         os.close(leader)
         os.close(follower)
-    assert (b"\x1b[01;31mhoje\x1b[m" in shown) == coloured and b"hoje" in shown
+    assert (b"\x1b[01;31m\x1b[Khoje\x1b[m\x1b[K" in shown) == coloured and b"hoje" in shown
 
 
 @pytest.mark.parametrize("args, expected", [
@@ -208,7 +221,9 @@ def test_today_values_refused(value):
 @pytest.mark.parametrize("args, message", [
     (["--block-size", "4095"], "invalid block size '4095' (expected at least 4096 bytes)"),
     (["--block-size=0"], "invalid block size '0' (expected at least 4096 bytes)"),
-    (["-m", "-1"], "invalid count '-1' for --max-count (expected a whole number)"),
+    (["-m", "1.5"], "invalid count '1.5' for --max-count (expected a whole number)"),
+    (["--block-size", "99999999999999999999"],
+     f"invalid block size '99999999999999999999' (too large: at most {2**64 - 1} bytes)"),
     (["--max-count=x"], "invalid count 'x' for --max-count (expected a whole number)"),
     (["-m"], "option '-m' needs a value"),
     (["--exclude-dir"], "option '--exclude-dir' needs a value"),
@@ -278,3 +293,153 @@ def test_today_reads_any_day_back(day, plus, zeros):
     # One optional '+', a year of four or more digits: "hoje" is that very day.
     value = ("+" if plus else "") + "0" * zeros + day.isoformat()
     assert run("--today", value, stdin=b"hoje").stdout.decode() == f"1:1: hoje {day.isoformat()}\n"
+
+
+@pytest.mark.parametrize("args, expected", [
+    (["-r"], ["a.txt:1", "nada.txt:0"]),                      # left out when met under -r
+    (["-r", "-a"], ["a.txt:1", "bin.dat:1", "nada.txt:0"]),
+    (["-r", "--binary-files=text"], ["a.txt:1", "bin.dat:1", "nada.txt:0"]),
+    (["-r", "-I"], ["a.txt:1", "nada.txt:0"]),
+    ([], ["a.txt:1", "bin.dat:1"]),                            # read when named
+    (["-I"], ["a.txt:1"]),
+    (["--binary-files=without-match", "-a", "-H"], ["a.txt:1", "bin.dat:1"]),  # the last wins
+])
+def test_binary_files(tmp_path, args, expected):
+    (tmp_path / "a.txt").write_text("hoje")
+    (tmp_path / "bin.dat").write_bytes(b"\x7fELF\0\0\0amanh\xc3\xa3\0")
+    names = [] if "-r" in args else ["a.txt", "bin.dat"]
+    if "-r" in args:
+        (tmp_path / "nada.txt").write_text("nada")
+    result = run("-c", *args, *names, cwd=tmp_path)
+    assert (result.returncode, result.stdout.decode().splitlines(), result.stderr) == (0, expected, b"")
+
+
+def test_grep_spellings_and_overrides(tree):
+    """The last of -l and -L counts, either beats -c, and grep's other names
+    and values are read as grep reads them."""
+    names = ["nada.txt", "a.txt"]
+    for args, out in [(["-lL"], "nada.txt\n"), (["-Ll"], "a.txt\n"), (["-c", "-l"], "a.txt\n"),
+                      (["-L", "-c"], "nada.txt\n"), (["--silent"], ""), (["--word-regexp", "-c", "-h"], "0\n1\n")]:
+        result = run(*args, *names, cwd=tree)
+        assert (result.returncode, result.stdout.decode()) == (0, out), args
+    text = b"hoje amanh\xc3\xa3 hoje\n" * 3
+    for value in ("-1", "-99999999999999999999", "18446744073709551616", "99999999999999999999"):
+        assert run("-c", "-m", value, stdin=text).stdout == b"9\n", value
+    assert run("-c", "-m", "+2", stdin=text).stdout == b"2\n"
+
+
+LATIN1 = "Reunião amanhã, às 10h.\nEntrego na terça «sem falta».\n"
+
+
+@pytest.mark.parametrize("args, codec", [
+    (["--encoding", "latin1"], "latin-1"), (["--encoding=ISO-8859-1"], "latin-1"),
+    (["--encoding", "windows-1252"], "cp1252"), (["--encoding=cp1252"], "cp1252"),
+    (["--encoding", "utf-16le"], "utf-16-le"), (["--encoding", "utf-16be"], "utf-16-be"),
+    (["--encoding", "UTF-16"], "utf-16-le"),
+    (["--encoding", "latin1"], "utf-16"),            # the byte order mark wins
+    ([], "utf-16"), (["--encoding", "utf-8"], "utf-8"),
+])
+def test_encodings(tmp_path, args, codec):
+    text = LATIN1.replace("«", "“").replace("»", "”") if codec == "cp1252" else LATIN1
+    data = text.encode(codec)
+    path = tmp_path / "notas.txt"
+    path.write_bytes(data)
+    result = run(*TODAY, "--json", *args, path)
+    assert (result.returncode, result.stderr) == (0, b"")
+    objects = [json.loads(line) for line in result.stdout.splitlines()]
+    assert [(o["line"], o["column"], o["text"]) for o in objects] == [(1, 9, "amanhã, às 10h"), (2, 12, "terça")]
+    # The offsets name the file's own bytes.
+    assert [data[o["start"]:o["end"]].decode(codec.replace("utf-16", "utf-16-le") if data[:2] == b"\xff\xfe"
+                                               else codec) for o in objects] == ["amanhã, às 10h", "terça"]
+    # Under -r too: UTF-16's NUL bytes do not make it look binary.
+    assert run("-r", "-c", *args, tmp_path).stdout == f"{path}:2\n".encode()
+
+
+def test_latin1_read_as_utf8_is_named_once(tmp_path):
+    path = tmp_path / "velho.txt"
+    path.write_bytes(LATIN1.encode("latin-1") * 2)
+    hint = f"tempiro: {path}: not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)\n".encode()
+    result = run("-c", "--forms", "library", path)
+    assert (result.returncode, result.stdout, result.stderr) == (1, b"0\n", hint)
+    assert run("-c", "-s", path).stderr == b""
+    assert run("-c", "--encoding=utf-8", path).stderr == b""  # asked for: no guess
+    assert run("-c", stdin=LATIN1.encode("latin-1")).stderr == hint.replace(str(path).encode(), b"-")
+    # Neither UTF-8 nor ASCII nor another broken byte beside UTF-8 looks like Latin-1.
+    for data in (LATIN1.encode(), b"hoje\n", "não\xff".encode("utf-8", "surrogateescape") + b"\xff"):
+        assert run("-c", stdin=data).stderr == b"", data
+
+
+def test_utf16_cut_anywhere_reads_as_whole(tmp_path):
+    """A pipe hands UTF-16 over in reads that may end inside a code unit or a
+    surrogate pair; what is printed does not depend on where."""
+    text = "ontem 😀, amanhã; hoje\n" * 50
+    data = text.encode("utf-16")
+    reader, writer = os.pipe()
+    process = subprocess.Popen([PROGRAM, *TODAY, "--json", "--forms", "library"], stdin=reader,
+                               stdout=subprocess.PIPE)
+    os.close(reader)
+    for at in range(0, len(data), 7):
+        os.write(writer, data[at:at + 7])
+    os.close(writer)
+    out = process.communicate(timeout=60)[0]
+    objects = [json.loads(line) for line in out.splitlines()]
+    assert [(o["text"], data[o["start"]:o["end"]].decode("utf-16-le")) for o in objects] == [
+        ("amanhã", "amanhã"), ("hoje", "hoje")] * 50
+
+
+def grep_at_least(major, minor):
+    """Whether GNU grep of at least this version is on PATH, to compare with."""
+    grep = shutil.which("grep")
+    if not grep:
+        return False
+    found = re.search(rb"GNU grep\)? (\d+)\.(\d+)", subprocess.run([grep, "--version"], capture_output=True).stdout)
+    return bool(found) and (int(found[1]), int(found[2])) >= (major, minor)
+
+
+@pytest.mark.skipif(not grep_at_least(3, 5), reason="needs GNU grep 3.5 or later to compare with")
+@pytest.mark.parametrize("args, grep_colors", [
+    *[(args, None) for args in (
+        ["-l"], ["-L"], ["-c"], ["-q"], ["-lL"], ["-Ll"], ["-c", "-l"], ["-L", "-c"], ["-cZ"], ["-lZ"],
+        ["-c", "-m", "1"], ["-c", "-m", "-1"], ["-c", "-m", "99999999999999999999"], ["-s", "-c"],
+        ["-q", "-l"], ["-l", "-q"], ["-L", "-q"], ["-c", "-q"],
+        ["--color=always", "-c"], ["--color=always", "-l"], ["--color=always", "-cZ"])],
+    (["--color=always", "-c"], "fn=1;32:se=:ne"), (["--color=always", "-c"], "fn=4x:se=33"),
+    (["--color=always", "-l"], "ms=:fn=:ne"),
+])
+@pytest.mark.parametrize("names", [["a.txt", "b.txt", "c.txt"], ["b.txt"], ["a.txt", "missing.txt"]])
+def test_answers_beside_grep(tmp_path, monkeypatch, args, grep_colors, names):
+    """Where a phrase is a line of its own, tempiro's paths, counts, colours
+    and exit status are grep's."""
+    if grep_colors is None:
+        monkeypatch.delenv("GREP_COLORS", raising=False)
+    else:
+        monkeypatch.setenv("GREP_COLORS", grep_colors)
+    (tmp_path / "a.txt").write_text("hoje\n")
+    (tmp_path / "b.txt").write_text("nada\n")
+    (tmp_path / "c.txt").write_text("hoje\nnada\nhoje\n")
+    ours = run(*args, *names, cwd=tmp_path)
+    grep = subprocess.run(["grep", "-F", *args, "hoje", *names], cwd=tmp_path, capture_output=True, timeout=60)
+    assert (ours.returncode, ours.stdout) == (grep.returncode, grep.stdout)
+    assert bool(ours.stderr) == bool(grep.stderr)
+
+
+@pytest.mark.parametrize("args, bom", [([], "\ufeff"), (["--encoding", "latin1"], "")])
+def test_decoded_stream_without_cuts_stops_at_the_first_phrase(args, bom):
+    """Letters and blanks without end, as `yes 'hoje ' | tr -d '\\n'` gives
+    them, in UTF-16 or Latin-1: -q exits at the first phrase however long
+    the text without a cut."""
+    codec = "utf-16-le" if bom else "latin-1"
+    chunk = ("hoje " * 13000).encode(codec)
+    # The library's forms: the wide reading holds a line whole (see the README).
+    process = subprocess.Popen([PROGRAM, "-q", "--forms", "library", *args], stdin=subprocess.PIPE)
+    written = 0
+    try:
+        process.stdin.write(bom.encode(codec))
+        while written < 256 << 20 and process.poll() is None:
+            process.stdin.write(chunk)
+            written += len(chunk)
+        process.stdin.close()
+    except BrokenPipeError:
+        pass
+    assert process.wait(timeout=60) == 0
+    assert written < 256 << 20

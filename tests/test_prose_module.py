@@ -202,7 +202,9 @@ class TestReading:
     @pytest.mark.parametrize("call, error, text", [
         (lambda m: m.reading("2024-05-15"), TypeError, "argument 'today': 'str' object cannot be converted"),
         (lambda m: m.reading(), TypeError, "missing required argument 'today'"),
-        (lambda m: m.reading(NOW, weekday="past"), TypeError, "unexpected keyword argument 'weekday'"),
+        (lambda m: m.reading(NOW, weekday="past"), ValueError, "weekday must be 'forward' or 'follow_tense'"),
+        (lambda m: m.reading(NOW, yearless=1), ValueError, "yearless must be 'current_year', 'next', 'last' or 'follow_tense'"),
+        (lambda m: m.reading(NOW, tense="past"), TypeError, "unexpected keyword argument 'tense'"),
         (lambda m: m.date(NOW, NOW), TypeError, "takes 1 positional argument but 2 were given"),
     ])
     def test_errors(self, call, error, text):
@@ -239,12 +241,83 @@ def test_errors(call, error, text):
         call()
 
 
-def test_the_wide_reading_is_refused_until_it_exists():
-    # The default names every form; a narrower answer in its place would be wrong.
-    for call in (lambda: prose.findall("hoje"), lambda: prose.search("hoje", forms="all"),
-                 lambda: prose.findall_many(["hoje"]), lambda: prose.sub("x", "hoje", today=NOW)):
-        with pytest.raises(NotImplementedError, match="forms='library'"):
-            call()
+# The wide reading, forms="all" (the default): sentences of our own, each
+# phrase as (text, kind, fields, day, grain, time, ambiguous) from NOW.
+WIDE = [
+    ("Saí ontem às 10h e volto em 15 de maio, cedo.",
+     [("ontem às 10h", "day_time", {"days": -1, "hour": 10}, datetime.date(2024, 5, 14), "hour",
+       datetime.time(10), False),
+      ("15 de maio", "date", {"day": 15, "month": 5}, NOW, "day", None, False)]),
+    ("A loja abre de segunda a sexta; no Natal, não.",
+     [("de segunda a sexta", "range", {"weekday": "monday", "end_weekday": "friday", "repeats": 1}, None,
+       "day", None, False),
+      # This year's, and last year's as the alternative.
+      ("Natal", "holiday", {"holiday": "christmas"}, datetime.date(2024, 12, 25), "day", None, True)]),
+    ("Amanhã de manhã, ou na semana que vem.",
+     [("Amanhã de manhã", "day_time", {"part": "morning"}, datetime.date(2024, 5, 16),
+       "part_of_day", datetime.time(6), False),
+      ("semana que vem", "period", {"period": "week", "relation": "next"}, None, "week", None, False)]),
+    # The library's forms keep the library's day; a bare weekday also has the one before.
+    ("Chego na sexta, ou hoje.",
+     [("sexta", "library", {"weekday": "Friday"}, datetime.date(2024, 5, 17), "day", None, True),
+      ("hoje", "library", {"day": "Today"}, NOW, "day", None, False)]),
+    ("Não é data: café da manhã, boa noite, 2 a 1.", []),
+]
+
+
+@pytest.mark.parametrize("text, expected", WIDE)
+def test_the_wide_reading(text, expected):
+    found = prose.findall(text)
+    got = []
+    for m in found:
+        r = m.reading(NOW)
+        got.append((m.text, m.kind, dict(m.fields), r.date, r.grain, r.time, r.ambiguous))
+        assert text[m.start:m.end] == m.text
+        assert text.encode()[m.byte_start:m.byte_end].decode() == m.text
+        assert r.date is None or r.start <= r.date < r.end
+        assert (m.expr is not None) == (m.kind == "library")
+    assert got == expected
+    assert pickle.loads(pickle.dumps(found)) == found
+    assert all(pickle.loads(pickle.dumps(m.reading(NOW))) == m.reading(NOW) for m in found)
+    assert prose.findall_many([text], threads=2) == [found]
+
+
+def test_an_interval_without_one_day():
+    r = prose.search("Fica para a semana que vem.").reading(NOW)
+    assert (r.date, r.start, r.end, r.grain) == (None, datetime.date(2024, 5, 20), datetime.date(2024, 5, 27), "week")
+
+
+def test_the_readings_choices():
+    past = prose.search("No sábado, o time venceu.")
+    assert past.fields["tense"] == "past"
+    assert past.date(NOW) == datetime.date(2024, 5, 18)  # forward, as the library reads it
+    assert past.date(NOW, weekday="follow_tense") == datetime.date(2024, 5, 11)
+    assert past.reading(NOW).alternatives[0].date == datetime.date(2024, 5, 11)
+    nxt = prose.search("Volto na próxima sexta.")
+    assert nxt.date(NOW) == datetime.date(2024, 5, 24)
+    assert nxt.date(NOW, next_weekday="coming") == datetime.date(2024, 5, 17)
+    natal = prose.search("Lembra do 3 de maio?")
+    assert [natal.date(NOW, yearless=y) for y in ("current_year", "next", "last", "follow_tense")] == [
+        datetime.date(2024, 5, 3), datetime.date(2025, 5, 3), datetime.date(2024, 5, 3), datetime.date(2025, 5, 3)]
+    said = prose.search("Em 20 de maio, o time venceu.")
+    assert said.date(NOW, yearless="follow_tense") == datetime.date(2023, 5, 20)
+    assert prose.sub("{date}", "Volto na próxima sexta.", today=NOW, next_weekday="coming") == \
+        "Volto na 2024-05-17."
+    with pytest.raises(TypeError, match="unexpected keyword argument 'weekdays'"):
+        prose.sub("{date}", "sexta", today=NOW, weekdays="forward")
+
+
+def test_wide_matches_rebuilt_from_their_pickle_are_checked():
+    m = prose.search("no sábado, o time venceu")
+    cls, args = m.__reduce__()
+    assert args[5:] == ("library", {"weekday": "Saturday", "tense": "past"}, ("ThisWeekWeekday", {"weekday": "Saturday"}))
+    assert cls(*args) == m and hash(cls(*args)) == hash(m)
+    for bad in [args[:5] + ("library", {"weekday": "Friday"}, args[7]),   # not the expr's
+                args[:5] + ("library", args[6], None),                    # no expr
+                args[:5] + ("holiday", {"holiday": 2.5}, None),
+                args[:5] + ("feriado", {}, None)]:
+        with pytest.raises(ValueError):
+            cls(*bad)
 
 
 def test_module_surface():
@@ -253,5 +326,10 @@ def test_module_surface():
          "findall_many", "scan_file", "table"])
     assert all(hasattr(prose, name) for name in prose.__all__)
     assert prose.DateMatch.__module__ == "tempiro_prose" and prose.Reading.__module__ == "tempiro_prose"
+    import inspect
+
+    assert str(inspect.signature(prose.sub)) == "(repl, text, *, today, forms='all', ignore_case=False, **choices)"
+    assert str(inspect.signature(prose.DateMatch.reading)) == "(self, /, today, **choices)"
+    assert all(inspect.signature(getattr(prose, name)) for name in prose.__all__ if name[0].islower())
     # The tempiro module is untouched by the new one.
     assert tempiro.__all__ == ["parse", "extract_all"] and not hasattr(tempiro, "findall")

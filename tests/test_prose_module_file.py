@@ -130,5 +130,48 @@ def test_a_failing_read_is_raised():
 
     with pytest.raises(OSError, match="Input/output error"):
         list(prose.scan_file(Failing(), **LIB))
-    with pytest.raises(NotImplementedError):
-        prose.scan_file(io.BytesIO(b"hoje"))
+
+
+# Lines of the wide reading's phrases, many times over.
+WIDE_LINES = [
+    "Saí ontem às 10h; volto em 15 de maio, ou no Natal.",
+    "\xff\xe2\x82 de segunda a sexta, das 9h às 18h! Hoje não.",
+    "Em seg, 10 de set de 2018, escreveu: semana que vem.",
+    "A reunião é 15/05/2024 às 10:30 (ou sexta-feira (17) de manhã).",
+    "\U0001F600 há 3 dias, café da manhã, 2 a 1; boa noite.",
+]
+
+
+@pytest.mark.parametrize("ignore_case", [False, True])
+def test_the_wide_reading_of_a_file_is_findall_of_each_line(ignore_case):
+    lines = [line.encode("utf-8", "surrogateescape") for line in WIDE_LINES]
+    lines[1] = b"\xff\xe2\x82" + lines[1][len("\xff\xe2\x82".encode()):]  # broken UTF-8 as it is in files
+    data = b"\n".join(lines * 40)
+    expected = []
+    for number, line in enumerate(data.split(b"\n"), 1):
+        for m in prose.findall(line.decode("utf-8", "replace"), ignore_case=ignore_case):
+            expected.append((number, m.start + 1, m.span(), m.text, m.kind, dict(m.fields)))
+    assert len(expected) > 400
+    for given in (io.BytesIO(data), Trickle(data, 3)):
+        got = [(n, c, m.span(), m.text, m.kind, dict(m.fields))
+               for n, c, m in prose.scan_file(given, ignore_case=ignore_case)]
+        assert got == expected
+
+
+WIDE_PIECES = PIECES + [b"ontem", b"\xc3\xa0s 10h", b"10:30", b"15/05/2024", b"15 de maio", b"de segunda a sexta",
+                        b"semana que vem", b"Natal", b"(21)", b"sexta-feira", b"de manh\xc3\xa3", b"caf\xc3\xa9 da manh\xc3\xa3",
+                        b"h\xc3\xa1 3 dias", b"2 a 1", b":", b"/", b"dia", b"25"]
+
+
+def test_random_files_of_the_wide_reading():
+    # Texts that end in a phrase and broken UTF-8 beside the wide reading's
+    # bytes (':', '/', '('), one file handing out a few bytes a read.
+    rng = random.Random(23)
+    for i in range(60):
+        data = b"".join(rng.choice(WIDE_PIECES) + rng.choice([b"", b" ", b" "]) for _ in range(rng.randrange(1, 300)))
+        expected = []
+        for number, line in enumerate(data.split(b"\n"), 1):
+            for m in prose.findall(line.decode("utf-8", "replace")):
+                expected.append((number, m.start + 1, m.span(), m.text, m.kind, dict(m.fields)))
+        got = [(n, c, m.span(), m.text, m.kind, dict(m.fields)) for n, c, m in prose.scan_file(Trickle(data, i))]
+        assert got == expected, data

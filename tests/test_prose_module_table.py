@@ -44,6 +44,24 @@ def test_the_table_holds_what_findall_gives():
     assert not got.schema.field("row").nullable and got.schema.field("date").nullable
 
 
+def test_the_wide_reading_in_columns():
+    pa = pytest.importorskip("pyarrow")
+    texts = TEXTS + ["Saí ontem às 10h; de segunda a sexta, ou na semana que vem, no Natal.",
+                     "No sábado, o time venceu; volto em 3 de maio, cedo."]
+    for choices in ({}, {"weekday": "follow_tense", "yearless": "next"}):
+        got = pa.table(prose.table(texts, today=NOW, **choices)).to_pylist()
+        expected = []
+        for i, found in enumerate(prose.findall_many(texts)):
+            for m in found:
+                r = m.reading(NOW, **choices)
+                expected.append({"row": i, "start": m.start, "end": m.end, "byte_start": m.byte_start,
+                                 "byte_end": m.byte_end, "text": m.text, "kind": m.kind, "date": r.date,
+                                 "interval": {"start": r.start, "end": r.end} if r.start else None,
+                                 "grain": r.grain, "ambiguous": r.ambiguous})
+        assert got == expected
+    assert {row["kind"] for row in got} >= {"day_time", "range", "period", "holiday", "library", "date"}
+
+
 def test_polars_reads_it_and_it_can_be_read_again():
     pl = pytest.importorskip("polars")
     table = prose.table(TEXTS, today=NOW, threads=2, **LIB)
@@ -78,7 +96,8 @@ def test_stream_capsule_without_a_reader():
     (lambda: prose.table(TEXTS, NOW, **LIB), TypeError),
     (lambda: prose.table(["hoje", None], today=NOW, **LIB), TypeError),
     (lambda: prose.table(["\ud800"], today=NOW, **LIB), UnicodeEncodeError),
-    (lambda: prose.table(TEXTS, today=NOW), NotImplementedError),
+    (lambda: prose.table(TEXTS, today=NOW, yearless="this"), ValueError),
+    (lambda: prose.table(TEXTS, today=NOW, weekday_rule="forward"), TypeError),
     (lambda: prose.table(TEXTS, today=NOW, threads=-1, **LIB), ValueError),
     (lambda: prose.Table(), TypeError),
 ])

@@ -26,13 +26,10 @@ import tempiro_prose
 
 
 def scan_file(path, today):
-    """The (line number, date) of each phrase of one file."""
-    with open(path, "rb") as f:
-        text = f.read().decode("utf-8", "replace")
-    found, line, counted = [], 1, 0
-    for match in tempiro_prose.findall(text, forms="library"):
-        line += text.count("\n", counted, match.start)
-        counted = match.start
+    """The (line number, date) of each phrase of one file, read a stretch at
+    a time. The library's forms, as the program reads by default."""
+    found = []
+    for line, _, match in tempiro_prose.scan_file(path, forms="library"):
         try:
             day = match.date(today)
         except OverflowError:  # past what a datetime.date holds

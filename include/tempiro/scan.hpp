@@ -20,7 +20,7 @@ namespace tempiro {
 // default for this processor, the one measured fastest on its kind (see
 // detail/isa.hpp). The variable also caps the instruction set of every
 // other vector path of the library and the program, and the Python
-// module's SSSE3 encoder (its fallback blocks are chosen when compiling).
+// module's vector encoders (their fallback blocks are chosen when compiling).
 std::string_view search_name() noexcept;
 
 // Why TEMPIRO_SEARCH was not followed, as one line naming the choices this

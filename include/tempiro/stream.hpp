@@ -14,7 +14,8 @@
 // and while it settles a stretch, that stretch besides; it keeps the phrases
 // of one step at a time (at most settle_step bytes). That holds whatever the
 // stretches hold, but for a run of blanks or of digits inside what may be a
-// phrase («em», a million blanks, «3 dias»), which it holds whole.
+// phrase («em», a million blanks, «3 dias»), which it holds whole; and a scan
+// that tells no reach (see below) has each stretch with no cut held whole.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/match.hpp"
+#include "tempiro/phrase_bytes.hpp"
 #include "tempiro/prose.hpp"
 
 namespace tempiro {
@@ -38,13 +40,20 @@ namespace tempiro {
 inline constexpr std::size_t settle_step = std::size_t{64} << 10;
 inline constexpr std::size_t stream_hold = 1024;
 
-// The scans a stream can run. Each says how far it reads around a phrase and
-// finds the phrases of a window of text: those that begin at or after
-// `start`, with offsets in `window`, leftmost first and never overlapping,
-// appended to `out`. A scan also says how it folds case, if it does.
+// The scans a stream can run. Each says how far it reads around a phrase,
+// where a text may be cut for it and how far a reading from a place can
+// reach, and finds the phrases of a window of text: those that begin at or
+// after `start`, with offsets in `window`, leftmost first and never
+// overlapping, appended to `out`. A scan also says how it folds case, if it
+// does.
 //
 // Another reading plugs in with the same members: its Phrase type (with
-// `begin` and `end`), `lookbehind`, `lookahead` and `find`.
+// `begin` and `end`), `lookbehind`, `lookahead`, `cuts_after` (a byte that no
+// phrase holds and after which nothing the scan reads depends on what came
+// before, but for the look-behind), `reach` (the end of the bytes that settle
+// the reading at a place, never less than at a place before it; or nullptr,
+// when a stretch with no cut is held whole) and `find`. See ExactScan, and
+// WideScan in wide_stream.hpp.
 
 // The exact scan: every character position, as extract_all reads a text,
 // broken UTF-8 read the forgiving way (each maximal ill-formed subpart one
@@ -56,6 +65,8 @@ struct ExactScan {
     using Phrase = Match;
     static constexpr std::size_t lookbehind = 4;
     static constexpr std::size_t lookahead = 4;
+    static constexpr bool (*cuts_after)(char) noexcept = tempiro::cuts_after;
+    static constexpr std::size_t (*reach)(std::string_view, std::size_t) noexcept = phrase_reach;
     bool ignore_case = false;
     void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
 };
@@ -65,6 +76,8 @@ struct ProseScan {
     using Phrase = Match;
     static constexpr std::size_t lookbehind = prose_lookbehind;
     static constexpr std::size_t lookahead = prose_lookahead;
+    static constexpr bool (*cuts_after)(char) noexcept = tempiro::cuts_after;
+    static constexpr std::size_t (*reach)(std::string_view, std::size_t) noexcept = phrase_reach;
     bool ignore_case = false;
     void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
 };
@@ -87,8 +100,11 @@ namespace detail {
 // The bytes a stream holds and how they are settled, whatever the scan.
 class StreamText {
 public:
-    StreamText(std::size_t lookbehind, std::size_t lookahead) noexcept
-        : lookbehind_(lookbehind), lookahead_(lookahead) {}
+    using Cuts = bool (*)(char) noexcept;
+    using Reach = std::size_t (*)(std::string_view, std::size_t) noexcept;
+
+    StreamText(std::size_t lookbehind, std::size_t lookahead, Cuts cuts, Reach reach) noexcept
+        : lookbehind_(lookbehind), lookahead_(lookahead), cuts_(cuts), reach_(reach) {}
 
     // The bytes before the text's first one (at `offset` in the whole
     // text), which the scan reads and takes nothing from. Before any add().
@@ -131,6 +147,8 @@ public:
 private:
     std::size_t lookbehind_;
     std::size_t lookahead_;
+    Cuts cuts_;
+    Reach reach_;
     std::string held_;
     std::uint64_t base_ = 0;  // the whole text's offset of held_[0]
     std::uint64_t resume_ = 0;  // where the scan goes on
@@ -149,7 +167,8 @@ private:
 template <class Scan>
 class Stream {
 public:
-    explicit Stream(Scan scan = {}) : scan_(scan), text_(Scan::lookbehind, Scan::lookahead) {}
+    explicit Stream(Scan scan = {})
+        : scan_(scan), text_(Scan::lookbehind, Scan::lookahead, Scan::cuts_after, Scan::reach) {}
 
     // For a text that begins at `offset` of a larger one: the bytes just
     // before it (the scan's look-behind, or fewer at the larger text's start

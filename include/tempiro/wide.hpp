@@ -184,10 +184,12 @@ struct ReadChoices {
     // week after the coming one's), with the coming Friday as an
     // alternative; Coming reads the first Friday after the reference day.
     enum class NextWeekday : unsigned char { Library, Coming } next = NextWeekday::Library;
-    // A date without a year («15 de maio»): in the reference day's year, or
-    // the next such day on or after the reference day, or the last on or
-    // before it (the other two always alternatives when they differ).
-    enum class Yearless : unsigned char { CurrentYear, Next, Last } yearless = Yearless::CurrentYear;
+    // A date without a year («15 de maio», «dia 20», «Natal»): in the
+    // reference day's year (month, for «dia 20»), or the next such day on or
+    // after the reference day, or the last on or before it, or by tense: the
+    // last when the sentence is in the past tense (tense = "past"), else the
+    // next. The others are alternatives when they differ.
+    enum class Yearless : unsigned char { CurrentYear, Next, Last, FollowTense } yearless = Yearless::CurrentYear;
 };
 
 // A phrase read against a reference day.

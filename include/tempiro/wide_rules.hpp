@@ -16,7 +16,7 @@ enum class WideRule : unsigned char {
     RioDeJaneiro,// «Rio de Janeiro»
     StreetName,  // «Rua 25 de Março», «Av. Sete de Setembro»
     NatalCity,   // «em Natal», «Natal (RN)»
-    VersionNumber, // «versão 1.2.24»
+    VersionNumber, // «versão 5.1.2024»
     NounFixedDay,  // «o amanha», «o ontem»: a day word as a noun
     QuotedWord,    // “ontem” spoken of as a word
     PartOfDayAsNoun, // «a noite de louvor», «uma tarde de autógrafos»

@@ -1,25 +1,48 @@
 // The bytes a stream holds, and where each step of it ends.
+#include "tempiro/detail/find_cut.hpp"
 #include "tempiro/phrase_bytes.hpp"
 #include "tempiro/stream.hpp"
 #include "tempiro/utf8.hpp"
+
+#include <algorithm>
 
 namespace tempiro::detail {
 namespace {
 
 // The place after the last byte of text[from, to) that cuts, or `from`.
-std::size_t last_cut(std::string_view text, std::size_t from, std::size_t to) noexcept {
-    for (std::size_t i = to; i > from; --i)
-        if (cuts_after(text[i - 1])) return i;
+// With the library's cuts, blocks are searched from the end by the vector
+// search for a cut, then the block that holds one from its first.
+std::size_t last_cut(std::string_view text, std::size_t from, std::size_t to, StreamText::Cuts cuts) noexcept {
+    if (cuts != &tempiro::cuts_after) {
+        for (std::size_t i = to; i > from; --i)
+            if (cuts(text[i - 1])) return i;
+        return from;
+    }
+    constexpr std::size_t block = 4096;
+    for (std::size_t high = to; high > from;) {
+        const std::size_t low = high - std::min(high - from, block);
+        std::size_t at = low + find_cut(text.substr(low, high - low));
+        if (at == high) {
+            high = low;
+            continue;
+        }
+        for (;;) {
+            const std::size_t next = at + 1 + find_cut(text.substr(at + 1, high - at - 1));
+            if (next == high) return at + 1;
+            at = next;
+        }
+    }
     return from;
 }
 
 // The largest place q in (from, to] whose reach stops before `limit`, or
 // `from` when there is none; a binary search, as the reach never decreases.
-std::size_t last_settled(std::string_view text, std::size_t from, std::size_t to, std::size_t limit) noexcept {
+std::size_t last_settled(std::string_view text, std::size_t from, std::size_t to, std::size_t limit,
+                         StreamText::Reach reach) noexcept {
     std::size_t low = from, high = to;  // low settles (or is `from`); past high nothing was tried
     while (low < high) {
         const std::size_t middle = low + (high - low + 1) / 2;
-        if (phrase_reach(text, middle) < limit)
+        if (reach(text, middle) < limit)
             low = middle;
         else
             high = middle - 1;
@@ -64,20 +87,27 @@ bool StreamText::step(Step& step) {
     if (ended && furthest == end) {
         settled = end;
         window_end = size;
-    } else if (const std::size_t cut = last_cut(text, r, furthest); cut > r) {
+    } else if (const std::size_t cut = last_cut(text, r, furthest, cuts_); cut > r) {
         // Nothing reads across the cut but the look-ahead.
         settled = cut;
         window_end = std::min(size, cut + lookahead_);
+    } else if (!reach_) {
+        // No reach to go by: the stretch is settled whole, up to a cut
+        // further on or the end.
+        settled = ended ? end : last_cut(text, r, ready, cuts_);
+        if (settled <= r) return false;
+        window_end = std::min(size, settled + lookahead_);
+        if (ended) window_end = size;
     } else {
         // No cut: the places up to one whose reach is known to stop within
         // the bytes at hand, with the look-ahead after it, and at the start
         // of a character, so that the bytes on either side read as they do
         // in the whole text.
         const std::size_t limit = ended ? size + 1 : size - std::min(size, lookahead_);
-        settled = last_settled(text, r, furthest, limit);
+        settled = last_settled(text, r, furthest, limit, reach_);
         while (settled > r && is_continuation(static_cast<unsigned char>(text[settled]))) --settled;
         if (settled <= r) return false;
-        window_end = std::min(size, phrase_reach(text, settled) + lookahead_ + 1);
+        window_end = std::min(size, reach_(text, settled) + lookahead_ + 1);
     }
     const std::size_t window_begin = r - std::min(r, lookbehind_);
     step.window = text.substr(window_begin, window_end - window_begin);

@@ -106,8 +106,14 @@ HolidayDays holiday_in(std::string_view name, std::int64_t y) noexcept {
 
 // The years a yearless day is read in: the reference year, and the years
 // before and after for the options and the alternatives.
+// The choice for a yearless day, FollowTense resolved by the phrase's tense.
+ReadChoices::Yearless yearless_choice(const WidePhrase& p, ReadChoices choices) noexcept {
+    if (choices.yearless != ReadChoices::Yearless::FollowTense) return choices.yearless;
+    return p.word("tense") == "past" ? ReadChoices::Yearless::Last : ReadChoices::Yearless::Next;
+}
+
 template <class DayIn>
-Reading yearless(CalendarDate today, ReadChoices choices, DayIn day_in) {
+Reading yearless(CalendarDate today, ReadChoices::Yearless choice, DayIn day_in) {
     const std::int64_t y = today.year();
     const Reading current = day_in(y);
     Reading next = current, last = current;  // replaced below when they differ
@@ -117,9 +123,9 @@ Reading yearless(CalendarDate today, ReadChoices choices, DayIn day_in) {
     };
     if (!on_or_after(current)) next = day_in(y + 1);
     if (!on_or_before(current)) last = day_in(y - 1);
-    Reading chosen = choices.yearless == ReadChoices::Yearless::Next   ? next
-                     : choices.yearless == ReadChoices::Yearless::Last ? last
-                                                                       : current;
+    Reading chosen = choice == ReadChoices::Yearless::Next   ? next
+                     : choice == ReadChoices::Yearless::Last ? last
+                                                             : current;
     for (const Reading* other : {&current, static_cast<const Reading*>(&next), static_cast<const Reading*>(&last)})
         if (other->first != chosen.first &&
             std::none_of(chosen.alternatives.begin(), chosen.alternatives.end(),
@@ -209,13 +215,13 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
             return r;
         };
         if (year) return in(*year);
-        return yearless(today, choices, in);
+        return yearless(today, yearless_choice(p, choices), in);
     }
     if (day && month) {
         const auto in = [&](std::int64_t y) {
             return day_reading(wide::ymd(y, static_cast<unsigned>(*month), static_cast<unsigned>(*day)));
         };
-        Reading r = year ? in(*year) : yearless(today, choices, in);
+        Reading r = year ? in(*year) : yearless(today, yearless_choice(p, choices), in);
         if (weekday >= 0 && r.date && weekday_of(*r.date) != weekday) r.inconsistent = true;
         return r;
     }
@@ -227,7 +233,7 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
             return interval_reading(first, end, Grain::Month);
         };
         if (p.has("position")) return period_reading(p, today);
-        return year ? in(*year) : yearless(today, choices, in);
+        return year ? in(*year) : yearless(today, yearless_choice(p, choices), in);
     }
     if (year) {
         if (p.has("position")) return period_reading(p, today);
@@ -270,6 +276,9 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
             if (choices.weekday == ReadChoices::BareWeekday::FollowTense && p.word("tense") == "past")
                 std::swap(r, past);
             r.alternatives.push_back(past);
+            // Said on that weekday, the library's day is today; «quarta»
+            // said on a Wednesday is as often next week's.
+            if (wd == weekday_of(today)) r.alternatives.push_back(day_reading(shift(today, 7)));
         } else if (tag == HumanDateExpr::Tag::NextWeekWeekday) {
             Reading near = day_reading(coming(today, wd));
             if (choices.next == ReadChoices::NextWeekday::Coming) std::swap(r, near);
@@ -290,9 +299,10 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
         const bool past = !current.date || serial(*current.date) < serial(today);
         const bool ahead = !current.date || serial(*current.date) > serial(today);
         const Reading next = past ? in_month(1) : current, last = ahead ? in_month(-1) : current;
-        r = choices.yearless == ReadChoices::Yearless::Next   ? next
-            : choices.yearless == ReadChoices::Yearless::Last ? last
-                                                              : current;
+        const ReadChoices::Yearless choice = yearless_choice(p, choices);
+        r = choice == ReadChoices::Yearless::Next   ? next
+            : choice == ReadChoices::Yearless::Last ? last
+                                                    : current;
         for (const Reading* other : {&current, static_cast<const Reading*>(&next), static_cast<const Reading*>(&last)})
             if (other->date != r.date &&
                 std::none_of(r.alternatives.begin(), r.alternatives.end(),

@@ -40,9 +40,12 @@ std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)
         buffer[n] = static_cast<char>(text[i + n] | 0x20);
         ++n;
     }
-    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) >= 0x80 || n == 8)) return "\x01"sv;
+    // A word that goes on past eight letters, or with an accented letter («às», «mês»).
+    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) == 0xC3 || n == 8)) return "\x01"sv;
     return {buffer, n};
 }
+
+bool lead_before(std::string_view text, std::size_t b) noexcept;
 
 // A number that is worth reading around: not one followed by a word that
 // makes it a count («3 pessoas», «10 km») after a word that leads no date.
@@ -51,24 +54,66 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
     while (q < text.size() && digit(static_cast<unsigned char>(text[q]))) ++q;
     if (q - p == 4 || q >= text.size()) return true;
     const auto c = static_cast<unsigned char>(text[q]);
-    if (c != ' ' && c != '\t') {
+    const bool spaced = c == ' ' || c == '\t';
+    if (!spaced) {
         if (ascii_letter(c)) return (c | 0x20) == 'h' || (c | 0x20) == 'a' || (c | 0x20) == 'p';
-        return true;
+        const auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+        if (c >= 0x80) return true;
+        // «15/05», «10:30», not «4: Formato».
+        if (c == '/' || c == ':') return digit(at(q + 1));
+        // «13.5.2015», not «foram 2.», «6.03», «3.0.html» or «2.6.17».
+        if (c == '.') {
+            std::size_t k = q + 1;
+            while (digit(at(k)) && k - q <= 2) ++k;
+            if (k == q + 1 || at(k) != '.') return false;
+            const std::size_t y = ++k;
+            while (digit(at(k))) ++k;
+            return k - y == 4 && !(at(k) == '.' && digit(at(k + 1)));
+        }
+        // «sexta (21)», «quarta-feira, 20,»: a number after a weekday and a bracket or a comma.
+        std::size_t b = p;
+        while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+        if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) {
+            std::size_t e = b - 1;
+            while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+            static constexpr std::string_view weekday_ends[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv,
+                                                                "arta"sv, "inta"sv, "exta"sv, "bado"sv,
+                                                                "ingo"sv, "seg"sv, "ter"sv, "qua"sv,
+                                                                "qui"sv, "sex"sv, "sáb"sv, "sab"sv, "dom"sv};
+            const std::string_view before = text.substr(0, e);
+            for (const std::string_view end : weekday_ends)
+                if (before.size() >= end.size() &&
+                    std::equal(end.begin(), end.end(), before.end() - static_cast<std::ptrdiff_t>(end.size()),
+                               [](char x, char y) { return x == (y | (static_cast<unsigned char>(y) < 0x80 ? 0x20 : 0)); }))
+                    return true;
+            if (e > 0 && text[e - 1] == '.') return true;  // «seg., 10 de set.»
+            return false;
+        }
+        if (b == p) return false;
+        return lead_before(text, b);
     }
     std::size_t w = q;
     while (w < text.size() && (text[w] == ' ' || text[w] == '\t')) ++w;
-    if (w >= text.size() || !ascii_letter(static_cast<unsigned char>(text[w]))) return true;
+    if (w >= text.size() || static_cast<unsigned char>(text[w]) == 0xC3 || text[w] == '(' || text[w] == '-')
+        return true;  // «10 às 12», «15 (sexta)», «10 - 12»
+    const bool letter = ascii_letter(static_cast<unsigned char>(text[w]));
     char buffer[8];
     static constexpr std::string_view after[] = {
         "de"sv, "horas"sv, "hora"sv, "h"sv, "hs"sv, "hrs"sv, "e"sv, "a"sv, "as"sv, "ao"sv, "dias"sv,
         "dia"sv, "semanas"sv, "semana"sv, "meses"sv, "anos"sv, "ano"sv, "am"sv, "pm"sv, "da"sv,
         "ate"sv, "feira"sv, "do"sv, "\x01"sv};
-    const std::string_view next = ascii_word(text, w, buffer);
-    if (std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
+    const std::string_view next = letter ? ascii_word(text, w, buffer) : std::string_view{};
+    if (letter && std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
     // The word before: a lead keeps it («às 4 pessoas» is rare; «em 2 dias» is the library's).
     std::size_t b = p;
     while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
     if (b == p) return true;  // «(21)», «,20»
+    return lead_before(text, b);
+}
+
+// Whether the word that ends at b is one that leads a number into a date or
+// a time: «às», «das», «dia», «em», «até».
+bool lead_before(std::string_view text, std::size_t b) noexcept {
     std::size_t s = b;
     while (s > 0 && (ascii_letter(static_cast<unsigned char>(text[s - 1])) ||
                      static_cast<unsigned char>(text[s - 1]) >= 0x80))
@@ -180,7 +225,10 @@ private:
             WidePhrase& phrase = found->phrase;
             phrase.begin = tokens_[k].begin;
             phrase.end = tokens_[found->end - 1].end;
-            if ((bare_weekday(phrase) || phrase.kind == WideKind::Range) && wide::past_tense(tokens_, *found))
+            const bool yearless = !phrase.has("year") && (phrase.has("month") || phrase.has("holiday") ||
+                                                          (phrase.has("day") && !phrase.has("weekday")));
+            if ((bare_weekday(phrase) || yearless || phrase.kind == WideKind::Range) &&
+                wide::past_tense(tokens_, *found))
                 phrase.set("tense", "past");
             take(phrase, WideRule::None);
             return phrase.end;

@@ -2,9 +2,11 @@
 // the option table, dates for --today, globs and the output style. Prints
 // each failed check and exits 1 when there is one.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "../../cli/colors.hpp"
 #include "../../cli/glob.hpp"
 #include "../../cli/options.hpp"
 #include "../../cli/output.hpp"
@@ -42,6 +44,50 @@ void test_flags_short_and_long() {
     check(parse({"-hH"}).options.with_filename == true, "-H after -h wins");
     check(!parse({}).options.with_filename.has_value(), "with_filename has no default of its own");
     check(parse({"-on"}).error.empty(), "-o and -n are accepted");
+    // grep's other spellings.
+    check(parse({"--word-regexp"}).options.whole_words && parse({"--silent"}).options.quiet,
+          "--word-regexp is -w and --silent is -q");
+}
+
+void test_grep_overrides() {
+    // The last of -l and -L wins; either beats -c, whatever the order.
+    struct Case {
+        std::vector<std::string> args;
+        bool with, without;
+    };
+    const Case cases[] = {
+        {{"-lL"}, false, true}, {{"-Ll"}, true, false}, {{"-l", "-c", "-L"}, false, true},
+        {{"-L", "--files-with-matches"}, true, false}, {{"-cl"}, true, false},
+    };
+    for (const Case& c : cases) {
+        const Options o = parse(c.args).options;
+        check(o.files_with_matches == c.with && o.files_without_match == c.without,
+              "-l and -L after " + c.args[0]);
+    }
+    // -m as grep reads it: a sign may come first; negative, or past any count, is no limit.
+    const std::pair<const char*, std::optional<std::uint64_t>> counts[] = {
+        {"3", 3u}, {"+3", 3u}, {"0", 0u}, {"-0", 0u}, {"-1", std::nullopt}, {"-12", std::nullopt},
+        {"18446744073709551615", UINT64_MAX}, {"18446744073709551616", std::nullopt},
+        {"99999999999999999999999", std::nullopt}, {"-99999999999999999999999", std::nullopt},
+    };
+    for (const auto& [value, count] : counts) {
+        const OptionsOrError parsed = parse({"-m", value, "-m", value});
+        check(parsed.error.empty() && parsed.options.max_count == count, std::string("-m ") + value);
+    }
+    check(!parse({"-m", "2", "-m", "-1"}).options.max_count, "a later -m -1 lifts an earlier limit");
+    // Binary files and encodings.
+    using Binary = Options::Binary;
+    const std::pair<std::vector<std::string>, Binary> binaries[] = {
+        {{}, Binary::Skip}, {{"-a"}, Binary::Text}, {{"--text"}, Binary::Text}, {{"-I"}, Binary::WithoutMatch},
+        {{"-aI"}, Binary::WithoutMatch}, {{"--binary-files=text"}, Binary::Text},
+        {{"-I", "--binary-files", "binary"}, Binary::Skip}, {{"--binary-files=without-match"}, Binary::WithoutMatch},
+    };
+    for (const auto& [args, binary] : binaries)
+        check(parse(args).options.binary == binary, args.empty() ? "binary files by default" : "binary files: " + args[0]);
+    check(!parse({}).options.encoding && parse({"--encoding=LATIN1"}).options.encoding == Encoding::Latin1,
+          "no --encoding, and --encoding=LATIN1");
+    check(parse({"--", "-I"}).options.inputs == std::vector<std::string>{"-I"} && !parse({"--I"}).error.empty(),
+          "-I has no long name");
 }
 
 void test_values() {
@@ -70,11 +116,17 @@ void test_errors() {
         {{"--help=yes"}, "option '--help' takes no value"},
         {{"--include"}, "option '--include' needs a value"},
         {{"-m"}, "option '-m' needs a value"},
-        {{"-m", "-1"}, "invalid count '-1' for --max-count (expected a whole number)"},
-        {{"-m", "+1"}, "invalid count '+1' for --max-count (expected a whole number)"},
-        {{"--max-count=18446744073709551616"},
-         "invalid count '18446744073709551616' for --max-count (expected a whole number)"},
+        {{"-m", "--1"}, "invalid count '--1' for --max-count (expected a whole number)"},
+        {{"-m", "-"}, "invalid count '-' for --max-count (expected a whole number)"},
+        {{"-m", "1x"}, "invalid count '1x' for --max-count (expected a whole number)"},
         {{"--block-size", "4095"}, "invalid block size '4095' (expected at least 4096 bytes)"},
+        {{"--block-size", "99999999999999999999"},
+         "invalid block size '99999999999999999999' (too large: at most " +
+             std::to_string(std::numeric_limits<std::size_t>::max()) + " bytes)"},
+        {{"--encoding", "utf-32"},
+         "invalid argument 'utf-32' for --encoding (expected utf-8, utf-16, utf-16le, utf-16be, latin1 or "
+         "windows-1252)"},
+        {{"--binary-files=yes"}, "invalid argument 'yes' for --binary-files (expected binary, text or without-match)"},
         {{"--block-size", " 8192"}, "invalid block size ' 8192' (expected at least 4096 bytes)"},
         {{"--color=sometimes"}, "invalid argument 'sometimes' for --color (expected auto, always or never)"},
         {{"-j", "1025"}, "invalid number of jobs '1025' (expected 1 to 1024)"},
@@ -124,8 +176,15 @@ void test_help_lists_every_option() {
                              "--hidden", "--include GLOB", "--exclude GLOB", "--exclude-dir GLOB",
                              "-s, --no-messages", "--line-buffered", "-o, --only-matching",
                              "-n, --line-number", "-j, --jobs N", "--block-size BYTES", "      --help",
-                             "-V, --version", "64 MiB"})
+                             "-V, --version", "64 MiB", "--encoding NAME", "-a, --text", "  -I  ",
+                             "--binary-files TYPE", "8 KiB"})
         check(help.find(name) != std::string::npos, std::string("--help shows ") + name);
+    // The sizes are the program's own constants, not copies of them.
+    check(help.find("default: " + std::to_string(default_piece_size) + ", at least " +
+                    std::to_string(min_piece_size)) != std::string::npos,
+          "--help gives the piece sizes");
+    check(help.find("\n\n\n") == std::string::npos && help.find(" \n") == std::string::npos,
+          "--help has no empty lines in a row and no line that ends in a blank");
     check(help.find(std::to_string(tempiro::CalendarDate::min_year)) != std::string::npos &&
               help.find(std::to_string(tempiro::CalendarDate::max_year)) != std::string::npos,
           "--help gives the years of --today");
@@ -185,8 +244,18 @@ void test_output_forms() {
         {{"-h"}, false, "3:9: amanhã 2024-05-16\n", "2\n", "d/a.txt\n"},
         {{"-Z"}, false, std::string("d/a.txt\0", 8) + "3:9: amanhã 2024-05-16\n",
          std::string("d/a.txt\0", 8) + "2\n", std::string("d/a.txt\0", 8)},
-        {{"--color=always"}, false, "\x1b[35md/a.txt\x1b[m:\x1b[32m3:9\x1b[m: \x1b[01;31mamanhã\x1b[m 2024-05-16\n",
-         "\x1b[35md/a.txt\x1b[m:2\n", "\x1b[35md/a.txt\x1b[m\n"},
+        // grep's colours: separators too, each sequence followed by \e[K; a NUL after the path plain.
+        {{"--color=always"}, false,
+         "\x1b[35m\x1b[Kd/a.txt\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K\x1b[32m\x1b[K3\x1b[m\x1b[K"
+         "\x1b[36m\x1b[K:\x1b[m\x1b[K\x1b[32m\x1b[K9\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K "
+         "\x1b[01;31m\x1b[Kamanhã\x1b[m\x1b[K 2024-05-16\n",
+         "\x1b[35m\x1b[Kd/a.txt\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K2\n", "\x1b[35m\x1b[Kd/a.txt\x1b[m\x1b[K\n"},
+        {{"--color=always", "-Z"}, false,
+         std::string("\x1b[35m\x1b[Kd/a.txt\x1b[m\x1b[K\0", 22) + "\x1b[32m\x1b[K3\x1b[m\x1b[K"
+         "\x1b[36m\x1b[K:\x1b[m\x1b[K\x1b[32m\x1b[K9\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K "
+         "\x1b[01;31m\x1b[Kamanhã\x1b[m\x1b[K 2024-05-16\n",
+         std::string("\x1b[35m\x1b[Kd/a.txt\x1b[m\x1b[K\0", 22) + "2\n",
+         std::string("\x1b[35m\x1b[Kd/a.txt\x1b[m\x1b[K\0", 22)},
         {{"--json", "-h", "--color=always"}, true, "", "{\"path\": \"d/a.txt\", \"count\": 2}\n",
          "{\"path\": \"d/a.txt\"}\n"},
     };
@@ -205,6 +274,31 @@ void test_output_forms() {
     check(!style_for({}, false, false).color && !style_for({"--color=never"}, false, true).color,
           "--color=auto and never without a terminal");
 
+    // GREP_COLORS as grep reads it.
+    struct Colored {
+        const char* spec;
+        std::string line;
+    };
+    const Colored colored[] = {
+        {"", "\x1b[32m\x1b[K3\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K\x1b[32m\x1b[K9\x1b[m\x1b[K"
+             "\x1b[36m\x1b[K:\x1b[m\x1b[K \x1b[01;31m\x1b[Kamanhã\x1b[m\x1b[K 2024-05-16\n"},
+        // Empty values leave a part plain; ne drops \e[K; mt is ms; bn is the column.
+        {"ln=:se=:ms=4:ne", "3:\x1b[32m9\x1b[m: \x1b[4mamanhã\x1b[m 2024-05-16\n"},
+        {"mt=1;34:bn=33:ne:se=", "\x1b[32m3\x1b[m:\x1b[33m9\x1b[m: \x1b[1;34mamanhã\x1b[m 2024-05-16\n"},
+        // Unknown names, the ones with no use here and names without their value are passed over.
+        {"xx=1:sl=7:cx=2:rv:mc=5:ln:ne:ln=:bn=:se=", "3:9: \x1b[01;31mamanhã\x1b[m 2024-05-16\n"},
+        // A value that is no SGR ends the reading, keeping what came before.
+        {"ne:ln=:bn=:se=:ms=3x:ms=", "3:9: \x1b[01;31mamanhã\x1b[m 2024-05-16\n"},
+        {"ne:ln=:bn=:se=::ms=", "3:9: amanhã 2024-05-16\n"},
+    };
+    for (const Colored& c : colored) {
+        OutputStyle style = style_for({"--color=always", "-h"}, false, false);
+        style.colors = parse_grep_colors(c.spec);
+        std::string line;
+        append_line(line, "d/a.txt", found, today, style);
+        check(line == c.line, std::string("GREP_COLORS=") + c.spec + ": " + line);
+    }
+
     std::string json;
     append_json(json, "d/\xff.txt", found, today, {});
     check(json.rfind("{\"path\": \"d/\xEF\xBF\xBD.txt\", \"path_bytes\": [100, 47, 255, 46, 116, 120, 116], "
@@ -219,6 +313,7 @@ void test_output_forms() {
 
 int main() {
     test_flags_short_and_long();
+    test_grep_overrides();
     test_values();
     test_errors();
     test_dates();

@@ -6,8 +6,9 @@
 // words, of the wide grammar's words, punctuation, capitals, line feeds and
 // broken UTF-8, and over sentences written for this test. Also: the phrases
 // come in order, never overlap, begin at word starts at or after
-// options.start and end at word ends; a text cut at a line start gives the
-// phrases of the whole text there.
+// options.start and end at word ends; a text cut at a line start, or
+// anywhere outside a reading (kept or dropped) with wide_lookbehind bytes
+// before the cut as context, gives the phrases of the whole text there.
 //
 //     wide_agreement [texts] [seed]
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/prose.hpp"
 #include "tempiro/wide.hpp"
+#include "tempiro/wide_rules.hpp"
 
 #include "prose_reference.hpp"
 #include "tempiro/utf8.hpp"
@@ -172,6 +174,31 @@ int main(int argc, char** argv) {
             if (start != 0) continue;
             const std::vector<WidePhrase> whole = tempiro::extract_wide(text, {ignore_case, 0, true});
             phrases += whole.size();
+            // Cut anywhere but inside a phrase, with wide_lookbehind bytes before
+            // the cut as context: the same phrases from the cut on.
+            for (int cuts = 0; cuts < 4 && !text.empty(); ++cuts) {
+                const std::size_t cut = rng() % text.size();
+                // Nor inside a reading a rule dropped, which hides its words
+                // from a scan that begins before it.
+                bool inside = false;
+                for (const tempiro::WideCandidate& c : tempiro::wide_candidates(text, {ignore_case, 0, true}))
+                    inside = inside || (c.phrase.begin < cut && cut < c.phrase.end);
+                for (const tempiro::ProseCandidate& c : tempiro::prose_candidates(text, grammar, {ignore_case, 0}))
+                    inside = inside || (c.match.begin < cut && cut < c.match.end);
+                if (inside) continue;
+                const std::size_t from = cut > tempiro::wide_lookbehind ? cut - tempiro::wide_lookbehind : 0;
+                std::vector<std::pair<std::size_t, std::size_t>> expected, got;
+                for (const WidePhrase& w : whole)
+                    if (w.begin >= cut) expected.emplace_back(w.begin, w.end);
+                for (const WidePhrase& w :
+                     tempiro::extract_wide(std::string_view(text).substr(from), {ignore_case, cut - from, true}))
+                    got.emplace_back(w.begin + from, w.end + from);
+                if (got != expected) {
+                    std::printf("wide_agreement: text %zu cut at %zu with context differs: ", t, cut);
+                    print(text);
+                    return 1;
+                }
+            }
             for (std::size_t line = text.find('\n'); line != std::string::npos; line = text.find('\n', line + 1)) {
                 const std::size_t cut = line + 1;
                 std::vector<std::pair<std::size_t, std::size_t>> expected, got;

@@ -3,6 +3,7 @@
 // where it drops a reading and near ones where the reading stays. Exits 1
 // after printing every row that differs.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,12 +110,13 @@ const Row rows[] = {
     {"Fica na Rua 25 de Março, perto da Av. 7 de Setembro.", {}, {{"25 de Março", WideRule::StreetName}, {"7 de Setembro", WideRule::StreetName}}},
     {"Moro em Natal (RN) e passo o Natal aqui.", {{"Natal", Holiday}}, {{"Natal", WideRule::NatalCity}}},
     {"Ele foi para Natal; a ceia de Natal foi ótima.", {{"Natal", Holiday}}, {{"Natal", WideRule::NatalCity}}},
-    {"Instale a versão 1.2.24 hoje.", {{"hoje", Library}}, {{"1.2.24", WideRule::VersionNumber}}},
+    {"Instale a versão 5.1.2024 hoje.", {{"hoje", Library}}, {{"5.1.2024", WideRule::VersionNumber}}},
     {"O ontem passou, o amanha a Deus pertence, mas ontem choveu.", {{"ontem", PastDay}}, {{"ontem", WideRule::NounFixedDay}, {"amanha", WideRule::NounFixedDay}}},
     {"A palavra “ontem” tem cinco letras.", {}, {{"ontem", WideRule::QuotedWord}}},
     {"Teve a noite de autógrafos e, à noite, o jantar.", {{"à noite", PartOfDay}}, {{"a noite", WideRule::PartOfDayAsNoun}}},
     {"Dez pessoas vieram; ganhou por 2 a 1; comeu 1/2 pizza.", {}},
     {"A versão 3.2 saiu; vieram 2000 pessoas; ligue 3232-1010.", {}},
+    {"Corrigido no Linux 2.6.17 e no 1.1.92.", {}},
     {"O jogo durou 3 dias; pague em até 60 dias; volto em 3 horas.", {}},
 };
 // clang-format on

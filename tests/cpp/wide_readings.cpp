@@ -4,6 +4,7 @@
 // time, the flags and the alternatives' days, under each reading choice.
 // Exits 1 after printing every row that differs.
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,9 +65,9 @@ const Row rows[] = {
     {"amanhã", "2024-05-16 [2024-05-16,2024-05-17) day"},
     {"hj", "2024-05-15 [2024-05-15,2024-05-16) day"},
     // A bare weekday: forward, the last one before as an alternative; on its
-    // own day, that day.
+    // own day, that day, with next week's as an alternative too.
     {"sábado", "2024-05-18 [2024-05-18,2024-05-19) day ambiguous alt=2024-05-11"},
-    {"quarta", "2024-05-15 [2024-05-15,2024-05-16) day ambiguous alt=2024-05-08"},
+    {"quarta", "2024-05-15 [2024-05-15,2024-05-16) day ambiguous alt=2024-05-08,2024-05-22"},
     // In the past tense, the last one under FollowTense, forward otherwise.
     {"No sábado, o time venceu.", "2024-05-11 [2024-05-11,2024-05-12) day ambiguous alt=2024-05-18", {W::FollowTense}},
     {"No sábado, o time venceu.", "2024-05-18 [2024-05-18,2024-05-19) day ambiguous alt=2024-05-11"},
@@ -79,6 +80,10 @@ const Row rows[] = {
     {"15 de março", "2025-03-15 [2025-03-15,2025-03-16) day ambiguous alt=2024-03-15", {W::Forward, N::Library, Y::Next}},
     {"25/12", "2023-12-25 [2023-12-25,2023-12-26) day ambiguous alt=2024-12-25", {W::Forward, N::Library, Y::Last}},
     {"15 de maio", "2024-05-15 [2024-05-15,2024-05-16) day"},
+    // By tense: the next such day, or the last in the past tense.
+    {"Chega em 15 de março.", "2025-03-15 [2025-03-15,2025-03-16) day ambiguous alt=2024-03-15", {W::Forward, N::Library, Y::FollowTense}},
+    {"Chegou em 15 de março.", "2024-03-15 [2024-03-15,2024-03-16) day ambiguous alt=2025-03-15", {W::Forward, N::Library, Y::FollowTense}},
+    {"Chegou em 15 de junho.", "2023-06-15 [2023-06-15,2023-06-16) day ambiguous alt=2024-06-15", {W::Forward, N::Library, Y::FollowTense}},
     {"15/05/2024", "2024-05-15 [2024-05-15,2024-05-16) day"},
     {"15/5/24", "2024-05-15 [2024-05-15,2024-05-16) day"},
     {"31/02/2024", "- day"},

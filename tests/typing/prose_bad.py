@@ -18,3 +18,4 @@ found[0].date("2024-05-15")  # error: arg-type
 found[0].start = 3  # error: misc
 day: datetime.date = found[0].date(datetime.date(2024, 5, 15))  # error: assignment
 tempiro_prose.findall_many("hoje", threads="4")  # error: arg-type
+found[0].reading(datetime.date(2024, 5, 15), weekday="past")  # error: arg-type

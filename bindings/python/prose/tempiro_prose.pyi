@@ -37,6 +37,10 @@ __all__ = [
 ]
 
 _Forms = Literal["all", "library"]
+# The readings' choices, as keywords of reading(), date(), sub() and table().
+_Weekday = Literal["forward", "follow_tense"]
+_NextWeekday = Literal["library", "coming"]
+_Yearless = Literal["current_year", "next", "last", "follow_tense"]
 
 @final
 class Reading:
@@ -86,6 +90,7 @@ class DateMatch:
         byte_end: int,
         kind: str,
         fields: dict[str, Union[str, int]],
+        expr: Optional[Tuple[str, dict[str, Union[str, int]]]] = None,
     ) -> None: ...
     @property
     def text(self) -> str:
@@ -100,20 +105,40 @@ class DateMatch:
     @property
     def byte_end(self) -> int: ...
     @property
-    def kind(self) -> str: ...
+    def kind(self) -> str:
+        """With forms="library", the library expression's variant
+        ("RelativeDay", "InNDays", ...); with forms="all", the wide
+        reading's kind ("library", "clock_time", "date", "period", ...)."""
     @property
-    def fields(self) -> Mapping[str, Union[str, int]]: ...
+    def fields(self) -> Mapping[str, Union[str, int]]:
+        """The library expression's fields for its forms ({"weekday":
+        "Friday"}), with what the wide reading adds ({"tense": "past"});
+        the wide reading's fields otherwise ({"day": 15, "month": 5})."""
     @property
     def expr(self) -> Optional[tempiro.HumanDateExpr]:
         """tempiro.parse(m.text.lower(), "pt-BR"), for a phrase of the
         library's forms; None for other forms."""
     def span(self) -> Tuple[int, int]: ...
-    def reading(self, today: datetime.date) -> Reading:
+    def reading(
+        self,
+        today: datetime.date,
+        *,
+        weekday: _Weekday = "forward",
+        next_weekday: _NextWeekday = "library",
+        yearless: _Yearless = "current_year",
+    ) -> Reading:
         """What the phrase names counted from `today`.
 
         OverflowError for a day past what datetime.date holds.
         """
-    def date(self, today: datetime.date) -> Optional[datetime.date]:
+    def date(
+        self,
+        today: datetime.date,
+        *,
+        weekday: _Weekday = "forward",
+        next_weekday: _NextWeekday = "library",
+        yearless: _Yearless = "current_year",
+    ) -> Optional[datetime.date]:
         """reading(today).date."""
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
@@ -122,9 +147,9 @@ def finditer(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> 
 def findall(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> list[DateMatch]:
     """The date phrases of `text`, leftmost first, never overlapping.
 
-    forms="library" reads the library's forms as the program's prose scan
-    does; forms="all", the wide reading, raises NotImplementedError in this
-    build.
+    forms="all" is the wide reading of every date form (times, dates,
+    weeks, holidays...); forms="library" reads only the library's forms, as
+    the program's prose scan does.
     """
 def search(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> Optional[DateMatch]: ...
 def fullmatch(text: str, *, forms: _Forms = "all", ignore_case: bool = False) -> Optional[DateMatch]: ...
@@ -135,6 +160,9 @@ def sub(
     today: datetime.date,
     forms: _Forms = "all",
     ignore_case: bool = False,
+    weekday: _Weekday = "forward",
+    next_weekday: _NextWeekday = "library",
+    yearless: _Yearless = "current_year",
 ) -> str:
     """`text` with each phrase replaced: `repl` is a str.format template of
     {text}, {date} (a datetime.date or None), {kind}, {start} and {end}, or
@@ -159,7 +187,8 @@ def scan_file(
     feeds, columns count characters from 1, broken UTF-8 is read as
     errors="replace" reads it. A match's start and end index its line; its
     byte_start and byte_end count in the file. A path is opened and closed
-    here; a file object given stays open."""
+    here; a file object given stays open. forms="all" reads a line at a
+    time, so its memory is bounded by the longest line."""
 
 @final
 class Table:
@@ -182,6 +211,9 @@ def table(
     threads: Optional[int] = None,
     forms: _Forms = "all",
     ignore_case: bool = False,
+    weekday: _Weekday = "forward",
+    next_weekday: _NextWeekday = "library",
+    yearless: _Yearless = "current_year",
 ) -> Table:
     """The phrases of all texts as columns, with no Python object made per
     phrase. A day past what the calendar holds, or none, is null."""

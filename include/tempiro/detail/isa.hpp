@@ -3,8 +3,8 @@
 // features, which processor, which byte order) and for the one choice that
 // every vectorised path of the library and the program follows: the search
 // for stops, count_byte, the character count and the prose scan's copy end.
-// The Python module's UTF-8 encoder follows it for its SSSE3 version only:
-// the blocks it falls back on (ascii::Fast) use the baseline's instructions
+// The Python module's UTF-8 encoder follows it for its SSSE3 and AVX-512
+// versions only: the blocks it falls back on (ascii::Fast) use the baseline's instructions
 // (SSE2, NEON), chosen when compiling, and a build that defines
 // TEMPIRO_PORTABLE_ASCII has the portable blocks alone.
 //

@@ -18,19 +18,37 @@ inline constexpr std::string_view anchor_digits[] = {
 };
 // Prefixes are enough: «manh» is «manhã» and «manha», «ano» «anos», «dia» «dias».
 inline constexpr std::string_view anchor_words[] = {
-    "ontem"sv, "anteontem"sv, "semana"sv, "semestre"sv, "mês"sv, "mes"sv, "ano"sv, "fim"sv,
+    "ontem"sv, "anteontem"sv, "semana"sv, "semestre"sv, "mês"sv, "fim"sv,
     "final"sv, "fds"sv, "finde"sv, "manh"sv, "tarde"sv, "noite"sv, "madrugada"sv, "meio"sv,
-    "meia"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv, "maio"sv, "junho"sv,
+    "meia"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv, "junho"sv,
     "julho"sv, "agosto"sv, "setembro"sv, "outubro"sv, "novembro"sv, "dezembro"sv, "natal"sv,
     "carnaval"sv, "páscoa"sv, "pascoa"sv, "réveillon"sv, "reveillon"sv, "finados"sv,
-    "tiradentes"sv, "corpus"sv, "dia"sv, "segunda"sv, "terça"sv, "terca"sv, "quarta"sv,
+    "tiradentes"sv, "corpus"sv, "segunda"sv, "terça"sv, "terca"sv, "quarta"sv,
     "quinta"sv, "sexta"sv, "sábado"sv, "sabado"sv, "domingo"sv, "amanha"sv, "hj"sv,
     "proclama"sv,
 };
+// Words that begin longer common ones, with what may follow them: «mes» and
+// «meses», not «mesmo», «mestre»; «maio», not «maior»; «ano» and «anos»,
+// not «anotação»; «dia» and «dias», not «diante».
+inline constexpr std::string_view anchor_word_ends[] = {"mes"sv, "maio"sv};
+inline constexpr std::string_view anchor_plural_ends[] = {"ano"sv, "dia"sv};
 // clang-format on
 
+// Any byte but an ASCII letter, or the letter that makes the plural.
+constexpr detail::ByteSet after_word(char plural) {
+    detail::ByteSet set;
+    for (unsigned b = 0; b < 256; ++b)
+        if (!((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) set.add(static_cast<unsigned char>(b));
+    set.add(static_cast<unsigned char>(plural));
+    set.add(static_cast<unsigned char>(plural - 0x20));
+    return set;
+}
+inline constexpr detail::ByteSet anchor_word_end[] = {after_word('e')};
+inline constexpr detail::ByteSet anchor_plural_end[] = {after_word('s')};
+
 inline constexpr detail::PhraseStarts anchor_starts =
-    detail::PhraseStarts::of({{anchor_digits}, {anchor_words}});
+    detail::PhraseStarts::of({{anchor_digits}, {anchor_words}, {anchor_word_ends, anchor_word_end},
+                               {anchor_plural_ends, anchor_plural_end}});
 
 // How far before an anchor a phrase may begin («a partir de», «por volta
 // das», «todas as», «há cerca de»), and how far after it the grammar and

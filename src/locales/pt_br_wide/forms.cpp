@@ -120,7 +120,7 @@ bool Forms::case_ok(std::size_t k, bool proper) const noexcept {
 
 bool Forms::is(std::size_t k, std::string_view folded) const noexcept {
     const Token& t = tok(k);
-    return t.text == folded && case_ok(k);
+    return t.is(folded) && case_ok(k);
 }
 
 namespace {
@@ -128,7 +128,7 @@ namespace {
 template <class T, std::size_t N>
 const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], bool typed) noexcept {
     for (const auto& e : table)
-        if (e.text == word && (typed || !e.typed)) return &e;
+        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
     return nullptr;
 }
 
@@ -348,8 +348,9 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         }
     } else if (tok(end).punct('.') && !tok(end).spaced && !tok(end + 1).spaced &&
                tok(end + 2).punct('.') && !tok(end + 2).spaced) {
+        // Dotted dates need their four-digit year: «2.6.17» is a version.
         const int m = digits_value(tok(end + 1));
-        const int yv = year_at(end + 3, true);
+        const int yv = year_at(end + 3, false);
         if (m < 1 || m > 12 || yv < 0 || tok(end + 1).text.size() > 2) return 0;
         if (tok(end + 4).punct('.') && !tok(end + 4).spaced && tok(end + 5).digits) return 0;
         month = m;
@@ -360,6 +361,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     if (dia && month < 0) {
         // «dia 15»: not «dia 1 de cada mês» nor «dia 2 horas».
         if (tok(end).word && !among(tok(end).text, v::clause_words)) return 0;
+        if (is(end, "de") && is(end + 1, "cada")) return 0;  // «dia 1º de cada mês»: every month
     }
     out.kind = WideKind::Date;
     out.set("day", day);
@@ -783,7 +785,7 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
         bool ok = true;
         for (const std::string_view w : n.words) {
             if (w.empty()) break;
-            if (tok(i).text != w || !case_ok(i, true)) {
+            if (!tok(i).is(w) || !case_ok(i, true)) {
                 ok = false;
                 break;
             }

@@ -69,7 +69,7 @@ WideRule judge(const std::vector<Token>& t, const Found& f) noexcept {
             return WideRule::NatalCity;
         }
     }
-    // «versão 1.2.24», «v 3.2.2019».
+    // «versão 5.1.2024», «v 3.2.2019».
     if (p.kind == WideKind::Date && b1 &&
         (b1->is("versão") || b1->is("versao") || b1->is("version") || b1->is("v") || b1->is("release")))
         return WideRule::VersionNumber;
@@ -129,12 +129,16 @@ bool clause_end(const Token& t) noexcept {
 }  // namespace
 
 bool past_tense(const std::vector<Token>& t, const Found& f) noexcept {
+    // A dozen words either way, within the look-behind and look-ahead, so
+    // that a text cut anywhere with that much context reads the same.
     constexpr std::size_t reach = 12;
-    for (std::size_t j = f.first, n = 0; j-- > 0 && n < reach; ++n) {
+    const std::size_t begin = t[f.first].begin, end = t[f.end - 1].end;
+    const std::size_t floor = begin > wide_lookbehind ? begin - wide_lookbehind : 0;
+    for (std::size_t j = f.first, n = 0; j-- > 0 && n < reach && t[j].begin >= floor; ++n) {
         if (clause_end(t[j])) break;
         if (t[j].word && past_verb(t[j].text)) return true;
     }
-    for (std::size_t j = f.end, n = 0; j < t.size() && n < reach; ++j, ++n) {
+    for (std::size_t j = f.end, n = 0; j < t.size() && n < reach && t[j].end <= end + wide_lookahead; ++j, ++n) {
         if (clause_end(t[j])) break;
         if (t[j].word && past_verb(t[j].text)) return true;
     }

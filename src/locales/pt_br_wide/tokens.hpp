@@ -26,7 +26,10 @@ struct Token {
     // Blanks between the token before and this one.
     bool spaced = false;
 
-    bool is(std::string_view folded) const noexcept { return text == folded; }
+    // Most words differ from the one asked for in their length or first byte.
+    bool is(std::string_view folded) const noexcept {
+        return text.size() == folded.size() && !text.empty() && text[0] == folded[0] && text == folded;
+    }
     bool punct(char c) const noexcept { return !word && text.size() == 1 && text[0] == c; }
     bool feed() const noexcept { return !word && text == "\n"; }
 };

@@ -114,19 +114,24 @@ ArraySpec batch_spec(const Columns& c) {
         return ArraySpec{0, {nullptr, data(v)}, {}};
     };
     const auto strings = [&c](const Strings& s, bool may_be_null) {
-        return ArraySpec{may_be_null ? c.no_day : 0,
-                         {may_be_null && c.no_day > 0 ? data(c.day_valid) : nullptr, data(s.offsets),
-                          data(s.bytes)},
+        return ArraySpec{may_be_null ? c.no_interval : 0,
+                         {may_be_null && c.no_interval > 0 ? data(c.interval_valid) : nullptr,
+                          data(s.offsets), data(s.bytes)},
                          {}};
     };
-    const void* valid = c.no_day > 0 ? data(c.day_valid) : nullptr;
-    const auto days = [&](const std::vector<std::int32_t>& v) {
-        return ArraySpec{c.no_day, {valid, data(v)}, {}};
+    const auto days = [&](const std::vector<std::int32_t>& v, std::int64_t nulls,
+                          const std::vector<std::uint8_t>& valid) {
+        return ArraySpec{nulls, {nulls > 0 ? data(valid) : nullptr, data(v)}, {}};
+    };
+    const auto interval_days = [&](const std::vector<std::int32_t>& v) {
+        return days(v, c.no_interval, c.interval_valid);
     };
     return ArraySpec{0, {nullptr}, {
         numbers(c.row), numbers(c.start), numbers(c.end), numbers(c.byte_start),
-        numbers(c.byte_end), strings(c.text, false), strings(c.kind, false), days(c.date),
-        ArraySpec{c.no_day, {valid}, {days(c.date), days(c.interval_end)}},
+        numbers(c.byte_end), strings(c.text, false), strings(c.kind, false),
+        days(c.date, c.no_date, c.date_valid),
+        ArraySpec{c.no_interval, {c.no_interval > 0 ? data(c.interval_valid) : nullptr},
+                  {interval_days(c.interval_start), interval_days(c.interval_end)}},
         strings(c.grain, true), ArraySpec{0, {nullptr, data(c.ambiguous)}, {}},
     }};
 }

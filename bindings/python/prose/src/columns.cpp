@@ -1,6 +1,6 @@
 #include "columns.hpp"
 
-#include "expr_fields.hpp"
+#include "match_type.hpp"
 
 namespace tempiro::python::prose {
 namespace {
@@ -27,9 +27,9 @@ void set_bit(std::vector<std::uint8_t>& bits, std::int64_t index, bool value) {
 }  // namespace
 
 void Columns::add(std::int64_t index, const Source& source, const std::vector<Found>& found,
-                  CalendarDate today) {
+                  bool wide, CalendarDate today, const ReadChoices& choices) {
     for (const Found& f : found) {
-        const Match& m = f.match;
+        const WidePhrase& m = f.match;
         row.push_back(index);
         start.push_back(f.start);
         end.push_back(f.end);
@@ -37,22 +37,18 @@ void Columns::add(std::int64_t index, const Source& source, const std::vector<Fo
         byte_end.push_back(static_cast<std::int64_t>(m.end));
         append_utf8(source, f.start, f.end, text.bytes);
         text.offsets.push_back(static_cast<std::int64_t>(text.bytes.size()));
-        kind.add(kind_name(m.expr));
-        const Evaluation day = m.expr.relative_to(today);
-        const std::optional<CalendarDate> after =
-            day.status == Evaluation::Status::Date ? day.date.add_days(1) : std::nullopt;
-        if (after) {
-            date.push_back(days_since_epoch(day.date));
-            interval_end.push_back(days_since_epoch(*after));
-            grain.add("day");
-        } else {
-            date.push_back(0);
-            interval_end.push_back(0);
-            grain.add("");
-            ++no_day;
-        }
-        set_bit(day_valid, rows, after.has_value());
-        set_bit(ambiguous, rows, false);
+        kind.add(phrase_kind(m, wide));
+        const Reading reading = read(m, today, std::nullopt, choices);
+        const bool named = reading.first && reading.end;
+        date.push_back(reading.date ? days_since_epoch(*reading.date) : 0);
+        set_bit(date_valid, rows, reading.date.has_value());
+        no_date += !reading.date;
+        interval_start.push_back(named ? days_since_epoch(*reading.first) : 0);
+        interval_end.push_back(named ? days_since_epoch(*reading.end) : 0);
+        grain.add(named ? grain_name(reading.grain) : std::string_view());
+        set_bit(interval_valid, rows, named);
+        no_interval += !named;
+        set_bit(ambiguous, rows, reading.ambiguous);
         ++rows;
     }
 }

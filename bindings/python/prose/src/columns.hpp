@@ -26,16 +26,16 @@ struct Columns {
     std::int64_t rows = 0;
     std::vector<std::int64_t> row, start, end, byte_start, byte_end;
     Strings text, kind, grain;
-    // The day named, and the interval [first, after): days since 1970-01-01,
-    // valid together (`day_valid`, one bit a row) when the phrase names one.
-    std::vector<std::int32_t> date, interval_end;
-    std::vector<std::uint8_t> day_valid;
-    std::int64_t no_day = 0;
+    // The day named, and the interval [first, end) with its grain: days
+    // since 1970-01-01, each valid (one bit a row) when the phrase names one.
+    std::vector<std::int32_t> date, interval_start, interval_end;
+    std::vector<std::uint8_t> date_valid, interval_valid;
+    std::int64_t no_date = 0, no_interval = 0;
     std::vector<std::uint8_t> ambiguous;  // one bit a row
 
     // Adds the phrases found in text number `index`, read against `today`.
-    void add(std::int64_t index, const Source& source, const std::vector<Found>& found,
-             CalendarDate today);
+    void add(std::int64_t index, const Source& source, const std::vector<Found>& found, bool wide,
+             CalendarDate today, const ReadChoices& choices);
 };
 
 }  // namespace tempiro::python::prose

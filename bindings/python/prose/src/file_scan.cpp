@@ -1,5 +1,6 @@
 // scan_file(): the phrases of a file of any size, read a stretch at a time
 // through the library's stream scanner, with the program's lines and columns.
+#include "core_error.hpp"
 #include "functions.hpp"
 
 #include "match_type.hpp"
@@ -9,6 +10,7 @@
 
 #include "tempiro/stream.hpp"
 
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,18 +27,68 @@ struct Found {
     std::uint64_t line, column;  // column counts characters from 1
     std::uint64_t byte_begin, byte_end;
     std::string text;
-    HumanDateExpr expr;
+    WidePhrase phrase;
 };
 
+// The library's forms come from the stream scanner, whose cuts are made for
+// them: every byte of the text, once and in order, then each phrase.
 struct Sink {
     Places& places;
     std::vector<Found>& found;
 
     void bytes(std::string_view text) noexcept { places.add(text); }
     bool phrase(const StreamPhrase<Match>& phrase) {
+        WidePhrase wide;
+        wide.expr = phrase.phrase.expr;
         found.push_back({places.line(), places.column_chars() + 1, phrase.begin, phrase.end,
-                         std::string(phrase.text), phrase.phrase.expr});
+                         std::string(phrase.text), wide});
         return true;
+    }
+};
+
+// The wide reading's phrases may hold bytes the stream cuts at (':', '/',
+// '(' ...), so it reads the file a line at a time: it never reads across a
+// line feed. Memory is then bounded by the longest line.
+struct Lines {
+    bool ignore_case = false;
+    std::string held;  // the start of a line the stretches so far left open
+    std::uint64_t held_at = 0;  // its offset in the file
+    std::uint64_t number = 1;
+
+    void scan(std::string_view line, std::uint64_t at, std::vector<Found>& found) const {
+        std::size_t counted = 0;
+        Places places;
+        for (WidePhrase& phrase : extract_wide(line, {ignore_case, 0, true})) {
+            places.add(line.substr(counted, phrase.begin - counted));
+            counted = phrase.begin;
+            found.push_back({number, places.column_chars() + 1, at + phrase.begin, at + phrase.end,
+                             std::string(line.substr(phrase.begin, phrase.end - phrase.begin)),
+                             std::move(phrase)});
+        }
+    }
+
+    void feed(std::string_view stretch, std::vector<Found>& found) {
+        for (;;) {
+            const std::size_t line_feed = stretch.find('\n');
+            if (line_feed == std::string_view::npos) break;
+            const std::uint64_t length = held.size() + line_feed;
+            if (held.empty()) {
+                scan(stretch.substr(0, line_feed), held_at, found);
+            } else {
+                held.append(stretch.data(), line_feed);
+                scan(held, held_at, found);
+                held.clear();
+            }
+            held_at += length + 1;
+            ++number;
+            stretch.remove_prefix(line_feed + 1);
+        }
+        held.append(stretch);
+    }
+
+    void finish(std::vector<Found>& found) {
+        scan(held, held_at, found);
+        held.clear();
     }
 };
 
@@ -45,7 +97,9 @@ struct State {
     Ref buffer;  // a bytearray that readinto fills
     bool close_file = false;
     bool ended = false;
-    Stream<ProseScan> stream;
+    bool wide = false;
+    Stream<ProseScan> library;
+    Lines lines;
     Places places;
     std::vector<Found> found;
     std::size_t next = 0;  // in found
@@ -82,23 +136,37 @@ bool read_more(State& state) {
         PyErr_SetString(PyExc_OSError, "readinto returned a count the buffer cannot hold");
         return false;
     }
-    Sink sink{state.places, state.found};
     const std::string_view stretch(PyByteArray_AS_STRING(state.buffer.get()),
                                    static_cast<std::size_t>(n));
-    bool failed = false;
+    std::exception_ptr failure;
     Py_BEGIN_ALLOW_THREADS
     try {
-        if (n == 0) {
-            state.stream.finish(sink);
+        if (state.wide) {
+            if (n == 0) {
+                state.lines.finish(state.found);
+            } else {
+                state.lines.feed(stretch, state.found);
+            }
         } else {
-            state.stream.feed(stretch, sink);
+            Sink sink{state.places, state.found};
+            if (n == 0) {
+                state.library.finish(sink);
+            } else {
+                state.library.feed(stretch, sink);
+            }
         }
-    } catch (const std::bad_alloc&) {
-        failed = true;
+    } catch (...) {
+        failure = std::current_exception();
     }
     Py_END_ALLOW_THREADS
-    if (failed) {
-        PyErr_NoMemory();
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            raise_core_error(error);
+        } catch (...) {
+            PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
+        }
         return false;
     }
     if (n == 0) {
@@ -117,8 +185,8 @@ PyObject* next_found(PyObject* self) {
             if (state.ended) return nullptr;  // StopIteration
             if (!read_more(state)) return nullptr;
         }
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
     const Found& f = state.found[state.next++];
     Ref text = Ref::steal(PyUnicode_DecodeUTF8(f.text.data(), static_cast<Py_ssize_t>(f.text.size()),
@@ -128,7 +196,7 @@ PyObject* next_found(PyObject* self) {
     const auto start = static_cast<Py_ssize_t>(f.column - 1);
     const Span span{start, start + PyUnicode_GET_LENGTH(text.get()),
                     static_cast<Py_ssize_t>(f.byte_begin), static_cast<Py_ssize_t>(f.byte_end)};
-    Ref match = Ref::steal(new_match(text.get(), span, f.expr));
+    Ref match = Ref::steal(new_match(text.get(), span, f.phrase, state.wide));
     if (!match) return nullptr;
     return Py_BuildValue("(KKO)", static_cast<unsigned long long>(f.line),
                          static_cast<unsigned long long>(f.column), match.get());
@@ -233,7 +301,9 @@ PyObject* scan_file(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject
         ScanOptions options;
         if (!read_options(values[1], values[2], options)) return nullptr;
         auto state = std::make_unique<State>();
-        state->stream = Stream<ProseScan>(ProseScan{options.ignore_case});
+        state->wide = options.forms == Forms::all;
+        state->library = Stream<ProseScan>(ProseScan{options.ignore_case});
+        state->lines.ignore_case = options.ignore_case;
         state->buffer = Ref::steal(PyByteArray_FromStringAndSize(nullptr, read_size));
         if (!state->buffer || !open_file(values[0], *state)) return nullptr;
         PyObject* object = PyType_GenericAlloc(scan_type, 0);
@@ -243,8 +313,8 @@ PyObject* scan_file(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject
         }
         reinterpret_cast<PyFileScan*>(object)->state = state.release();
         return object;
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "match_type.hpp"
 #include "ref.hpp"
 
-#include "tempiro/match.hpp"
+#include "tempiro/wide.hpp"
 
 #include <cstddef>
 #include <string_view>
@@ -21,6 +21,7 @@ public:
         : text_(text), ascii_(ascii) {}
 
     Py_ssize_t at(std::size_t offset) noexcept {
+        if (offset > text_.size()) offset = text_.size();  // never read past the text
         if (ascii_) return static_cast<Py_ssize_t>(offset);
         for (; byte_ < offset; ++byte_) {
             index_ += (static_cast<unsigned char>(text_[byte_]) & 0xC0) != 0x80;
@@ -36,8 +37,8 @@ private:
 };
 
 // The phrases found in `str`, whose UTF-8 is `text`, as a new list of
-// DateMatch; at most `limit` of them.
-PyObject* match_list(PyObject* str, std::string_view text, const std::vector<Match>& found,
-                     std::size_t limit = static_cast<std::size_t>(-1));
+// DateMatch (of the wide reading when `wide`); at most `limit` of them.
+PyObject* match_list(PyObject* str, std::string_view text, const std::vector<WidePhrase>& found,
+                     bool wide, std::size_t limit = static_cast<std::size_t>(-1));
 
 }  // namespace tempiro::python::prose

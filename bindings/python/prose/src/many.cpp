@@ -1,3 +1,4 @@
+#include "core_error.hpp"
 #include "many.hpp"
 
 #include "convert.hpp"
@@ -8,6 +9,7 @@
 #include "utf8_choice.hpp"
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -59,12 +61,13 @@ void scan_one(const Source& s, const ScanOptions& options, Room& room, std::vect
         surrogate = true;
         return;
     }
-    const std::vector<Match> found = scan_utf8(*text, options);
+    std::vector<WidePhrase> found = scan_utf8(*text, options);
     out.reserve(found.size());
     Indices indices(*text, s.ascii);
-    for (const Match& m : found) {
+    for (WidePhrase& m : found) {
         const Py_ssize_t start = indices.at(m.begin);
-        out.push_back({m, start, indices.at(m.end)});
+        const Py_ssize_t end = indices.at(m.end);
+        out.push_back({std::move(m), start, end});
     }
 }
 
@@ -139,6 +142,7 @@ std::optional<std::vector<std::vector<Found>>> scan_texts(const Texts& texts,
     batch = batch < 1 ? 1 : batch > 16 ? 16 : batch;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
+    std::exception_ptr failure;  // the first, set by the thread that set failed
     const auto work = [&]() noexcept {
         try {
             Room room;
@@ -151,7 +155,7 @@ std::optional<std::vector<std::vector<Found>>> scan_texts(const Texts& texts,
                 }
             }
         } catch (...) {
-            failed = true;
+            if (!failed.exchange(true)) failure = std::current_exception();
         }
     };
     Py_BEGIN_ALLOW_THREADS
@@ -166,7 +170,13 @@ std::optional<std::vector<std::vector<Found>>> scan_texts(const Texts& texts,
     for (std::thread& worker : workers) worker.join();
     Py_END_ALLOW_THREADS
     if (failed) {
-        PyErr_NoMemory();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            raise_core_error(error);
+        } catch (...) {
+            PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
+        }
         return std::nullopt;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -206,7 +216,7 @@ namespace {
 
 constexpr Parameter many_parameters[] = {{"texts", true}, {"threads"}, {"forms"}, {"ignore_case"}};
 
-PyObject* found_list(PyObject* str, const std::vector<Found>& found) {
+PyObject* found_list(PyObject* str, const std::vector<Found>& found, bool wide) {
     Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
     if (!list) return nullptr;
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -215,7 +225,7 @@ PyObject* found_list(PyObject* str, const std::vector<Found>& found) {
                         static_cast<Py_ssize_t>(f.match.end)};
         Ref phrase = Ref::steal(PyUnicode_Substring(str, span.start, span.end));
         if (!phrase) return nullptr;
-        PyObject* item = new_match(phrase.get(), span, f.match.expr);
+        PyObject* item = new_match(phrase.get(), span, f.match, wide);
         if (item == nullptr) return nullptr;
         PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);
     }
@@ -242,13 +252,13 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
         Ref lists = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found->size())));
         if (!lists) return nullptr;
         for (std::size_t i = 0; i < found->size(); ++i) {
-            PyObject* list = found_list(texts->sources[i].str, (*found)[i]);
+            PyObject* list = found_list(texts->sources[i].str, (*found)[i], options.forms == Forms::all);
             if (list == nullptr) return nullptr;
             PyList_SET_ITEM(lists.get(), static_cast<Py_ssize_t>(i), list);
         }
         return lists.release();
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 

@@ -28,7 +28,7 @@ struct Texts {
 
 // A phrase with its indices in the str as well as its bytes in the UTF-8.
 struct Found {
-    Match match;
+    WidePhrase match;
     Py_ssize_t start, end;
 };
 

@@ -2,8 +2,13 @@
 
 #include "convert.hpp"
 #include "expr_fields.hpp"
+#include "options.hpp"
 #include "params.hpp"
 #include "reading_type.hpp"
+
+#include <new>
+#include <set>
+#include <string>
 
 namespace tempiro::python::prose {
 namespace {
@@ -14,63 +19,195 @@ struct PyDateMatch {
     PyObject_HEAD
     PyObject* text;
     Span span;
-    HumanDateExpr expr;
+    bool wide;
+    WidePhrase phrase;
 };
 
 PyDateMatch* as_match(PyObject* self) { return reinterpret_cast<PyDateMatch*>(self); }
 
-PyObject* make(PyObject* text, Span span, const HumanDateExpr& expr) {
+PyObject* make(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
     PyObject* object = PyType_GenericAlloc(match_type, 0);
     if (object == nullptr) return nullptr;
     Py_INCREF(text);
-    as_match(object)->text = text;
-    as_match(object)->span = span;
-    as_match(object)->expr = expr;
+    PyDateMatch* m = as_match(object);
+    m->text = text;
+    m->span = span;
+    m->wide = wide;
+    new (&m->phrase) WidePhrase(phrase);
     return object;
 }
 
-std::optional<Py_ssize_t> utf8_length(PyObject* str) {
-    Py_ssize_t size = 0;
-    if (PyUnicode_AsUTF8AndSize(str, &size) == nullptr) return std::nullopt;
-    return size;
+// Whether the phrase's fields are the library expression's.
+bool library_fields(const WidePhrase& p, bool wide) {
+    return p.expr && (!wide || p.kind == WideKind::Library);
 }
 
-// DateMatch(text, start, end, byte_start, byte_end, kind, fields): what a
-// pickle holds, checked to be one phrase that findall could have given.
+// Field names and words read back from a pickle, kept for the process: a
+// phrase's fields are views of strings that live as long as it may.
+std::string_view lasting(std::string_view text) {
+    static std::set<std::string, std::less<>>* kept = new std::set<std::string, std::less<>>;
+    auto found = kept->find(text);
+    if (found == kept->end()) found = kept->emplace(text).first;
+    return *found;
+}
+
+std::string_view view_of(PyObject* str) {
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(str, &size);
+    return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
+}
+
+std::optional<WideKind> wide_kind(PyObject* kind) {
+    for (int k = 0; k <= static_cast<int>(WideKind::Holiday); ++k) {
+        const std::string_view name = wide_kind_name(static_cast<WideKind>(k));
+        if (PyUnicode_CompareWithASCIIString(kind, std::string(name).c_str()) == 0) {
+            return static_cast<WideKind>(k);
+        }
+    }
+    return std::nullopt;
+}
+
+PyObject* wide_fields_dict(const WidePhrase& phrase) {
+    Ref dict = Ref::steal(PyDict_New());
+    if (!dict) return nullptr;
+    for (const WideField& f : phrase.fields()) {
+        Ref key = Ref::steal(PyUnicode_FromStringAndSize(f.name.data(), static_cast<Py_ssize_t>(f.name.size())));
+        Ref value = Ref::steal(f.word.empty() ? PyLong_FromLongLong(f.number)
+                                              : PyUnicode_FromStringAndSize(f.word.data(),
+                                                                            static_cast<Py_ssize_t>(f.word.size())));
+        if (!key || !value || PyDict_SetItem(dict.get(), key.get(), value.get()) < 0) return nullptr;
+    }
+    return dict.release();
+}
+
+// The fields a DateMatch shows: the library expression's for its forms, with
+// what the wide reading adds to them (such as "tense") under names the
+// expression does not use; the wide reading's own otherwise.
+PyObject* fields_of(const WidePhrase& phrase, bool wide) {
+    if (!library_fields(phrase, wide)) return wide_fields_dict(phrase);
+    Ref fields = Ref::steal(fields_dict(*phrase.expr));
+    Ref added = fields && wide ? Ref::steal(wide_fields_dict(phrase)) : Ref();
+    if (!fields || (wide && !added)) return nullptr;
+    if (wide && PyDict_Merge(fields.get(), added.get(), 0) < 0) return nullptr;
+    return fields.release();
+}
+
+bool set_wide_fields(PyObject* fields, WidePhrase& phrase) {
+    PyObject *key = nullptr, *value = nullptr;
+    Py_ssize_t at = 0;
+    while (PyDict_Next(fields, &at, &key, &value)) {
+        if (!PyUnicode_Check(key) || PyDict_GET_SIZE(fields) > static_cast<Py_ssize_t>(WidePhrase::max_fields)) break;
+        const std::string_view name = lasting(view_of(key));
+        if (PyLong_CheckExact(value)) {
+            const long long number = PyLong_AsLongLong(value);
+            if (number == -1 && PyErr_Occurred()) return false;
+            phrase.set(name, static_cast<std::int64_t>(number));
+        } else if (PyUnicode_Check(value) && PyUnicode_GET_LENGTH(value) > 0) {
+            phrase.set(name, lasting(view_of(value)));
+        } else {
+            break;
+        }
+        if (PyErr_Occurred()) return false;
+    }
+    if (phrase.fields().size() != static_cast<std::size_t>(PyDict_GET_SIZE(fields))) {
+        PyErr_Format(PyExc_ValueError, "not the fields of a phrase: %R", fields);
+        return false;
+    }
+    return true;
+}
+
+// DateMatch(text, start, end, byte_start, byte_end, kind, fields, expr=None):
+// what a pickle holds, checked to be one phrase that findall could have
+// given. `expr` is the (kind, fields) of the library expression inside a
+// phrase of the wide reading, when it has one.
 PyObject* match_new(PyTypeObject*, PyObject* args, PyObject* kwargs) {
-    PyObject *text = nullptr, *kind = nullptr, *fields = nullptr;
+    PyObject *text = nullptr, *kind = nullptr, *fields = nullptr, *expr = Py_None;
     Span span{};
     static const char* keywords[] = {"text", "start", "end", "byte_start", "byte_end", "kind",
-                                     "fields", nullptr};
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "UnnnnUO!:DateMatch",
+                                     "fields", "expr", nullptr};
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "UnnnnUO!|O:DateMatch",
                                      const_cast<char**>(keywords), &text, &span.start, &span.end,
                                      &span.byte_start, &span.byte_end, &kind, &PyDict_Type,
-                                     &fields)) {
+                                     &fields, &expr)) {
         return nullptr;
     }
     // A plain str, whatever subclass the caller gave.
     Ref copy = Ref::steal(PyUnicode_FromObject(text));
     if (!copy) return nullptr;
-    const std::optional<Py_ssize_t> bytes = utf8_length(copy.get());
-    if (!bytes) return nullptr;
+    Py_ssize_t bytes = 0;
+    if (PyUnicode_AsUTF8AndSize(copy.get(), &bytes) == nullptr) return nullptr;
     if (span.start < 0 || span.end - span.start != PyUnicode_GET_LENGTH(text) ||
-        span.byte_start < 0 || span.byte_end - span.byte_start != *bytes ||
+        span.byte_start < 0 || span.byte_end - span.byte_start != bytes ||
         span.byte_start < span.start) {
         PyErr_SetString(PyExc_ValueError,
                         "the spans of a DateMatch must be as long as its text, in characters "
                         "and in UTF-8 bytes");
         return nullptr;
     }
-    const std::optional<HumanDateExpr> expr = expr_from_fields(kind, fields);
-    if (!expr) return nullptr;
-    return make(copy.get(), span, *expr);
+    WidePhrase phrase;
+    phrase.begin = static_cast<std::size_t>(span.byte_start);
+    phrase.end = static_cast<std::size_t>(span.byte_end);
+    const std::optional<WideKind> wide = wide_kind(kind);
+    if (!wide) {
+        if (expr != Py_None) {
+            PyErr_SetString(PyExc_ValueError, "a phrase of the library's forms has no separate expr");
+            return nullptr;
+        }
+        phrase.expr = expr_from_fields(kind, fields);
+        if (!phrase.expr) return nullptr;
+        return make(copy.get(), span, phrase, false);
+    }
+    phrase.kind = *wide;
+    if (expr != Py_None) {
+        PyObject *expr_kind = nullptr, *expr_fields = nullptr;
+        if (!PyArg_ParseTuple(expr, "UO!:expr", &expr_kind, &PyDict_Type, &expr_fields)) return nullptr;
+        phrase.expr = expr_from_fields(expr_kind, expr_fields);
+        if (!phrase.expr) return nullptr;
+    }
+    if (*wide == WideKind::Library) {
+        if (!phrase.expr) {
+            PyErr_SetString(PyExc_ValueError, "a phrase of kind 'library' needs its expr");
+            return nullptr;
+        }
+        // The expression's own fields, and the rest as the wide reading's.
+        Ref own = Ref::steal(fields_dict(*phrase.expr));
+        Ref rest = own ? Ref::steal(PyDict_Copy(fields)) : Ref();
+        if (!rest) return nullptr;
+        PyObject *key = nullptr, *value = nullptr;
+        Py_ssize_t at = 0;
+        while (PyDict_Next(own.get(), &at, &key, &value)) {
+            PyObject* given = PyDict_GetItemWithError(rest.get(), key);
+            const int same = given ? PyObject_RichCompareBool(given, value, Py_EQ) : 0;
+            if (same < 0) return nullptr;
+            if (!same) {
+                PyErr_Format(PyExc_ValueError, "the fields %R are not those of its expr", fields);
+                return nullptr;
+            }
+            if (PyDict_DelItem(rest.get(), key) < 0) return nullptr;
+        }
+        if (!set_wide_fields(rest.get(), phrase)) return nullptr;
+    } else if (!set_wide_fields(fields, phrase)) {
+        return nullptr;
+    }
+    return make(copy.get(), span, phrase, true);
 }
 
 void match_dealloc(PyObject* self) {
     Py_XDECREF(as_match(self)->text);
+    as_match(self)->phrase.~WidePhrase();
     PyTypeObject* type = Py_TYPE(self);
     type->tp_free(self);
     Py_DECREF(type);
+}
+
+// Equal when what they show is: kind, expression and fields.
+int same_phrase(const PyDateMatch* a, const PyDateMatch* b) {
+    if (a->wide != b->wide || a->phrase.kind != b->phrase.kind || a->phrase.expr != b->phrase.expr) {
+        return 0;
+    }
+    Ref x = Ref::steal(fields_of(a->phrase, a->wide)), y = Ref::steal(fields_of(b->phrase, b->wide));
+    if (!x || !y) return -1;
+    return PyObject_RichCompareBool(x.get(), y.get(), Py_EQ);
 }
 
 PyObject* match_richcompare(PyObject* self, PyObject* other, int op) {
@@ -79,9 +216,12 @@ PyObject* match_richcompare(PyObject* self, PyObject* other, int op) {
     const PyDateMatch* b = as_match(other);
     const int same_text = PyUnicode_Compare(a->text, b->text);
     if (same_text == -1 && PyErr_Occurred()) return nullptr;
-    const bool equal = same_text == 0 && a->span.start == b->span.start &&
+    const bool spans = same_text == 0 && a->span.start == b->span.start &&
                        a->span.end == b->span.end && a->span.byte_start == b->span.byte_start &&
-                       a->span.byte_end == b->span.byte_end && a->expr == b->expr;
+                       a->span.byte_end == b->span.byte_end;
+    const int phrases = spans ? same_phrase(a, b) : 0;
+    if (phrases < 0) return nullptr;
+    const bool equal = spans && phrases == 1;
     return PyBool_FromLong(equal == (op == Py_EQ));
 }
 
@@ -94,52 +234,77 @@ Py_hash_t match_hash(PyObject* self) {
     };
     mix(static_cast<std::uint64_t>(m->span.start));
     mix(static_cast<std::uint64_t>(m->span.byte_start));
-    mix(static_cast<std::uint64_t>(m->expr.tag()));
-    mix(m->expr.tag() == HumanDateExpr::Tag::InNDays ? m->expr.count()
-                                                     : static_cast<std::uint64_t>(m->expr.weekday()));
+    mix(static_cast<std::uint64_t>(m->phrase.kind) * 2 + m->wide);
+    if (m->phrase.expr) {
+        const HumanDateExpr& e = *m->phrase.expr;
+        mix(static_cast<std::uint64_t>(e.tag()));
+        mix(e.tag() == HumanDateExpr::Tag::InNDays ? e.count() : static_cast<std::uint64_t>(e.weekday()));
+    }
     return hash == -1 ? -2 : hash;
 }
 
 PyObject* match_repr(PyObject* self) {
     const PyDateMatch* m = as_match(self);
     return PyUnicode_FromFormat("<DateMatch %R span=(%zd, %zd) kind='%s'>", m->text, m->span.start,
-                                m->span.end, kind_name(m->expr));
+                                m->span.end, match_kind(self));
 }
 
 PyObject* match_reduce(PyObject* self, PyObject*) {
     const PyDateMatch* m = as_match(self);
-    Ref fields = Ref::steal(fields_dict(m->expr));
+    Ref fields = Ref::steal(fields_of(m->phrase, m->wide));
     if (!fields) return nullptr;
-    return Py_BuildValue("O(OnnnnsO)", reinterpret_cast<PyObject*>(match_type), m->text,
+    if (!m->wide) {
+        return Py_BuildValue("O(OnnnnsO)", reinterpret_cast<PyObject*>(match_type), m->text,
+                             m->span.start, m->span.end, m->span.byte_start, m->span.byte_end,
+                             match_kind(self), fields.get());
+    }
+    Ref expr = Ref::borrow(Py_None);
+    if (m->phrase.expr) {
+        Ref expr_fields = Ref::steal(fields_dict(*m->phrase.expr));
+        if (!expr_fields) return nullptr;
+        expr = Ref::steal(Py_BuildValue("(sO)", kind_name(*m->phrase.expr), expr_fields.get()));
+        if (!expr) return nullptr;
+    }
+    return Py_BuildValue("O(OnnnnsOO)", reinterpret_cast<PyObject*>(match_type), m->text,
                          m->span.start, m->span.end, m->span.byte_start, m->span.byte_end,
-                         kind_name(m->expr), fields.get());
+                         match_kind(self), fields.get(), expr.get());
 }
 
 PyObject* match_span_method(PyObject* self, PyObject*) {
     return Py_BuildValue("(nn)", as_match(self)->span.start, as_match(self)->span.end);
 }
 
-// The reference day of reading() and date(), which take no choices yet: the
-// library's forms have one reading each.
-std::optional<CalendarDate> today_argument(const char* function, PyObject* const* args,
-                                           Py_ssize_t nargs, PyObject* kwnames) {
+// The reference day of reading() and date(), and the readings' choices as
+// keywords.
+bool day_and_choices(const char* function, PyObject* const* args, Py_ssize_t nargs,
+                     PyObject* kwnames, CalendarDate& day, ReadChoices& choices) {
     static constexpr Parameter list[] = {{"today", true}};
     PyObject* today = nullptr;
-    if (!bind({function, list, 1}, args, nargs, kwnames, &today)) return std::nullopt;
-    std::optional<CalendarDate> day = calendar_date(today);
-    if (!day) wrap_argument_error("today");
-    return day;
+    Ref extra;
+    if (!bind({function, list, 1}, args, nargs, kwnames, &today, &extra)) return false;
+    if (!read_choices(function, extra.get(), choices)) return false;
+    const std::optional<CalendarDate> read = calendar_date(today);
+    if (!read) {
+        wrap_argument_error("today");
+        return false;
+    }
+    day = *read;
+    return true;
 }
 
 PyObject* match_reading(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                         PyObject* kwnames) {
-    const auto today = today_argument("DateMatch.reading()", args, nargs, kwnames);
-    return today ? reading_of(as_match(self)->expr, *today) : nullptr;
+    CalendarDate today;
+    ReadChoices choices;
+    if (!day_and_choices("DateMatch.reading()", args, nargs, kwnames, today, choices)) return nullptr;
+    return reading_of(as_match(self)->phrase, today, choices);
 }
 
 PyObject* match_date(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-    const auto today = today_argument("DateMatch.date()", args, nargs, kwnames);
-    return today ? date_of(as_match(self)->expr, *today) : nullptr;
+    CalendarDate today;
+    ReadChoices choices;
+    if (!day_and_choices("DateMatch.date()", args, nargs, kwnames, today, choices)) return nullptr;
+    return date_of(as_match(self)->phrase, today, choices);
 }
 
 PyObject* get_text(PyObject* self, void*) {
@@ -154,17 +319,16 @@ PyObject* get_byte_start(PyObject* self, void*) {
 PyObject* get_byte_end(PyObject* self, void*) {
     return PyLong_FromSsize_t(as_match(self)->span.byte_end);
 }
-PyObject* get_kind(PyObject* self, void*) {
-    return PyUnicode_FromString(kind_name(as_match(self)->expr));
-}
+PyObject* get_kind(PyObject* self, void*) { return PyUnicode_FromString(match_kind(self)); }
 PyObject* get_fields(PyObject* self, void*) {
-    Ref fields = Ref::steal(fields_dict(as_match(self)->expr));
+    Ref fields = Ref::steal(fields_of(as_match(self)->phrase, as_match(self)->wide));
     return fields ? PyDictProxy_New(fields.get()) : nullptr;
 }
 
-// The tempiro module's own expression for the phrase, as tempiro.parse reads
-// its lower-case form.
+// The tempiro module's own expression for a phrase of the library's forms,
+// as tempiro.parse reads its lower-case form; None for other phrases.
 PyObject* get_expr(PyObject* self, void*) {
+    if (!library_fields(as_match(self)->phrase, as_match(self)->wide)) Py_RETURN_NONE;
     Ref tempiro = Ref::steal(PyImport_ImportModule("tempiro"));
     if (!tempiro) return nullptr;
     Ref lower = Ref::steal(PyObject_CallMethod(as_match(self)->text, "lower", nullptr));
@@ -177,9 +341,9 @@ PyObject* get_expr(PyObject* self, void*) {
 PyMethodDef match_methods[] = {
     {"span", match_span_method, METH_NOARGS, "span($self)\n--\n\n(start, end), as str indices."},
     {"reading", TEMPIRO_FAST(match_reading), METH_FASTCALL | METH_KEYWORDS,
-     "reading($self, today)\n--\n\nWhat the phrase names, counted from the day `today`."},
+     "reading($self, today, **choices)\n--\n\nWhat the phrase names, counted from the day `today`."},
     {"date", TEMPIRO_FAST(match_date), METH_FASTCALL | METH_KEYWORDS,
-     "date($self, today)\n--\n\nThe one day the phrase names from `today`, or None."},
+     "date($self, today, **choices)\n--\n\nThe one day the phrase names from `today`, or None."},
     {"__reduce__", match_reduce, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -234,13 +398,21 @@ bool add_match_type(PyObject* module) {
     return true;
 }
 
-PyObject* new_match(PyObject* text, Span span, const HumanDateExpr& expr) {
-    return make(text, span, expr);
+PyObject* new_match(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
+    return make(text, span, phrase, wide);
 }
 
-bool is_match(PyObject* object) noexcept { return Py_TYPE(object) == match_type; }
-const HumanDateExpr& match_expr(PyObject* match) noexcept { return as_match(match)->expr; }
+const WidePhrase& match_phrase(PyObject* match) noexcept { return as_match(match)->phrase; }
 PyObject* match_text(PyObject* match) noexcept { return as_match(match)->text; }
 Span match_span(PyObject* match) noexcept { return as_match(match)->span; }
+
+const char* phrase_kind(const WidePhrase& phrase, bool wide) noexcept {
+    if (!wide) return kind_name(*phrase.expr);
+    return wide_kind_name(phrase.kind).data();  // the names are literals, so end in a NUL
+}
+
+const char* match_kind(PyObject* match) noexcept {
+    return phrase_kind(as_match(match)->phrase, as_match(match)->wide);
+}
 
 }  // namespace tempiro::python::prose

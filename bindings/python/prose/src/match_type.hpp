@@ -3,7 +3,7 @@
 
 #include "ref.hpp"
 
-#include "tempiro/expr.hpp"
+#include "tempiro/wide.hpp"
 
 namespace tempiro::python::prose {
 
@@ -15,13 +15,18 @@ struct Span {
 // Makes the type once and adds it to the module as "DateMatch".
 bool add_match_type(PyObject* module);
 
-// A new DateMatch for the phrase `text` (a str, borrowed) at `span`.
-PyObject* new_match(PyObject* text, Span span, const HumanDateExpr& expr);
+// A new DateMatch for the phrase `text` (a str, borrowed) at `span`: one of
+// the wide reading (`wide`), or of the library's forms, whose phrase is of
+// kind Library with the library's expression.
+PyObject* new_match(PyObject* text, Span span, const WidePhrase& phrase, bool wide);
 
-// Whether `object` is a DateMatch, and what it carries.
-bool is_match(PyObject* object) noexcept;
-const HumanDateExpr& match_expr(PyObject* match) noexcept;
+// What a DateMatch carries.
+const WidePhrase& match_phrase(PyObject* match) noexcept;
 PyObject* match_text(PyObject* match) noexcept;  // borrowed
 Span match_span(PyObject* match) noexcept;
+// Its kind: the library expression's variant for the library's forms, the
+// wide kind's name otherwise.
+const char* match_kind(PyObject* match) noexcept;
+const char* phrase_kind(const WidePhrase& phrase, bool wide) noexcept;
 
 }  // namespace tempiro::python::prose

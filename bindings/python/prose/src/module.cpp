@@ -25,7 +25,7 @@ PyMethodDef functions[] = {
                      "The first date phrase of text, or None."),
     TEMPIRO_FUNCTION(fullmatch, "(text, *, forms='all', ignore_case=False)",
                      "The match when the whole text is one date phrase, else None."),
-    TEMPIRO_FUNCTION(sub, "(repl, text, *, today, forms='all', ignore_case=False)",
+    TEMPIRO_FUNCTION(sub, "(repl, text, *, today, forms='all', ignore_case=False, **choices)",
                      "text with each phrase replaced by repl: a template of the fields "
                      "{text}, {date}, {kind}, {start} and {end}, or a function of the match."),
     TEMPIRO_FUNCTION(findall_many, "(texts, *, threads=None, forms='all', ignore_case=False)",
@@ -34,7 +34,8 @@ PyMethodDef functions[] = {
                      "An iterator of (line, column, DateMatch) over a file, a path or a binary "
                      "file object, read a stretch at a time; the match's start and end index "
                      "its line, its byte_start and byte_end the file."),
-    TEMPIRO_FUNCTION(table, "(texts, *, today, threads=None, forms='all', ignore_case=False)",
+    TEMPIRO_FUNCTION(table,
+                     "(texts, *, today, threads=None, forms='all', ignore_case=False, **choices)",
                      "The phrases of all texts as columns, one row each, for Arrow readers "
                      "(__arrow_c_stream__): row, start, end, byte_start, byte_end, text, kind, "
                      "date, interval, grain, ambiguous."),

@@ -1,8 +1,34 @@
 #include "options.hpp"
 
-#include "convert.hpp"
+#include "tempiro/prose.hpp"
+
+#include <string>
 
 namespace tempiro::python::prose {
+namespace {
+
+// The value of a choice: the position of the str `value` among `names`.
+template <std::size_t N>
+bool choice(const char* keyword, PyObject* value, const char* const (&names)[N], unsigned& out) {
+    if (PyUnicode_Check(value)) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (PyUnicode_CompareWithASCIIString(value, names[i]) == 0) {
+                out = static_cast<unsigned>(i);
+                return true;
+            }
+        }
+    }
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        list += i == 0 ? "'" : i + 1 == N ? " or '" : ", '";
+        list += names[i];
+        list += '\'';
+    }
+    PyErr_Format(PyExc_ValueError, "%s must be %s, not %R", keyword, list.c_str(), value);
+    return false;
+}
+
+}  // namespace
 
 bool read_options(PyObject* forms, PyObject* ignore_case, ScanOptions& options) {
     if (forms != nullptr) {
@@ -28,20 +54,48 @@ bool read_options(PyObject* forms, PyObject* ignore_case, ScanOptions& options) 
         }
         options.ignore_case = ignore_case == Py_True;
     }
-    if (options.forms == Forms::all) {
-        PyErr_SetString(PyExc_NotImplementedError,
-                        "forms='all', the reading of every date form, is not available in this "
-                        "build yet; forms='library' reads the library's forms");
-        return false;
+    return true;
+}
+
+bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices) {
+    if (keywords == nullptr) return true;
+    static constexpr const char* weekday[] = {"forward", "follow_tense"};
+    static constexpr const char* next[] = {"library", "coming"};
+    static constexpr const char* yearless[] = {"current_year", "next", "last", "follow_tense"};
+    PyObject *key = nullptr, *value = nullptr;
+    Py_ssize_t at = 0;
+    while (PyDict_Next(keywords, &at, &key, &value)) {
+        unsigned index = 0;
+        if (PyUnicode_CompareWithASCIIString(key, "weekday") == 0) {
+            if (!choice("weekday", value, weekday, index)) return false;
+            choices.weekday = static_cast<ReadChoices::BareWeekday>(index);
+        } else if (PyUnicode_CompareWithASCIIString(key, "next_weekday") == 0) {
+            if (!choice("next_weekday", value, next, index)) return false;
+            choices.next = static_cast<ReadChoices::NextWeekday>(index);
+        } else if (PyUnicode_CompareWithASCIIString(key, "yearless") == 0) {
+            if (!choice("yearless", value, yearless, index)) return false;
+            choices.yearless = static_cast<ReadChoices::Yearless>(index);
+        } else {
+            PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%S'", function, key);
+            return false;
+        }
     }
     return true;
 }
 
-std::vector<Match> scan_utf8(std::string_view text, const ScanOptions& options) {
+std::vector<WidePhrase> scan_utf8(std::string_view text, const ScanOptions& options) {
+    if (options.forms == Forms::all) return extract_wide(text, {options.ignore_case, 0, true});
     static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
     ProseOptions prose;
     prose.ignore_case = options.ignore_case;
-    return extract_prose(text, grammar, prose);
+    std::vector<WidePhrase> phrases;
+    for (const Match& m : extract_prose(text, grammar, prose)) {
+        WidePhrase& p = phrases.emplace_back();
+        p.begin = m.begin;
+        p.end = m.end;
+        p.expr = m.expr;
+    }
+    return phrases;
 }
 
 }  // namespace tempiro::python::prose

@@ -1,9 +1,10 @@
-// The options every reading function takes: which forms, and case.
+// The options every reading function takes: which forms, case, and the
+// readings' choices.
 #pragma once
 
 #include "ref.hpp"
 
-#include "tempiro/prose.hpp"
+#include "tempiro/wide.hpp"
 
 #include <string_view>
 #include <vector>
@@ -19,11 +20,19 @@ struct ScanOptions {
 
 // Reads `forms` (a str, "all" or "library") and `ignore_case` (a bool), either
 // of which may be null for its default. Sets an exception and returns false on
-// a wrong type or value, and for the wide reading, which is not built yet.
+// a wrong type or value.
 bool read_options(PyObject* forms, PyObject* ignore_case, ScanOptions& options);
 
-// The phrases of UTF-8 text, leftmost first, with their byte spans. Needs no
-// interpreter lock.
-std::vector<Match> scan_utf8(std::string_view text, const ScanOptions& options);
+// The readings' choices from the keywords of a call (a dict, or null for
+// none): weekday ("forward" or "follow_tense"), next_weekday ("library" or
+// "coming"), yearless ("current_year", "next", "last" or "follow_tense"),
+// as ReadChoices orders them. Any other keyword
+// is the TypeError of `function`.
+bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices);
+
+// The phrases of UTF-8 text, leftmost first, with their byte spans: with
+// forms="library", each of kind Library carrying the library's expression.
+// Needs no interpreter lock.
+std::vector<WidePhrase> scan_utf8(std::string_view text, const ScanOptions& options);
 
 }  // namespace tempiro::python::prose

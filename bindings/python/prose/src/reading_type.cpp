@@ -1,10 +1,12 @@
 #include "reading_type.hpp"
 
 #include "convert.hpp"
+#include "core_error.hpp"
 
 #include <datetime.h>
 
 #include <array>
+#include <new>
 
 namespace tempiro::python::prose {
 namespace {
@@ -179,34 +181,53 @@ bool add_reading_type(PyObject* module) {
     return true;
 }
 
-PyObject* date_of(const HumanDateExpr& expr, CalendarDate today) {
-    const Evaluation result = expr.relative_to(today);
-    switch (result.status) {
-        case Evaluation::Status::Date: return python_date(result.date);
-        case Evaluation::Status::NoDate: Py_RETURN_NONE;
-        case Evaluation::Status::OutOfRange: break;
-    }
-    PyErr_SetString(PyExc_OverflowError, "date value out of range");
-    return nullptr;
+namespace {
+
+PyObject* optional_date(const std::optional<CalendarDate>& day) {
+    if (!day) Py_RETURN_NONE;
+    return python_date(*day);
 }
 
-PyObject* reading_of(const HumanDateExpr& expr, CalendarDate today) {
-    Ref day = Ref::steal(date_of(expr, today));
-    if (!day) return nullptr;
-    Ref start = Ref::borrow(day.get()), end = Ref::borrow(Py_None), grain = Ref::borrow(Py_None);
-    if (day.get() != Py_None) {
-        const std::optional<CalendarDate> after = expr.relative_to(today).date.add_days(1);
-        end = after ? Ref::steal(python_date(*after)) : Ref();
-        if (!after) PyErr_SetString(PyExc_OverflowError, "date value out of range");
-        grain = Ref::steal(PyUnicode_FromString("day"));
-        if (!end || !grain) return nullptr;
+PyObject* python_reading(const tempiro::Reading& r) {
+    if (!date_api()) return nullptr;
+    Ref date = Ref::steal(optional_date(r.date));
+    Ref first = date ? Ref::steal(optional_date(r.first)) : Ref();
+    Ref end = first ? Ref::steal(optional_date(r.end)) : Ref();
+    if (!end) return nullptr;
+    Ref grain = r.first ? Ref::steal(PyUnicode_FromStringAndSize(grain_name(r.grain).data(),
+                                                                 static_cast<Py_ssize_t>(grain_name(r.grain).size())))
+                        : Ref::borrow(Py_None);
+    Ref time = r.time && r.time->hour < 24 ? Ref::steal(PyTime_FromTime(r.time->hour, r.time->minute, 0, 0))
+                                           : Ref::borrow(Py_None);
+    Ref alternatives = Ref::steal(PyTuple_New(static_cast<Py_ssize_t>(r.alternatives.size())));
+    if (!grain || !time || !alternatives) return nullptr;
+    for (std::size_t i = 0; i < r.alternatives.size(); ++i) {
+        PyObject* other = python_reading(r.alternatives[i]);
+        if (other == nullptr) return nullptr;
+        PyTuple_SET_ITEM(alternatives.get(), static_cast<Py_ssize_t>(i), other);
     }
-    Ref alternatives = Ref::steal(PyTuple_New(0));
-    if (!alternatives) return nullptr;
-    Py_INCREF(Py_None);
-    Py_INCREF(Py_False);
-    return make({day.release(), start.release(), end.release(), grain.release(), Py_None,
-                 Py_False, alternatives.release()});
+    PyObject* ambiguous = r.ambiguous ? Py_True : Py_False;
+    Py_INCREF(ambiguous);
+    return make({date.release(), first.release(), end.release(), grain.release(), time.release(),
+                 ambiguous, alternatives.release()});
+}
+
+}  // namespace
+
+PyObject* reading_of(const WidePhrase& phrase, CalendarDate today, ReadChoices choices) {
+    try {
+        return python_reading(read(phrase, today, std::nullopt, choices));
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
+    }
+}
+
+PyObject* date_of(const WidePhrase& phrase, CalendarDate today, ReadChoices choices) {
+    try {
+        return optional_date(read(phrase, today, std::nullopt, choices).date);
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
+    }
 }
 
 }  // namespace tempiro::python::prose

@@ -3,19 +3,20 @@
 
 #include "ref.hpp"
 
-#include "tempiro/expr.hpp"
+#include "tempiro/wide.hpp"
 
 namespace tempiro::python::prose {
 
 // Makes the type once and adds it to the module as "Reading".
 bool add_reading_type(PyObject* module);
 
-// The reading of a library expression against `today`: the day it names, as
-// the one-day interval [day, day + 1) of grain "day"; all None when it names
-// none. OverflowError for a day past what datetime.date holds.
-PyObject* reading_of(const HumanDateExpr& expr, CalendarDate today);
+// The reading of a phrase against `today`, as the wide reading reads it (the
+// library's forms as the library reads them, unless a choice says
+// otherwise): a Reading, its alternatives Readings too. OverflowError for a
+// day past what datetime.date holds.
+PyObject* reading_of(const WidePhrase& phrase, CalendarDate today, ReadChoices choices = {});
 
 // The day alone: a datetime.date, None, or OverflowError as above.
-PyObject* date_of(const HumanDateExpr& expr, CalendarDate today);
+PyObject* date_of(const WidePhrase& phrase, CalendarDate today, ReadChoices choices = {});
 
 }  // namespace tempiro::python::prose

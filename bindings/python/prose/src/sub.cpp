@@ -1,4 +1,5 @@
 // sub(): each phrase replaced by a template or by what a function makes of it.
+#include "core_error.hpp"
 #include "functions.hpp"
 
 #include "convert.hpp"
@@ -17,15 +18,16 @@ constexpr Parameter sub_parameters[] = {
 
 // The template's fields: the phrase's text, kind, start and end, and its
 // date (a datetime.date or None, so "{date:%d/%m/%Y}" works).
-PyObject* fill_template(PyObject* repl, PyObject* match, CalendarDate today) {
+PyObject* fill_template(PyObject* repl, PyObject* match, CalendarDate today,
+                        const ReadChoices& choices) {
     Ref fields = Ref::steal(PyDict_New());
     if (!fields) return nullptr;
-    Ref date = Ref::steal(date_of(match_expr(match), today));
+    Ref date = Ref::steal(date_of(match_phrase(match), today, choices));
     if (!date) return nullptr;
     const Span span = match_span(match);
     Ref start = Ref::steal(PyLong_FromSsize_t(span.start));
     Ref end = Ref::steal(PyLong_FromSsize_t(span.end));
-    Ref kind = Ref::steal(PyObject_GetAttrString(match, "kind"));
+    Ref kind = Ref::steal(PyUnicode_FromString(match_kind(match)));
     if (!start || !end || !kind || PyDict_SetItemString(fields.get(), "text", match_text(match)) < 0 ||
         PyDict_SetItemString(fields.get(), "date", date.get()) < 0 ||
         PyDict_SetItemString(fields.get(), "kind", kind.get()) < 0 ||
@@ -41,7 +43,10 @@ PyObject* fill_template(PyObject* repl, PyObject* match, CalendarDate today) {
 PyObject* sub(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
         PyObject* values[5];
-        if (!bind({"sub()", sub_parameters, 2}, args, nargs, kwnames, values)) return nullptr;
+        Ref extra;
+        if (!bind({"sub()", sub_parameters, 2}, args, nargs, kwnames, values, &extra)) return nullptr;
+        ReadChoices choices;
+        if (!read_choices("sub()", extra.get(), choices)) return nullptr;
         PyObject* repl = values[0];
         const bool function = !PyUnicode_Check(repl);
         if (function && !PyCallable_Check(repl)) {
@@ -59,8 +64,8 @@ PyObject* sub(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwna
         PyObject* str = values[1];
         const std::optional<StrText> text = utf8_argument(str, "text");
         if (!text) return nullptr;
-        const std::vector<Match> found = scan_utf8(text->view(), options);
-        Ref matches = Ref::steal(match_list(str, text->view(), found));
+        const std::vector<WidePhrase> found = scan_utf8(text->view(), options);
+        Ref matches = Ref::steal(match_list(str, text->view(), found, options.forms == Forms::all));
         if (!matches) return nullptr;
         const Py_ssize_t count = PyList_GET_SIZE(matches.get());
         Ref pieces = Ref::steal(PyList_New(0));
@@ -73,7 +78,7 @@ PyObject* sub(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwna
             if (!before || PyList_Append(pieces.get(), before.get()) < 0) return nullptr;
             if (match == nullptr) break;
             Ref replaced = Ref::steal(function ? PyObject_CallOneArg(repl, match)
-                                               : fill_template(repl, match, *today));
+                                               : fill_template(repl, match, *today, choices));
             if (!replaced) return nullptr;
             if (!PyUnicode_Check(replaced.get())) {
                 PyErr_Format(PyExc_TypeError, "repl must give a str, not %.200s",
@@ -85,8 +90,8 @@ PyObject* sub(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwna
         }
         Ref empty = Ref::steal(PyUnicode_FromStringAndSize("", 0));
         return empty ? PyUnicode_Join(empty.get(), pieces.get()) : nullptr;
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 

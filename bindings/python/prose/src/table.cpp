@@ -1,5 +1,6 @@
 // table(): the phrases of many texts as columns that Arrow readers take
 // through __arrow_c_stream__, with no Python object made per phrase.
+#include "core_error.hpp"
 #include "functions.hpp"
 
 #include "arrow_export.hpp"
@@ -58,8 +59,8 @@ PyObject* arrow_c_stream(PyObject* self, PyObject* args, PyObject* kwargs) {
             delete stream;
         }
         return capsule;
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 
@@ -140,7 +141,10 @@ bool add_table_type(PyObject* module) {
 PyObject* table(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
         PyObject* values[5];
-        if (!bind({"table()", table_parameters, 1}, args, nargs, kwnames, values)) return nullptr;
+        Ref extra;
+        if (!bind({"table()", table_parameters, 1}, args, nargs, kwnames, values, &extra)) return nullptr;
+        ReadChoices choices;
+        if (!read_choices("table()", extra.get(), choices)) return nullptr;
         const std::optional<CalendarDate> today = calendar_date(values[1]);
         if (!today) {
             wrap_argument_error("today");
@@ -156,15 +160,16 @@ PyObject* table(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
         if (!found) return nullptr;
         auto columns = std::make_shared<Columns>();
         for (std::size_t i = 0; i < found->size(); ++i) {
-            columns->add(static_cast<std::int64_t>(i), texts->sources[i], (*found)[i], *today);
+            columns->add(static_cast<std::int64_t>(i), texts->sources[i], (*found)[i],
+                         options.forms == Forms::all, *today, choices);
         }
         auto held = std::make_unique<std::shared_ptr<const Columns>>(std::move(columns));
         PyObject* object = PyType_GenericAlloc(table_type, 0);
         if (object == nullptr) return nullptr;
         reinterpret_cast<PyTable*>(object)->columns = held.release();
         return object;
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 

@@ -1,4 +1,5 @@
 // The functions that read one str, as re's do.
+#include "core_error.hpp"
 #include "functions.hpp"
 
 #include "convert.hpp"
@@ -24,19 +25,20 @@ PyObject* read_text(const char* name, PyObject* const* args, Py_ssize_t nargs, P
         if (!read_options(values[1], values[2], options)) return nullptr;
         const std::optional<StrText> text = utf8_argument(values[0], "text");
         if (!text) return nullptr;
-        const std::vector<Match> found = scan_utf8(text->view(), options);
-        if (keep == Keep::all) return match_list(values[0], text->view(), found);
+        const std::vector<WidePhrase> found = scan_utf8(text->view(), options);
+        const bool wide = options.forms == Forms::all;
+        if (keep == Keep::all) return match_list(values[0], text->view(), found, wide);
         const bool one = !found.empty() &&
                          (keep == Keep::first || (found.size() == 1 && found[0].begin == 0 &&
                                                   found[0].end == text->view().size()));
         if (!one) Py_RETURN_NONE;
-        Ref list = Ref::steal(match_list(values[0], text->view(), found, 1));
+        Ref list = Ref::steal(match_list(values[0], text->view(), found, wide, 1));
         if (!list) return nullptr;
         PyObject* first = PyList_GET_ITEM(list.get(), 0);
         Py_INCREF(first);
         return first;
-    } catch (const std::bad_alloc&) {
-        return PyErr_NoMemory();
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
     }
 }
 

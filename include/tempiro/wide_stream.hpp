@@ -1,0 +1,34 @@
+// The wide reading (wide.hpp) as a scan of the stream scanner (stream.hpp).
+// Its phrases hold bytes after which the library's phrases may be cut
+// («25/12», «às 10:30», «sexta-feira, 20»), so a text is cut for it only
+// after a line feed, which no phrase holds and no rule reads across; and it
+// tells no reach, so a stretch with no line feed is held whole.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "tempiro/stream.hpp"
+#include "tempiro/wide.hpp"
+
+namespace tempiro {
+
+constexpr bool cuts_after_line_feed(char c) noexcept { return c == '\n'; }
+
+struct WideScan {
+    using Phrase = WidePhrase;
+    static constexpr std::size_t lookbehind = wide_lookbehind;
+    static constexpr std::size_t lookahead = wide_lookahead;
+    static constexpr bool (*cuts_after)(char) noexcept = cuts_after_line_feed;
+    static constexpr std::size_t (*reach)(std::string_view, std::size_t) noexcept = nullptr;
+    WideOptions options;  // its `start` is the stream's
+
+    void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const {
+        WideOptions here = options;
+        here.start = start;
+        for (const WidePhrase& phrase : extract_wide(window, here)) out.push_back(phrase);
+    }
+};
+
+}  // namespace tempiro
