@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Python module on another processor, under user-mode emulation: cross-built
-# for ARCH (aarch64, with its NEON searches, or s390x, big-endian), installed by
-# the target's own CPython 3.11 and pip, and the whole test suite run there.
+# The Python modules, tempiro and tempiro_prose, on another processor, under
+# user-mode emulation: cross-built for ARCH (aarch64, with its NEON searches,
+# or s390x, big-endian), installed by the target's own CPython 3.11 and pip,
+# and the whole test suite run there.
 # Nothing of the machine's own packages changes: the target's Debian packages
 # are fetched with a private apt state and unpacked into a private root; the
 # interpreter and the installed program are scripts that start qemu-user on
@@ -122,7 +123,12 @@ cat >"$bin/tempiro" <<WRAPPER
 exec qemu-$arch -L "$root" "$bin/tempiro.$arch" "\$@"
 WRAPPER
 chmod +x "$bin/tempiro"
-echo "emulated: module $(cd "$site" && ls tempiro*.so): $(file -b "$site"/tempiro*.so | cut -d, -f1-2)"
+# Both modules, built for the target.
+for module in tempiro tempiro_prose; do
+    so=$(ls "$site/$module.so" "$site/$module".*.so 2>/dev/null | head -n 1 || true)
+    [ -n "$so" ] || { echo "emulated: $arch: the wheel holds no $module module" >&2; exit 1; }
+    echo "emulated: module $(basename "$so"): $(file -b "$so" | cut -d, -f1-2)"
+done
 
 echo "emulated: $arch: built in $((SECONDS - started)) s; running the suite"
 cd "$work"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every supported interpreter: for each CPython 3.9 to 3.13 that this machine
 # has, a fresh venv, `pip install '.[test]'` (the build must give no compiler
-# warning), the test suite, and the typed usage example run as a program.
+# warning), the test suite, and the typed usage examples of both modules,
+# tempiro and tempiro_prose, run as programs.
 # The command-line program is built and tested once, by the main test run: it
 # does not depend on the interpreter, so its tests (tests/test_cli*.py) are
 # left out here.
@@ -63,8 +64,11 @@ run_one() {  # <minor> <python>: builds, installs and tests in its own venv
     (cd "$dir/run" && "$dir/venv/bin/python" -m pytest -p no:cacheprovider -q \
         --rootdir "$repo" -c "$repo/pyproject.toml" --ignore-glob "$repo/tests/test_cli*.py" "$repo/tests") >>"$log" 2>&1 ||
         { echo "3.$minor: the test suite failed" >>"$log"; return 1; }
-    (cd "$dir/run" && "$dir/venv/bin/python" "$repo/tests/typing/usage_ok.py") >>"$log" 2>&1 ||
-        { echo "3.$minor: tests/typing/usage_ok.py failed" >>"$log"; return 1; }
+    local usage
+    for usage in usage_ok.py prose_ok.py; do
+        (cd "$dir/run" && "$dir/venv/bin/python" "$repo/tests/typing/$usage") >>"$log" 2>&1 ||
+            { echo "3.$minor: tests/typing/$usage failed" >>"$log"; return 1; }
+    done
 }
 
 tested=()

@@ -78,11 +78,14 @@ def wheel(path, identifiers):
         meta = email.parser.Parser().parsestr(archive.read(infos[0]).decode("utf-8"))
 
     # What the wheel must hold; it may hold more (a command-line program).
-    if not any(re.fullmatch(r"tempiro\.(cpython-[^/]+\.so|cp\d+-[^/]+\.pyd)", n) for n in names):
-        problems.append("no extension module at the top of the wheel")
-    for needed in ("tempiro.pyi", "tempiro-stubs/__init__.pyi", f"{dist_info}/licenses/LICENSE"):
-        if needed not in names:
-            problems.append(f"missing {needed}")
+    for module in ("tempiro", "tempiro_prose"):
+        if not any(re.fullmatch(rf"{module}\.(cpython-[^/]+\.so|cp\d+-[^/]+\.pyd)", n) for n in names):
+            problems.append(f"no extension module {module} at the top of the wheel")
+        for needed in (f"{module}.pyi", f"{module}-stubs/__init__.pyi"):
+            if needed not in names:
+                problems.append(f"missing {needed}")
+    if f"{dist_info}/licenses/LICENSE" not in names:
+        problems.append(f"missing {dist_info}/licenses/LICENSE")
 
     classifiers = meta.get_all("Classifier") or []
     unknown = [c for c in classifiers if c not in trove_classifiers.classifiers]
@@ -101,7 +104,7 @@ def wheel(path, identifiers):
         if any(f"-{platform}_" in i for i in identifiers) and classifier not in classifiers:
             problems.append(f"{platform} wheels are built but the classifier {classifier} is missing")
     fail(problems, "wheel")
-    print(f"release: wheel: module, stubs and licence present; classifiers name Python {', '.join(sorted(built, key=lambda v: int(v[2:])))}")
+    print(f"release: wheel: both modules, their stubs and the licence present; classifiers name Python {', '.join(sorted(built, key=lambda v: int(v[2:])))}")
 
 
 if __name__ == "__main__":

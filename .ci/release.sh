@@ -7,8 +7,9 @@
 #     release in CHANGELOG.md, and a wheel built from it alone in a fresh
 #     venv, once repaired, passes the test suite taken from the source release;
 #   - auditwheel gives that wheel a manylinux tag and repairs it;
-#   - the wheel holds the module, its stubs and the licence, and its
-#     classifiers name exactly the Python versions and systems built for;
+#   - the wheel holds both modules, tempiro and tempiro_prose, their stubs
+#     and the licence, and its classifiers name exactly the Python versions
+#     and systems built for;
 #   - twine accepts the source release and the wheel;
 #   - actionlint passes the workflows.
 # PYTHON names the interpreter for the build and the tests, TOOLS_PYTHON the
@@ -125,11 +126,13 @@ quiet twine "$tools/twine" check --strict "$sdist" "$wheel" && echo "release: tw
 
 # The test suite of the source release against the repaired wheel.
 quiet install "$work/venv/bin/python" -m pip install --disable-pip-version-check "$wheel[test]"
-where=$("$work/venv/bin/python" -c 'import tempiro; print(tempiro.__file__)')
-if [[ "$where" != "$work/venv/"* ]]; then
-    echo "release: tempiro imports from $where, not from the installed wheel" >&2
-    status=1
-fi
+for module in tempiro tempiro_prose; do
+    where=$("$work/venv/bin/python" -c "import $module; print($module.__file__)")
+    if [[ "$where" != "$work/venv/"* ]]; then
+        echo "release: $module imports from $where, not from the installed wheel" >&2
+        status=1
+    fi
+done
 if quiet tests "$work/venv/bin/python" -m pytest -q -p no:cacheprovider "${unpacked[0]}/tests"; then
     echo "release: $(tail -n 1 "$work/tests.log")"
 else

@@ -39,7 +39,7 @@ def calls(match, none):
     """Every entry point once, then every failure once."""
     fine = [
         lambda: prose.findall(TEXT, **LIB),
-        lambda: [m.reading(NOW, weekday="follow_tense") for m in prose.findall(WIDE)],
+        lambda: [m.reading(NOW, weekday="tense") for m in prose.findall(WIDE)],
         lambda: pickle.loads(pickle.dumps(prose.findall(WIDE))),
         lambda: list(prose.scan_file(io.BytesIO(WIDE.encode()))),
         lambda: prose.table([WIDE], today=NOW).__arrow_c_stream__(),
@@ -72,7 +72,7 @@ def calls(match, none):
         lambda: prose.sub(lambda m: 1, TEXT, today=NOW, **LIB),
         lambda: match.reading("2024-05-15"),
         lambda: match.reading(NOW, choice=1),
-        lambda: match.reading(NOW, yearless="someday"),
+        lambda: match.reading(NOW, year="someday"),
         lambda: prose.search("em 3 dias", **LIB).date(datetime.date.max),
         lambda: prose.DateMatch("hoje", 0, 9, 0, 4, "RelativeDay", {"day": "Today"}),
         lambda: prose.Reading(1, None, None, None, None, False, ()),

@@ -9,8 +9,13 @@
 namespace tempiro::cli {
 namespace {
 
-// The output a piece holds before it waits for the printer to take it.
-constexpr std::size_t held_output_limit = std::size_t{1} << 20;
+// The output a piece holds before it waits for the printer to take it: 1 MiB,
+// less when there are many slots, so that all of them together hold at most
+// about 64 MiB.
+std::size_t held_output_limit(std::size_t slots) {
+    return std::clamp<std::size_t>((std::size_t{64} << 20) / std::max<std::size_t>(slots, 1), std::size_t{64} << 10,
+                                   std::size_t{1} << 20);
+}
 
 // Whether each piece is the first (or the last) of its input.
 std::vector<char> piece_ends(const std::vector<Piece>& pieces, bool first) {
@@ -27,6 +32,7 @@ std::vector<char> piece_ends(const std::vector<Piece>& pieces, bool first) {
 Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
                unsigned threads)
     : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{16} * threads),
+      held_limit_(held_output_limit(window_)),
       slots_(window_), files_(inputs.size()), chain_(piece_ends(pieces, true), piece_ends(pieces, false)) {
     bool standard_input = false;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -220,7 +226,7 @@ void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) 
     std::size_t held, k;
     {
         std::unique_lock lock(slot.mutex);
-        slot.changed.wait(lock, [&] { return slot.out.size() < held_output_limit || stop_; });
+        slot.changed.wait(lock, [&] { return slot.out.size() < held_limit_ || stop_; });
         for (std::size_t& end : ends) end += slot.out.size();
         slot.out += out;
         slot.ends.insert(slot.ends.end(), ends.begin(), ends.end());
@@ -229,7 +235,7 @@ void Engine::hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends) 
     }
     // A file's output waits for its piece's end unless it fills a good part
     // of the slot; a stream's is shown as it comes.
-    if (inputs_[pieces_[k].input].stream || held >= held_output_limit / 4) tell_printer(k, true);
+    if (inputs_[pieces_[k].input].stream || held >= held_limit_ / 4) tell_printer(k, true);
     out.clear();
     ends.clear();
 }

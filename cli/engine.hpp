@@ -84,6 +84,7 @@ private:
     const std::vector<Piece>& pieces_;
     const Settings& settings_;
     const std::size_t window_;
+    const std::size_t held_limit_;
     std::vector<Slot> slots_;
     std::vector<OpenInput> files_;
 

@@ -36,6 +36,7 @@ void OpenInput::open(const Input& input) {
 }
 
 void OpenInput::open_now(const Input& input) {
+    folder_ = input.folder.get();  // released with the input, whatever comes of it
     if (!input.error.empty()) {
         error_ = input.error;
         return;
@@ -44,7 +45,6 @@ void OpenInput::open_now(const Input& input) {
         descriptor_ = 0;
         return;
     }
-    folder_ = input.folder.get();
     descriptor_ = folder_ ? folder_->open(input.name, input.path) : platform::open_for_reading(input.path);
     if (descriptor_ < 0) {
         error_ = input.path + ": " + reason(errno);
@@ -57,7 +57,10 @@ void OpenInput::open_now(const Input& input) {
     // NUL byte. The size is the one listed: a file that shrank since is
     // told by its reads.
     size_ = input.size;
-    const std::size_t want = size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
+    // A file whose size reads as 0 (/proc, /sys) may take only reads of a
+    // whole number of its records (/proc/self/pagemap: 8 bytes).
+    const std::size_t want =
+        size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
     head_.resize(want);
     long long got;
     do got = system_read(descriptor_, true, 0, head_.data(), want);

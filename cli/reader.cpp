@@ -140,19 +140,28 @@ void PieceReader::use_mapping(const char* data, std::uint64_t size) {
 // file as it was when opened; a last piece whose file has grown since goes
 // on reading from the mapping's end.
 bool PieceReader::next_mapped(std::string_view& text) {
-    const auto cut_from = [&](std::uint64_t from) {  // the first cut at or after `from`
+    // The first cut at or after `from`, looked for up to `to`, else `to`.
+    const auto cut_from = [&](std::uint64_t from, std::uint64_t to) {
         if (from == 0) return std::uint64_t{0};
-        const std::uint64_t i =
-            first_cut(map_, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(map_size_), *cut_);
-        return i < map_size_ ? i + 1 : map_size_;
+        const std::uint64_t i = first_cut(map_, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to),
+                                            *cut_);
+        return i < to ? i + 1 : to;
     };
     if (!map_started_) {
         map_started_ = true;
         const std::uint64_t begin = started_ ? base_ : base_ + 1;  // base_ is begin - 1 until started
         started_ = true;
-        base_ = cut_from(std::min(begin, map_size_));
-        own_end_ = end_ == UINT64_MAX ? map_size_ : cut_from(std::min(end_, map_size_));
-        if (end_ != UINT64_MAX && base_ >= end_) finished_ = true;  // the piece owns no text
+        // A piece whose first cut lies past its end owns no text, so the
+        // search stops at its end: in a long stretch without a cut, every
+        // piece looking on to the stretch's end would make the whole
+        // quadratic in the pieces.
+        const std::uint64_t limit = std::min(end_, map_size_);
+        base_ = cut_from(std::min(begin, map_size_), limit);
+        if (end_ != UINT64_MAX && base_ >= end_) {
+            finished_ = true;  // the piece owns no text
+        } else {
+            own_end_ = end_ == UINT64_MAX ? map_size_ : cut_from(limit, map_size_);
+        }
     }
     if (finished_ || base_ >= own_end_) {
         if (!finished_ && end_ == UINT64_MAX && !ended_) {

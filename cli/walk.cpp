@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "glob.hpp"
 #include "platform.hpp"
@@ -73,9 +74,11 @@ private:
         fs::directory_entry entry;
     };
 
-    // The last part of an entry's path, in UTF-8.
-    static std::string base_name(const fs::path& path) {
-        if constexpr (fs::path::preferred_separator == '/') {
+    // The last part of an entry's path, in UTF-8: cut from the path's own
+    // bytes where they are UTF-8 already.
+    template <typename Path>
+    static std::string base_name(const Path& path) {
+        if constexpr (std::is_same_v<typename Path::string_type, std::string> && Path::preferred_separator == '/') {
             const std::string& full = path.native();
             return full.substr(full.rfind('/') + 1);
         } else {

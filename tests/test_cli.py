@@ -7,6 +7,7 @@ import os
 import pathlib
 import random
 import subprocess
+import sys
 
 import pytest
 
@@ -201,6 +202,26 @@ def test_unreadable_file(tmp_path):
     a.chmod(0)
     result = run(a)
     assert (result.returncode, result.stderr.decode()) == (2, f"tempiro: {a}: Permission denied\n")
+
+
+@pytest.mark.skipif(sys.platform == "win32", reason="no descriptor limit to set")
+@pytest.mark.parametrize("jobs", ["1", "4"])
+def test_recursive_holds_few_descriptors_open(tmp_path, jobs):
+    # A file in each of many folders, under a limit of descriptors far below
+    # their number: each folder is closed once its files are read.
+    import resource
+    for i in range(300):
+        write(tmp_path, f"d/{i:03d}/a.txt", "hoje")
+    write(tmp_path, "d/000/b.txt", "amanhã")
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (48, 48))
+    result = subprocess.run([PROGRAM, "-r", "-c", "-j", jobs, tmp_path / "d"], capture_output=True, timeout=60,
+                            preexec_fn=limit)
+    assert (result.returncode, result.stderr) == (0, b"")
+    assert result.stdout.decode().splitlines() == [f"{tmp_path / 'd' / '000' / 'a.txt'}:1",
+                                                   f"{tmp_path / 'd' / '000' / 'b.txt'}:1"] + [
+        f"{tmp_path / 'd' / f'{i:03d}' / 'a.txt'}:1" for i in range(1, 300)]
 
 
 def test_recursive_skips_binary_files(tmp_path):

@@ -199,7 +199,7 @@ def sanitized(program):
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="limits memory with RLIMIT_AS")
-def test_running_out_of_memory_is_an_error():
+def test_running_out_of_memory_is_an_error(tmp_path):
     if sanitized(PROGRAM):
         pytest.skip("a sanitized build cannot run under a small address-space limit")
     with open(PROGRAM, "rb") as program:
@@ -210,18 +210,17 @@ def test_running_out_of_memory_is_an_error():
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
 
-    # A run of blanks inside what may still be a phrase («em», blanks, then
-    # perhaps «3 dias») is held whole: far more than the limit.
-    producer = subprocess.Popen([sys.executable, "-c",
-                                 "import sys\nsys.stdout.buffer.write(b'em')\n"
-                                 "for _ in range(1024): sys.stdout.buffer.write(b' ' * (1 << 20))"],
-                                stdout=subprocess.PIPE)
+    # The program's reading is bounded whatever the text holds, but its plan
+    # of pieces is not: a sparse file of 64 GiB in the smallest pieces is
+    # sixteen million of them, whose places alone are far more than the limit.
+    path = tmp_path / "sparse"
     try:
-        result = subprocess.run([PROGRAM, "-c", "-j1"], stdin=producer.stdout, capture_output=True,
-                                timeout=120, preexec_fn=limit)
-    finally:
-        producer.kill()
-        producer.wait()
+        with open(path, "wb") as sparse:
+            sparse.truncate(64 << 30)
+    except OSError as error:
+        pytest.skip(f"no sparse file of 64 GiB here: {error}")
+    result = subprocess.run([PROGRAM, "-c", "-j1", "--block-size", str(MIN_PIECE), str(path)],
+                            capture_output=True, timeout=120, preexec_fn=limit)
     assert (result.returncode, result.stderr) == (2, b"tempiro: out of memory\n")
 
 
@@ -283,8 +282,7 @@ def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memo
     big = write(tmp_path, "big.txt", unit * repeats)
     for args, stdout in [
         (["-c", "-j1", "--forms", "library"], f"{per_unit[('--forms', 'library')] * repeats}\n"),
-        (["-c", "-j8", "--forms", "library", "--block-size", MIN_PIECE],
-         f"{per_unit[('--forms', 'library')] * repeats}\n"),
+        (["-c", "-j8", "--forms", "library"], f"{per_unit[('--forms', 'library')] * repeats}\n"),
         (["-c", "--every-position", "-j8"], f"{per_unit[('--every-position',)] * repeats}\n"),
         (["--every-position", "-q", "-j8"], ""),
         (["-l", "-j1", "--forms", "library"], f"{big}\n"),

@@ -202,8 +202,8 @@ class TestReading:
     @pytest.mark.parametrize("call, error, text", [
         (lambda m: m.reading("2024-05-15"), TypeError, "argument 'today': 'str' object cannot be converted"),
         (lambda m: m.reading(), TypeError, "missing required argument 'today'"),
-        (lambda m: m.reading(NOW, weekday="past"), ValueError, "weekday must be 'forward' or 'follow_tense'"),
-        (lambda m: m.reading(NOW, yearless=1), ValueError, "yearless must be 'current_year', 'next', 'last' or 'follow_tense'"),
+        (lambda m: m.reading(NOW, weekday="past"), ValueError, "weekday must be 'forward' or 'tense'"),
+        (lambda m: m.reading(NOW, year=1), ValueError, "year must be 'current', 'next', 'last' or 'tense'"),
         (lambda m: m.reading(NOW, tense="past"), TypeError, "unexpected keyword argument 'tense'"),
         (lambda m: m.date(NOW, NOW), TypeError, "takes 1 positional argument but 2 were given"),
     ])
@@ -291,16 +291,16 @@ def test_the_readings_choices():
     past = prose.search("No sábado, o time venceu.")
     assert past.fields["tense"] == "past"
     assert past.date(NOW) == datetime.date(2024, 5, 18)  # forward, as the library reads it
-    assert past.date(NOW, weekday="follow_tense") == datetime.date(2024, 5, 11)
+    assert past.date(NOW, weekday="tense") == datetime.date(2024, 5, 11)
     assert past.reading(NOW).alternatives[0].date == datetime.date(2024, 5, 11)
     nxt = prose.search("Volto na próxima sexta.")
     assert nxt.date(NOW) == datetime.date(2024, 5, 24)
     assert nxt.date(NOW, next_weekday="coming") == datetime.date(2024, 5, 17)
     natal = prose.search("Lembra do 3 de maio?")
-    assert [natal.date(NOW, yearless=y) for y in ("current_year", "next", "last", "follow_tense")] == [
+    assert [natal.date(NOW, year=y) for y in ("current", "next", "last", "tense")] == [
         datetime.date(2024, 5, 3), datetime.date(2025, 5, 3), datetime.date(2024, 5, 3), datetime.date(2025, 5, 3)]
     said = prose.search("Em 20 de maio, o time venceu.")
-    assert said.date(NOW, yearless="follow_tense") == datetime.date(2023, 5, 20)
+    assert said.date(NOW, year="tense") == datetime.date(2023, 5, 20)
     assert prose.sub("{date}", "Volto na próxima sexta.", today=NOW, next_weekday="coming") == \
         "Volto na 2024-05-17."
     with pytest.raises(TypeError, match="unexpected keyword argument 'weekdays'"):

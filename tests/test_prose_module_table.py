@@ -48,7 +48,7 @@ def test_the_wide_reading_in_columns():
     pa = pytest.importorskip("pyarrow")
     texts = TEXTS + ["Saí ontem às 10h; de segunda a sexta, ou na semana que vem, no Natal.",
                      "No sábado, o time venceu; volto em 3 de maio, cedo."]
-    for choices in ({}, {"weekday": "follow_tense", "yearless": "next"}):
+    for choices in ({}, {"weekday": "tense", "year": "next"}):
         got = pa.table(prose.table(texts, today=NOW, **choices)).to_pylist()
         expected = []
         for i, found in enumerate(prose.findall_many(texts)):
@@ -96,7 +96,7 @@ def test_stream_capsule_without_a_reader():
     (lambda: prose.table(TEXTS, NOW, **LIB), TypeError),
     (lambda: prose.table(["hoje", None], today=NOW, **LIB), TypeError),
     (lambda: prose.table(["\ud800"], today=NOW, **LIB), UnicodeEncodeError),
-    (lambda: prose.table(TEXTS, today=NOW, yearless="this"), ValueError),
+    (lambda: prose.table(TEXTS, today=NOW, year="this"), ValueError),
     (lambda: prose.table(TEXTS, today=NOW, weekday_rule="forward"), TypeError),
     (lambda: prose.table(TEXTS, today=NOW, threads=-1, **LIB), ValueError),
     (lambda: prose.Table(), TypeError),

@@ -32,12 +32,14 @@
 
 namespace tempiro {
 
-// How much text one step settles at most, and how much the scanner holds
-// between calls: the look-behind, and what may still begin a phrase whose
-// end the bytes at hand do not show (six tokens of at most 33 bytes, and
-// the look-ahead), twice over, as held bytes are moved down only once they
-// are half of what is held.
-inline constexpr std::size_t settle_step = std::size_t{64} << 10;
+// How much text one step settles at most: each step is one call of the
+// scan, whose fixed cost makes steps of 64 KiB about 1.3 times the time of
+// one scan of the whole text, and steps of 256 KiB about 1.1 to 1.2 times.
+// And how much the scanner holds between calls: the look-behind, and what
+// may still begin a phrase whose end the bytes at hand do not show (six
+// tokens of at most 33 bytes, and the look-ahead), twice over, as held bytes
+// are moved down only once they are half of what is held.
+inline constexpr std::size_t settle_step = std::size_t{256} << 10;
 inline constexpr std::size_t stream_hold = 1024;
 
 // The scans a stream can run. Each says how far it reads around a phrase,
@@ -130,30 +132,42 @@ public:
 
     // Where the held text's first byte lies in the whole text.
     std::uint64_t window_offset(const Step& step) const noexcept {
-        return base_ + static_cast<std::uint64_t>(step.window.data() - held_.data());
+        return base_ + static_cast<std::uint64_t>(step.window.data() - text().data());
     }
     // The bytes handed out already end here; the held text from here on,
     // up to an offset in the whole text.
     std::uint64_t handed() const noexcept { return handed_; }
     std::string_view between(std::uint64_t from, std::uint64_t to) const noexcept {
-        return std::string_view(held_).substr(static_cast<std::size_t>(from - base_),
+        return text().substr(static_cast<std::size_t>(from - base_),
                                               static_cast<std::size_t>(to - from));
     }
     void hand(std::uint64_t to) noexcept { handed_ = to; }
 
     std::size_t held() const noexcept { return held_.size(); }
-    std::uint64_t size() const noexcept { return base_ + held_.size(); }
+    std::uint64_t size() const noexcept { return base_ + text().size(); }
+
+    // Steps on `stretch` itself, which follows the held text, without a
+    // copy: when what the steps still need of the held text is in the
+    // stretch too (its first bytes were added already). False otherwise.
+    bool view(std::string_view stretch, std::uint64_t offset);
+    // Back to holding: what is still needed of the viewed stretch is copied.
+    void unview();
 
 private:
     std::size_t lookbehind_;
     std::size_t lookahead_;
     Cuts cuts_;
     Reach reach_;
+    std::string_view text() const noexcept { return view_.data() ? view_ : std::string_view(held_); }
+    std::uint64_t kept() const noexcept;
+
     std::string held_;
-    std::uint64_t base_ = 0;  // the whole text's offset of held_[0]
+    std::string_view view_;  // the stretch stepped on in place, when not null
+    std::uint64_t base_ = 0;  // the whole text's offset of text()[0]
     std::uint64_t resume_ = 0;  // where the scan goes on
     std::uint64_t handed_ = 0;
     std::uint64_t end_ = UINT64_MAX;  // the text's end, once known
+    std::size_t retry_pending_ = 0;  // the pending bytes before a reach is looked for again
 };
 
 }  // namespace detail
@@ -180,8 +194,21 @@ public:
     template <class Sink>
     bool feed(std::string_view stretch, Sink& sink) {
         if (stopped_) return false;
-        text_.add(stretch);
-        return settle(sink);
+        // The first bytes are added to what is held, to settle what waits
+        // on them; the rest is stepped on in place when nothing before it
+        // is needed any more, so that most bytes are never copied.
+        constexpr std::size_t head = 4096;
+        const std::uint64_t offset = text_.size();
+        text_.add(stretch.substr(0, head));
+        if (!settle(sink)) return false;
+        if (stretch.size() <= head) return true;
+        if (!text_.view(stretch, offset)) {
+            text_.add(stretch.substr(head));
+            return settle(sink);
+        }
+        const bool going = settle(sink);
+        text_.unview();
+        return going;
     }
 
     // The text's end: hands out the rest. `after` is what follows the text

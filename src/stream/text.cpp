@@ -66,7 +66,7 @@ void StreamText::finish(std::string_view after) {
 }
 
 bool StreamText::step(Step& step) {
-    const std::string_view text = held_;
+    const std::string_view text = this->text();
     const auto r = static_cast<std::size_t>(resume_ - base_);
     const std::size_t size = text.size();
     const bool ended = end_ != UINT64_MAX;
@@ -103,10 +103,19 @@ bool StreamText::step(Step& step) {
         // the bytes at hand, with the look-ahead after it, and at the start
         // of a character, so that the bytes on either side read as they do
         // in the whole text.
+        // After a search that settled nothing, the next waits until what
+        // is pending has doubled: each search reads what is pending, so a
+        // long run that keeps a reading open costs a few reads of it, not
+        // one per stretch.
+        if (!ended && size - r < retry_pending_) return false;
         const std::size_t limit = ended ? size + 1 : size - std::min(size, lookahead_);
         settled = last_settled(text, r, furthest, limit, reach_);
         while (settled > r && is_continuation(static_cast<unsigned char>(text[settled]))) --settled;
-        if (settled <= r) return false;
+        if (settled <= r) {
+            retry_pending_ = 2 * (size - r);
+            return false;
+        }
+        retry_pending_ = 0;
         window_end = std::min(size, reach_(text, settled) + lookahead_ + 1);
     }
     const std::size_t window_begin = r - std::min(r, lookbehind_);
@@ -116,11 +125,32 @@ bool StreamText::step(Step& step) {
     return true;
 }
 
+// Where the bytes still needed begin: what is still to be handed out and
+// what the next step looks back on.
+std::uint64_t StreamText::kept() const noexcept {
+    const std::uint64_t behind = resume_ - std::min<std::uint64_t>(resume_, lookbehind_);
+    return std::min(handed_, behind);
+}
+
+bool StreamText::view(std::string_view stretch, std::uint64_t offset) {
+    if (kept() < offset) return false;
+    held_.clear();
+    view_ = stretch;
+    base_ = offset;
+    return true;
+}
+
+void StreamText::unview() {
+    const std::uint64_t keep = kept();
+    held_.assign(view_.substr(static_cast<std::size_t>(keep - base_)));
+    base_ = keep;
+    view_ = {};
+}
+
 void StreamText::settle(const Step& step, std::size_t resume) {
     resume_ = window_offset(step) + resume;
-    // Kept: what is still to be handed out and what the next step looks back on.
-    const std::uint64_t behind = resume_ - std::min<std::uint64_t>(resume_, lookbehind_);
-    const std::uint64_t keep = std::min(handed_, behind);
+    if (view_.data()) return;  // nothing held to drop
+    const std::uint64_t keep = kept();
     const auto drop = static_cast<std::size_t>(keep - base_);
     // Moved down once the dropped part is at least half, so each byte moves
     // about once.

@@ -1,10 +1,11 @@
-// The stream scanner against one scan of the whole text: random texts, fed
+// The stream scanner against one scan of the whole text, for the exact, the
+// prose and the wide scans: random texts, fed
 // in stretches of random sizes, give the same phrases at the same offsets,
 // every byte handed out once and in order, and never more held than the
 // bound; and the reach that decides where a cut-free stretch may be settled
 // never decreases.
 //
-//     stream_test [texts] [seed] [wide]
+//     stream_test [texts] [seed]
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -190,9 +191,6 @@ void check_wide(const std::string& text, bool fold, std::mt19937& rng, unsigned 
 int main(int argc, char** argv) {
     const unsigned texts = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 300;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 22;
-    // The wide reading too, on request: its scan still throws on some
-    // windows of these texts (std::out_of_range from its tokenizer).
-    const bool wide = argc > 3 && std::string_view(argv[3]) == "wide";
     std::mt19937 rng(seed);
     for (unsigned k = 0; k < texts; ++k) {
         const std::string text = random_text(rng, k % 2 == 0);
@@ -208,7 +206,7 @@ int main(int argc, char** argv) {
         check_stream(text, prose, tempiro::ProseScan{fold}, rng, k);
         check_piece(text, exact, tempiro::ExactScan{fold}, rng, k);
         check_piece(text, prose, tempiro::ProseScan{fold}, rng, k);
-        if (wide && text.size() < 20000) check_wide(text, fold, rng, k);
+        if (text.size() < 20000) check_wide(text, fold, rng, k);
     }
     if (failures) {
         std::fprintf(stderr, "%d failures\n", failures);

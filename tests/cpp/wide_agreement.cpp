@@ -2,7 +2,8 @@
 // found by extract_wide, alone or inside a wider phrase («sexta, dia 17»),
 // with the same day: the reading's date, one of its alternatives, or an end
 // of its interval (a range «de segunda a sexta»), unless the wider phrase
-// says which day it is («sábado passado», «domingo, 3 de setembro de 2011»). Over random texts of vocabulary
+// says which day it is («sábado passado», «domingo, 3 de setembro de 2011»,
+// the end of a range «de sábado a sexta»). Over random texts of vocabulary
 // words, of the wide grammar's words, punctuation, capitals, line feeds and
 // broken UTF-8, and over sentences written for this test. Also: the phrases
 // come in order, never overlap, begin at word starts at or after
@@ -129,8 +130,11 @@ const char* check(std::string_view text, tempiro::WideOptions options) {
         if (holder->begin == m.begin && holder->end == m.end && !(r.date == e.date)) return "another day";
         // Unless the wider phrase says which day it is: «sábado passado»,
         // «terça da semana que vem», «domingo, 3 de setembro de 2011».
+        // The end of a range is the first such day after its start («sáb a
+        // sex»: the Friday after the Saturday).
         const bool told = holder->has("relation") || holder->has("period") || holder->has("month") ||
-                          holder->has("year") || r.inconsistent;
+                          holder->has("year") || r.inconsistent ||
+                          (holder->kind == tempiro::WideKind::Range && m.begin > holder->begin);
         if (!told && !same_day(r, e.date)) return "another day in the wider phrase";
     }
     return nullptr;

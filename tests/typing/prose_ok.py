@@ -52,4 +52,4 @@ for line, column, match in tempiro_prose.scan_file(io.BytesIO("nada\nChego amanh
     assert (line, column, match.text) == (2, 7, "amanhã")
 wide = tempiro_prose.search("No sábado, o time venceu.")
 assert wide is not None and wide.kind == "library" and wide.fields["tense"] == "past"
-assert wide.date(today, weekday="follow_tense") == datetime.date(2024, 5, 11)
+assert wide.date(today, weekday="tense") == datetime.date(2024, 5, 11)

@@ -38,9 +38,9 @@ __all__ = [
 
 _Forms = Literal["all", "library"]
 # The readings' choices, as keywords of reading(), date(), sub() and table().
-_Weekday = Literal["forward", "follow_tense"]
+_Weekday = Literal["forward", "tense"]
 _NextWeekday = Literal["library", "coming"]
-_Yearless = Literal["current_year", "next", "last", "follow_tense"]
+_Year = Literal["current", "next", "last", "tense"]
 
 @final
 class Reading:
@@ -125,7 +125,7 @@ class DateMatch:
         *,
         weekday: _Weekday = "forward",
         next_weekday: _NextWeekday = "library",
-        yearless: _Yearless = "current_year",
+        year: _Year = "current",
     ) -> Reading:
         """What the phrase names counted from `today`.
 
@@ -137,7 +137,7 @@ class DateMatch:
         *,
         weekday: _Weekday = "forward",
         next_weekday: _NextWeekday = "library",
-        yearless: _Yearless = "current_year",
+        year: _Year = "current",
     ) -> Optional[datetime.date]:
         """reading(today).date."""
     def __eq__(self, other: object) -> bool: ...
@@ -162,7 +162,7 @@ def sub(
     ignore_case: bool = False,
     weekday: _Weekday = "forward",
     next_weekday: _NextWeekday = "library",
-    yearless: _Yearless = "current_year",
+    year: _Year = "current",
 ) -> str:
     """`text` with each phrase replaced: `repl` is a str.format template of
     {text}, {date} (a datetime.date or None), {kind}, {start} and {end}, or
@@ -213,7 +213,7 @@ def table(
     ignore_case: bool = False,
     weekday: _Weekday = "forward",
     next_weekday: _NextWeekday = "library",
-    yearless: _Yearless = "current_year",
+    year: _Year = "current",
 ) -> Table:
     """The phrases of all texts as columns, with no Python object made per
     phrase. A day past what the calendar holds, or none, is null."""

@@ -19,12 +19,12 @@ inline constexpr std::string_view anchor_digits[] = {
 // Prefixes are enough: «manh» is «manhã» and «manha», «ano» «anos», «dia» «dias».
 inline constexpr std::string_view anchor_words[] = {
     "ontem"sv, "anteontem"sv, "semana"sv, "semestre"sv, "mês"sv, "fim"sv,
-    "final"sv, "fds"sv, "finde"sv, "manh"sv, "tarde"sv, "noite"sv, "madrugada"sv, "meio"sv,
+    "final"sv, "fds"sv, "manh"sv, "tarde"sv, "noite"sv, "madrugada"sv, "meio"sv,
     "meia"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv, "junho"sv,
     "julho"sv, "agosto"sv, "setembro"sv, "outubro"sv, "novembro"sv, "dezembro"sv, "natal"sv,
     "carnaval"sv, "páscoa"sv, "pascoa"sv, "réveillon"sv, "reveillon"sv, "finados"sv,
-    "tiradentes"sv, "corpus"sv, "segunda"sv, "terça"sv, "terca"sv, "quarta"sv,
-    "quinta"sv, "sexta"sv, "sábado"sv, "sabado"sv, "domingo"sv, "amanha"sv, "hj"sv,
+    "tiradentes"sv, "corpus"sv, "segunda"sv, "terça"sv, "quarta"sv,
+    "quinta"sv, "sexta"sv, "sábado"sv, "domingo"sv, "amanha"sv, "hj"sv,
     "proclama"sv,
 };
 // Words that begin longer common ones, with what may follow them: «mes» and
@@ -32,6 +32,9 @@ inline constexpr std::string_view anchor_words[] = {
 // not «anotação»; «dia» and «dias», not «diante».
 inline constexpr std::string_view anchor_word_ends[] = {"mes"sv, "maio"sv};
 inline constexpr std::string_view anchor_plural_ends[] = {"ano"sv, "dia"sv};
+// Weekdays in short, for «seg a sex» (the library's own phrases are places
+// already, so «terca», «sabado» and the verb «ter» need no anchor).
+inline constexpr std::string_view anchor_abbreviations[] = {"seg"sv, "qua"sv, "qui"sv, "sex"sv, "dom"sv};
 // clang-format on
 
 // Any byte but an ASCII letter, or the letter that makes the plural.
@@ -45,10 +48,12 @@ constexpr detail::ByteSet after_word(char plural) {
 }
 inline constexpr detail::ByteSet anchor_word_end[] = {after_word('e')};
 inline constexpr detail::ByteSet anchor_plural_end[] = {after_word('s')};
+inline constexpr detail::ByteSet anchor_abbreviation_end[] = {after_word('.')};
 
 inline constexpr detail::PhraseStarts anchor_starts =
     detail::PhraseStarts::of({{anchor_digits}, {anchor_words}, {anchor_word_ends, anchor_word_end},
-                               {anchor_plural_ends, anchor_plural_end}});
+                               {anchor_plural_ends, anchor_plural_end},
+                               {anchor_abbreviations, anchor_abbreviation_end}});
 
 // How far before an anchor a phrase may begin («a partir de», «por volta
 // das», «todas as», «há cerca de»), and how far after it the grammar and

@@ -985,16 +985,21 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
 // 15 de maio», «do dia 10 ao dia 15».
 std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     const bool between = is(k, "entre");
-    if (!between && !is(k, "de") && !is(k, "do") && !is(k, "da")) return 0;
-    std::size_t i = k + 1;
+    // «seg a sex», «seg-sex»: two abbreviations, as schedules write them.
+    const bool bare = !between && !is(k, "de") && !is(k, "do") && !is(k, "da");
+    if (bare && !lookup(tok(k).text, v::weekday_abbreviations, true)) return 0;
+    std::size_t i = bare ? k : k + 1;
     if (is(i, "dia")) ++i;
     int from_weekday = -1, to_weekday = -1;
     bool plural = false;
-    std::size_t after = weekday_word(i, from_weekday, plural, false);
+    std::size_t after = weekday_word(i, from_weekday, plural, true);
     if (after) {
-        const bool to = between ? is(after, "e") : (is(after, "a") || is(after, "à") || is(after, "até"));
+        const bool to = between ? is(after, "e")
+                                : (is(after, "a") || is(after, "à") || is(after, "até") ||
+                                   (bare && tok(after).punct('-')));
         if (!to) return 0;
-        const std::size_t end = weekday_word(after + 1, to_weekday, plural, false);
+        const std::size_t end = weekday_word(after + 1, to_weekday, plural, true);
+        if (bare && (!end || !lookup(tok(after + 1).text, v::weekday_abbreviations, true))) return 0;
         if (!end || to_weekday == from_weekday) return 0;
         out.kind = WideKind::Range;
         out.expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(from_weekday));

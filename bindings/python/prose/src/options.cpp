@@ -59,9 +59,9 @@ bool read_options(PyObject* forms, PyObject* ignore_case, ScanOptions& options) 
 
 bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices) {
     if (keywords == nullptr) return true;
-    static constexpr const char* weekday[] = {"forward", "follow_tense"};
+    static constexpr const char* weekday[] = {"forward", "tense"};
     static constexpr const char* next[] = {"library", "coming"};
-    static constexpr const char* yearless[] = {"current_year", "next", "last", "follow_tense"};
+    static constexpr const char* year[] = {"current", "next", "last", "tense"};
     PyObject *key = nullptr, *value = nullptr;
     Py_ssize_t at = 0;
     while (PyDict_Next(keywords, &at, &key, &value)) {
@@ -72,8 +72,8 @@ bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices
         } else if (PyUnicode_CompareWithASCIIString(key, "next_weekday") == 0) {
             if (!choice("next_weekday", value, next, index)) return false;
             choices.next = static_cast<ReadChoices::NextWeekday>(index);
-        } else if (PyUnicode_CompareWithASCIIString(key, "yearless") == 0) {
-            if (!choice("yearless", value, yearless, index)) return false;
+        } else if (PyUnicode_CompareWithASCIIString(key, "year") == 0) {
+            if (!choice("year", value, year, index)) return false;
             choices.yearless = static_cast<ReadChoices::Yearless>(index);
         } else {
             PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%S'", function, key);

@@ -24,9 +24,9 @@ struct ScanOptions {
 bool read_options(PyObject* forms, PyObject* ignore_case, ScanOptions& options);
 
 // The readings' choices from the keywords of a call (a dict, or null for
-// none): weekday ("forward" or "follow_tense"), next_weekday ("library" or
-// "coming"), yearless ("current_year", "next", "last" or "follow_tense"),
-// as ReadChoices orders them. Any other keyword
+// none), named as the program's options are: weekday ("forward" or
+// "tense"), next_weekday ("library" or "coming"), year ("current", "next",
+// "last" or "tense"), as ReadChoices orders them. Any other keyword
 // is the TypeError of `function`.
 bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices);
 
