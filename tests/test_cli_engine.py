@@ -51,6 +51,25 @@ def test_lines_longer_than_a_piece_give_the_one_thread_output(tmp_path):
             assert (result.stdout, result.stderr, result.returncode) == (one.stdout, b"", 0), (mode, jobs, piece)
 
 
+def test_columns_after_a_cut_inside_a_line_of_wide_characters(tmp_path):
+    # Pieces begin inside a line whose characters before the next phrase
+    # are two, three and four bytes long: the column counts characters from
+    # the line's start in an earlier piece, however far back it began.
+    line = ("ação, " * 900 + "😀; " * 700 + "hoje, " + "é, " * 1500 + "amanhã\n").encode()
+    raw = b"sem data\n" + line + ("útil; " * 1200 + "em 3 dias\n").encode() + line
+    path = write(tmp_path, "wide.txt", raw)
+    one = run("--json", *TODAY, "-j1", path)
+    objects = json_lines(one.stdout)
+    assert len(objects) == 5
+    assert all((o["line"], o["column"]) == expected_place(raw, o["start"]) for o in objects)
+    # The wide reading cuts at line feeds only; the library's forms anywhere.
+    for mode in (["--forms", "library", "--json"], ["--forms", "library"], ["--every-position"]):
+        one = run(*mode, *TODAY, "-j1", path)
+        for jobs, piece in [(2, MIN_PIECE), (8, MIN_PIECE), (8, MIN_PIECE + 3), (3, 2 * MIN_PIECE - 1)]:
+            result = run(*mode, *TODAY, "-j", jobs, "--block-size", piece, path)
+            assert (result.stdout, result.stderr, result.returncode) == (one.stdout, b"", 0), (mode, jobs, piece)
+
+
 def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     # A long stretch where no cut can be made: every piece but the first
     # finds no cut before its end, and the first reads it all.
