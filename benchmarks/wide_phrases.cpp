@@ -2,7 +2,7 @@
 // and then the bytes, and prints for each the wide phrases found in it and their readings against
 // 2024-05-15, one JSON object a line, for benchmarks/wide_score.py.
 //
-//     wide_phrases [--library] [--no-typed] [--yearless=next|last|tense] [--coming] [--tense] < passages
+//     wide_phrases [--library] [--no-typed] [--yearless=current|next|last|tense] [--coming] [--tense] < passages
 #include <cstdio>
 #include <optional>
 #include <iostream>
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--library") library = true;
         else if (arg == "--no-typed") options.typed_spellings = false;
+        else if (arg == "--yearless=current") choices.yearless = tempiro::ReadChoices::Yearless::CurrentYear;
         else if (arg == "--yearless=next") choices.yearless = tempiro::ReadChoices::Yearless::Next;
         else if (arg == "--yearless=last") choices.yearless = tempiro::ReadChoices::Yearless::Last;
         else if (arg == "--yearless=tense") choices.yearless = tempiro::ReadChoices::Yearless::FollowTense;

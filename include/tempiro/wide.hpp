@@ -184,12 +184,13 @@ struct ReadChoices {
     // week after the coming one's), with the coming Friday as an
     // alternative; Coming reads the first Friday after the reference day.
     enum class NextWeekday : unsigned char { Library, Coming } next = NextWeekday::Library;
-    // A date without a year («15 de maio», «dia 20», «Natal»): in the
-    // reference day's year (month, for «dia 20»), or the next such day on or
-    // after the reference day, or the last on or before it, or by tense: the
-    // last when the sentence is in the past tense (tense = "past"), else the
-    // next. The others are alternatives when they differ.
-    enum class Yearless : unsigned char { CurrentYear, Next, Last, FollowTense } yearless = Yearless::CurrentYear;
+    // A date without a year («15 de maio», «dia 20», «Natal»): by default
+    // by tense, the last such day on or before the reference day when the
+    // sentence is in the past tense (tense = "past"), else the next on or
+    // after it; or always in the reference day's year (month, for «dia 20»),
+    // or always the next, or always the last. The others are alternatives
+    // when they differ.
+    enum class Yearless : unsigned char { CurrentYear, Next, Last, FollowTense } yearless = Yearless::FollowTense;
 };
 
 // A phrase read against a reference day.

@@ -336,6 +336,19 @@ Reading read(const WidePhrase& phrase, CalendarDate today, std::optional<TimeOfD
         if (end_day) {
             const std::int64_t m = phrase.number("end_month").value_or(r.first->month());
             last = wide::ymd(r.first->year(), static_cast<unsigned>(m), static_cast<unsigned>(*end_day));
+            // A yearless range read forward is the next one not yet over:
+            // «de 10 a 15 de maio» said on the 12th is this year's.
+            if (!phrase.has("year") && phrase.has("month") && last &&
+                yearless_choice(phrase, choices) == ReadChoices::Yearless::Next &&
+                r.first->year() > today.year()) {
+                const auto earlier_last = wide::ymd(r.first->year() - 1, static_cast<unsigned>(m),
+                                                    static_cast<unsigned>(*end_day));
+                const auto earlier_first = wide::ymd(r.first->year() - 1, r.first->month(), r.first->day());
+                if (earlier_last && earlier_first && serial(*earlier_last) >= serial(today)) {
+                    r.first = earlier_first;
+                    last = earlier_last;
+                }
+            }
         } else {
             last = forward(*r.first, end_weekday);
         }

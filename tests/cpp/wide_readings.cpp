@@ -72,11 +72,19 @@ const Row rows[] = {
     {"No sábado, o time venceu.", "2024-05-11 [2024-05-11,2024-05-12) day ambiguous alt=2024-05-18", {W::FollowTense}},
     {"No sábado, o time venceu.", "2024-05-18 [2024-05-18,2024-05-19) day ambiguous alt=2024-05-11"},
     {"No sábado o time joga.", "2024-05-18 [2024-05-18,2024-05-19) day ambiguous alt=2024-05-11", {W::FollowTense}},
+    // The first person of the past is past too, its future is not.
+    {"Cheguei no sábado.", "2024-05-11 [2024-05-11,2024-05-12) day ambiguous alt=2024-05-18", {W::FollowTense}},
+    {"Chegarei no sábado.", "2024-05-18 [2024-05-18,2024-05-19) day ambiguous alt=2024-05-11", {W::FollowTense}},
     // «próxima sexta»: the library's day (a week after the coming one), or the coming Friday.
     {"próxima sexta", "2024-05-24 [2024-05-24,2024-05-25) day ambiguous alt=2024-05-17"},
     {"próxima sexta", "2024-05-17 [2024-05-17,2024-05-18) day ambiguous alt=2024-05-24", {W::Forward, N::Coming}},
-    // A date without a year: this year, or the next or the last such day.
-    {"15 de março", "2024-03-15 [2024-03-15,2024-03-16) day ambiguous alt=2025-03-15"},
+    // A date without a year: by default the next such day, or the last in
+    // the past tense; this year, or always the next or the last, as options.
+    {"15 de março", "2025-03-15 [2025-03-15,2025-03-16) day ambiguous alt=2024-03-15"},
+    {"Foi em 15 de março.", "2024-03-15 [2024-03-15,2024-03-16) day ambiguous alt=2025-03-15"},
+    {"15 de junho", "2024-06-15 [2024-06-15,2024-06-16) day ambiguous alt=2023-06-15"},
+    {"15 de março", "2024-03-15 [2024-03-15,2024-03-16) day ambiguous alt=2025-03-15", {W::Forward, N::Library, Y::CurrentYear}},
+    {"Vai ser em 15 de junho.", "2024-06-15 [2024-06-15,2024-06-16) day ambiguous alt=2023-06-15", {W::Forward, N::Library, Y::CurrentYear}},
     {"15 de março", "2025-03-15 [2025-03-15,2025-03-16) day ambiguous alt=2024-03-15", {W::Forward, N::Library, Y::Next}},
     {"25/12", "2023-12-25 [2023-12-25,2023-12-26) day ambiguous alt=2024-12-25", {W::Forward, N::Library, Y::Last}},
     {"15 de maio", "2024-05-15 [2024-05-15,2024-05-16) day"},
@@ -127,14 +135,19 @@ const Row rows[] = {
     // Bounds, ranges, repetition.
     {"até sexta", "2024-05-17 [2024-05-17,2024-05-18) day open_start ambiguous alt=2024-05-10"},
     {"a partir de segunda", "2024-05-20 [2024-05-20,2024-05-21) day open_end ambiguous alt=2024-05-13"},
+    // A yearless range is the next one not yet over, this year's while it runs.
     {"de 10 a 15 de maio", "- [2024-05-10,2024-05-16) day"},
+    {"de 1 a 14 de maio", "- [2025-05-01,2025-05-15) day"},
+    {"Viajei de 1 a 14 de maio.", "- [2024-05-01,2024-05-15) day"},
     {"de segunda a sexta", "- [2024-05-20,2024-05-25) day repeats"},
     {"aos domingos", "- [2024-05-19,2024-05-20) day repeats"},
-    // Holidays: Easter computed; this year's by default.
-    {"Páscoa", "2024-03-31 [2024-03-31,2024-04-01) day ambiguous alt=2025-04-20"},
+    // Holidays: Easter computed; the next one by default, this year's as an option.
+    {"Páscoa", "2025-04-20 [2025-04-20,2025-04-21) day ambiguous alt=2024-03-31"},
+    {"Páscoa", "2024-03-31 [2024-03-31,2024-04-01) day ambiguous alt=2025-04-20", {W::Forward, N::Library, Y::CurrentYear}},
     {"Carnaval de 2025", "2025-03-04 [2025-03-01,2025-03-05) day"},
     {"Corpus Christi", "2024-05-30 [2024-05-30,2024-05-31) day ambiguous alt=2023-06-08"},
-    {"Dia das Mães", "2024-05-12 [2024-05-12,2024-05-13) day ambiguous alt=2025-05-11"},
+    {"Dia das Mães", "2025-05-11 [2025-05-11,2025-05-12) day ambiguous alt=2024-05-12"},
+    {"No Dia das Mães, fomos à praia.", "2024-05-12 [2024-05-12,2024-05-13) day ambiguous alt=2025-05-11"},
     {"Natal", "2024-12-25 [2024-12-25,2024-12-26) day ambiguous alt=2023-12-25"},
 };
 // clang-format on

@@ -40,7 +40,7 @@ _Forms = Literal["all", "library"]
 # The readings' choices, as keywords of reading(), date(), sub() and table().
 _Weekday = Literal["forward", "tense"]
 _NextWeekday = Literal["library", "coming"]
-_Year = Literal["current", "next", "last", "tense"]
+_Year = Literal["tense", "current", "next", "last"]
 
 @final
 class Reading:
@@ -125,7 +125,7 @@ class DateMatch:
         *,
         weekday: _Weekday = "forward",
         next_weekday: _NextWeekday = "library",
-        year: _Year = "current",
+        year: _Year = "tense",
     ) -> Reading:
         """What the phrase names counted from `today`.
 
@@ -137,7 +137,7 @@ class DateMatch:
         *,
         weekday: _Weekday = "forward",
         next_weekday: _NextWeekday = "library",
-        year: _Year = "current",
+        year: _Year = "tense",
     ) -> Optional[datetime.date]:
         """reading(today).date."""
     def __eq__(self, other: object) -> bool: ...
@@ -162,7 +162,7 @@ def sub(
     ignore_case: bool = False,
     weekday: _Weekday = "forward",
     next_weekday: _NextWeekday = "library",
-    year: _Year = "current",
+    year: _Year = "tense",
 ) -> str:
     """`text` with each phrase replaced: `repl` is a str.format template of
     {text}, {date} (a datetime.date or None), {kind}, {start} and {end}, or
@@ -213,7 +213,7 @@ def table(
     ignore_case: bool = False,
     weekday: _Weekday = "forward",
     next_weekday: _NextWeekday = "library",
-    year: _Year = "current",
+    year: _Year = "tense",
 ) -> Table:
     """The phrases of all texts as columns, with no Python object made per
     phrase. A day past what the calendar holds, or none, is null."""

@@ -108,7 +108,7 @@ constexpr std::string_view past_verbs[] = {
     "tiveram"sv, "houve"sv,   "esteve"sv,  "estive"sv,   "estiveram"sv, "fez"sv,    "fiz"sv,
     "fizeram"sv, "disse"sv,   "disseram"sv, "deu"sv,     "deram"sv,    "veio"sv,    "vieram"sv,
     "vim"sv,    "viu"sv,      "vi"sv,      "viram"sv,    "pôs"sv,      "quis"sv,    "soube"sv,
-    "trouxe"sv, "passado"sv,  "passada"sv, "estava"sv,   "estavam"sv,  "tinha"sv,   "tinham"sv,
+    "trouxe"sv, "dei"sv,      "passado"sv,  "passada"sv, "estava"sv,   "estavam"sv,  "tinha"sv,   "tinham"sv,
 };
 constexpr std::string_view not_past[] = {
     "estou"sv, "museu"sv, "europeu"sv, "ateu"sv, "plebeu"sv, "judeu"sv, "pneu"sv, "adeus"sv,
@@ -118,8 +118,11 @@ bool past_verb(std::string_view w) noexcept {
     if (among(w, past_verbs)) return true;
     if (among(w, not_past)) return false;
     const auto ends = [&](std::string_view s, std::size_t min) { return w.size() >= min && w.ends_with(s); };
+    // The first person too («viajei», «cheguei»), but not its future
+    // («viajarei», «farei»).
+    const bool first_person = ends("ei", 4) && !ends("arei", 4) && !ends("erei", 4) && !ends("irei", 4);
     return ends("ou", 4) || ends("eu", 5) || ends("iu", 4) || ends("aram", 5) || ends("eram", 5) ||
-           ends("iram", 5);
+           ends("iram", 5) || first_person;
 }
 
 bool clause_end(const Token& t) noexcept {

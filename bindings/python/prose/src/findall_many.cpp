@@ -1,7 +1,7 @@
 // findall_many: the texts cut into batches that threads scan without the
 // interpreter lock, each batch's phrases kept in plain storage of its own,
 // while this thread, holding the lock, turns the batches done into lists in
-// order. Checking a text's type, reading its characters, encoding and
+// order, letting go of the lock whenever it has to wait for long. Checking a text's type, reading its characters, encoding and
 // scanning all happen on the threads; only the lists and matches are made
 // here, and they are made while the threads go on scanning.
 #include "core_error.hpp"
@@ -14,6 +14,7 @@
 #include "convert.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -110,11 +111,57 @@ private:
     std::atomic<bool> stop_{false};
 };
 
+// The texts of the call. A tuple's are held by the tuple; a list's are
+// copied as pointers, and only when this thread is about to let go of the
+// lock while threads still read them does it take a reference to each (a
+// touch of every str, and as many to give them back): until then no other
+// thread can change the list.
+class Held {
+public:
+    explicit Held(Ref sequence) : sequence_(std::move(sequence)) {
+        PyObject* s = sequence_.get();
+        const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(s));
+        if (PyTuple_Check(s)) {
+            items_ = count == 0 ? nullptr : &PyTuple_GET_ITEM(s, 0);
+            held_ = true;
+            count_ = count;
+            return;
+        }
+        copy_.assign(PySequence_Fast_ITEMS(s), PySequence_Fast_ITEMS(s) + count);
+        items_ = copy_.data();
+        count_ = count;
+    }
+    ~Held() {
+        if (!copy_.empty() && held_) {
+            for (PyObject* item : copy_) Py_DECREF(item);
+        }
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    PyObject* const* items() const noexcept { return items_; }
+    std::size_t size() const noexcept { return count_; }
+
+    // Called with the lock, before letting go of it.
+    void hold() noexcept {
+        if (held_) return;
+        for (PyObject* item : copy_) Py_INCREF(item);
+        held_ = true;
+    }
+
+private:
+    Ref sequence_;
+    std::vector<PyObject*> copy_;
+    PyObject* const* items_ = nullptr;
+    std::size_t count_ = 0;
+    bool held_ = false;
+};
+
 // The threads of a Run, stopped and joined, without the lock, however the
 // call ends.
 class Workers {
 public:
-    Workers(Run& run, unsigned count) : run_(run) {
+    Workers(Run& run, unsigned count, Held& held) : run_(run), held_(held) {
         try {
             threads_.reserve(count);
             for (unsigned t = 0; t < count; ++t) threads_.emplace_back([&run] { run.work(); });
@@ -131,6 +178,7 @@ public:
     void join() noexcept {
         if (threads_.empty()) return;
         run_.stop();
+        held_.hold();
         Py_BEGIN_ALLOW_THREADS
         for (std::thread& thread : threads_) thread.join();
         Py_END_ALLOW_THREADS
@@ -139,6 +187,7 @@ public:
 
 private:
     Run& run_;
+    Held& held_;
     std::vector<std::thread> threads_;
 };
 
@@ -169,6 +218,20 @@ bool readied(PyObject* item, std::size_t index) {
                      Py_TYPE(item)->tp_name);
     }
     return false;
+}
+
+// Whether the batch is done, or gets done within a short wait that keeps
+// the lock (shorter than the interpreter's own switch interval by far).
+bool soon_done(const Batch& b) noexcept {
+    if (b.state.load(std::memory_order_acquire) != pending) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    do {
+        for (int spin = 0; spin < 64; ++spin) {
+            if (b.state.load(std::memory_order_acquire) != pending) return true;
+            std::this_thread::yield();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return b.state.load(std::memory_order_acquire) != pending;
 }
 
 constexpr Parameter many_parameters[] = {{"texts", true}, {"threads"}, {"forms"}, {"ignore_case"}};
@@ -233,13 +296,11 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
                          Py_TYPE(values[0])->tp_name);
             return nullptr;
         }
-        // A tuple holds every text for the length of the call, whatever
-        // another thread does to the sequence they came in.
-        Ref items = Ref::steal(PySequence_Fast(values[0], "texts must be an iterable of str"));
-        if (items && PyList_Check(items.get())) items = Ref::steal(PyList_AsTuple(items.get()));
-        if (!items) return nullptr;
-        const std::size_t count = static_cast<std::size_t>(PyTuple_GET_SIZE(items.get()));
-        PyObject* const* texts = &PyTuple_GET_ITEM(items.get(), 0);
+        Ref sequence = Ref::steal(PySequence_Fast(values[0], "texts must be an iterable of str"));
+        if (!sequence) return nullptr;
+        Held held(std::move(sequence));
+        const std::size_t count = held.size();
+        PyObject* const* texts = held.items();
         Ref lists = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
         if (!lists) return nullptr;
         if (count == 0) return lists.release();
@@ -249,15 +310,17 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
         // lists after it; more scan while this one makes the lists of the
         // batches they have done.
         const unsigned scanning = *threads < run.batch_count() ? *threads : static_cast<unsigned>(run.batch_count());
-        Workers workers(run, scanning > 1 ? scanning : 0);
+        Workers workers(run, scanning > 1 ? scanning : 0, held);
         if (!workers.any()) {
+            held.hold();
             Py_BEGIN_ALLOW_THREADS
             run.work();
             Py_END_ALLOW_THREADS
         }
         std::size_t k = 0;
         while (k < run.batch_count()) {
-            if (run.batch(k).state.load(std::memory_order_acquire) == pending) {
+            if (!soon_done(run.batch(k))) {
+                held.hold();
                 Py_BEGIN_ALLOW_THREADS
                 run.batch(k).state.wait(pending, std::memory_order_acquire);
                 Py_END_ALLOW_THREADS
