@@ -373,7 +373,7 @@ def test_utf16_cut_anywhere_reads_as_whole(tmp_path):
     """A pipe hands UTF-16 over in reads that may end inside a code unit or a
     surrogate pair; what is printed does not depend on where."""
     text = "ontem 😀, amanhã; hoje\n" * 50
-    data = text.encode("utf-16")
+    data = b"\xff\xfe" + text.encode("utf-16-le")  # little-endian with its mark, on any host
     reader, writer = os.pipe()
     process = subprocess.Popen([PROGRAM, *TODAY, "--json", "--forms", "library"], stdin=reader,
                                stdout=subprocess.PIPE)
