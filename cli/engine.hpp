@@ -16,6 +16,7 @@
 #include "open_input.hpp"
 #include "output.hpp"
 #include "places.hpp"
+#include "reader.hpp"
 #include "settings.hpp"
 
 namespace tempiro::cli {
@@ -52,6 +53,10 @@ public:
 
     // Stops the run: the workers take no more pieces and every wait ends.
     void stop();
+
+    // The reads of the pieces and of the context around them, for a test
+    // that makes them fail; before the run.
+    void read_with(ReadFunction read) noexcept { read_ = read; }
 
     OpenInput& file(std::size_t input) { return files_[input]; }
     std::string fatal();  // why a worker stopped the run, or empty
@@ -103,6 +108,7 @@ private:
     std::atomic<std::size_t> wake_at_{0};
 
     PlaceChain chain_;
+    ReadFunction read_ = system_read;
 
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
     bool direct_failed_ = false;  // a write of the printer's own piece failed

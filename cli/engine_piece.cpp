@@ -119,7 +119,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
     Stream<Scan> stream(scan);
     // UTF-16 is read whole by the input's first piece.
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
-                       file.utf16() ? UINT64_MAX : piece.end, buffer);
+                       file.utf16() ? UINT64_MAX : piece.end, buffer, read_);
     if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
     file.prepare(reader, piece.begin);
     std::string_view text;
@@ -151,7 +151,8 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
                 const std::uint64_t at = reader.offset();
                 const std::uint64_t from = at - std::min<std::uint64_t>(at, Scan::lookbehind);
                 std::string before;
-                if (const int failed = read_fully(file.descriptor(), from, static_cast<std::size_t>(at - from), before)) {
+                if (const int failed = read_fully(file.descriptor(), from, static_cast<std::size_t>(at - from), before,
+                                                      read_)) {
                     error = input.path + ": " + reason(failed);
                     break;
                 }
@@ -173,7 +174,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         std::string after;
         if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
             !line_end) {
-            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after))
+            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_))
                 error = input.path + ": " + reason(failed);
         }
         if (error.empty()) {

@@ -1,0 +1,111 @@
+// The engine's reads of the context around a piece: the look-behind before a
+// later piece read through a function that fails. A failed read is the
+// input's error, with its reason, after the pieces before it printed what
+// they found; a read interrupted by a signal is made again and changes
+// nothing.
+//
+//     engine_context
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine.hpp"
+#include "input.hpp"
+#include "options.hpp"
+#include "reader.hpp"
+#include "tempiro/prose.hpp"
+
+namespace {
+
+using namespace tempiro::cli;
+
+int failures = 0;
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    ++failures;
+    std::fprintf(stderr, "FAIL %s\n", what);
+}
+
+// The look-behind is the one read of exactly prose_lookbehind bytes: the
+// text cuts only at line feeds, so that no piece reads a look-ahead, and the
+// file's size keeps every other read larger.
+int fault = 0;  // the errno the look-behind's reads fail with, or 0
+int faults_left = 0;  // how many of them fail
+
+long long faulty_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    if (fault != 0 && faults_left > 0 && size == tempiro::prose_lookbehind) {
+        --faults_left;
+        errno = fault;
+        return -1;
+    }
+    return system_read(descriptor, positioned, offset, into, size);
+}
+
+struct Outcome {
+    std::string out;
+    std::vector<std::string> errors;  // each piece's
+};
+
+Outcome run(const std::string& path, std::uint64_t size, ReadFunction read) {
+    std::vector<Input> inputs(1);
+    inputs[0].path = path;
+    inputs[0].size = size;
+    const std::vector<Piece> pieces = cut_into_pieces(inputs, min_piece_size);
+    Settings settings;
+    settings.today = *tempiro::CalendarDate::from_ymd(2024, 5, 15);
+    settings.style.with_filename = false;
+    Engine engine(inputs, pieces, settings, 1);
+    engine.read_with(read);
+    Outcome outcome;
+    const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>&) {
+        outcome.out += text;
+        return true;
+    };
+    // No worker threads: the printer reads every piece itself.
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        PieceTotals totals;
+        if (!engine.print(k, write, totals)) break;
+        outcome.errors.push_back(totals.error);
+    }
+    return outcome;
+}
+
+}  // namespace
+
+int main() {
+    const std::string path = "/tmp/engine_context_" + std::to_string(static_cast<long>(getpid())) + ".txt";
+    std::string text;
+    while (text.size() < 3 * min_piece_size + 100) text += "A reunião ficou para amanhã disse ela e hoje não\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "engine_context: cannot write %s\n", path.c_str());
+        return 2;
+    }
+
+    const Outcome clean = run(path, text.size(), faulty_read);
+    check(clean.errors.size() >= 3, "the file is read in several pieces");
+    for (const std::string& error : clean.errors) check(error.empty(), "reads that do not fail give no error");
+    check(!clean.out.empty(), "the pieces find the phrases");
+
+    fault = EIO, faults_left = 1;
+    const Outcome failed = run(path, text.size(), faulty_read);
+    check(failed.errors.size() >= 2 && failed.errors[0].empty(), "the first piece reads no look-behind");
+    check(failed.errors.size() >= 2 && failed.errors[1] == path + ": Input/output error",
+          "a failed look-behind read is the input's error, with its reason");
+    check(failed.out.size() < clean.out.size() && clean.out.compare(0, failed.out.size(), failed.out) == 0,
+          "what the pieces before printed stands, and nothing is read without its context");
+
+    fault = EINTR, faults_left = 3;
+    const Outcome interrupted = run(path, text.size(), faulty_read);
+    check(interrupted.out == clean.out && interrupted.errors == clean.errors,
+          "an interrupted look-behind read is made again");
+
+    std::remove(path.c_str());
+    if (failures) std::fprintf(stderr, "engine_context: %d failures\n", failures);
+    return failures ? 1 : 0;
+}
