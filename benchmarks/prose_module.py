@@ -10,7 +10,9 @@ in one run, run by hand:
 2. findall on a 1 KiB str: its time less 1 KiB at the per-byte rate of (1)
    is the fixed cost of a call: target at most 300 ns.
 3. findall_many on 100,000 texts of about 200 characters: 4 threads against
-   1: target at least 3x.
+   1: target at least 3x. Beside it, findall_many with 4 threads on 100,000
+   texts of one letter: the lists made and dropped under the lock, which no
+   number of threads shortens, and the core's fixed cost of a scan.
 4. table on the same texts against findall_many with one thread: target at
    most 1.0x.
 5. scan_file on a file of about --file-mb MB (the corpus repeated, outside
@@ -127,14 +129,18 @@ def main():
         piece = corpus[at:at + 200]
         at = (at + 200) % (len(corpus) - 200)
         texts.append(piece[:1] + piece[1:])
-    one, four, table = best_of(
+    # Texts of a single letter, no phrase in them: 100,000 empty lists made,
+    # and dropped, under the lock, and the core's fixed cost of each scan.
+    letters = [chr(97 + i % 26) for i in range(len(texts))]
+    one, four, table, floor = best_of(
         args.rounds,
         lambda: timed(lambda t: prose.findall_many(t, threads=1, **LIB), [texts]),
         lambda: timed(lambda t: prose.findall_many(t, threads=4, **LIB), [texts]),
         lambda: timed(lambda t: prose.table(t, today=TODAY, threads=1, **LIB), [texts]),
+        lambda: timed(lambda t: prose.findall_many(t, threads=4, **LIB), [letters]),
     )
-    rows.append(("findall_many, 100,000 texts: 1 thread / 4 threads", f"{one * 1e3:.1f} ms / {four * 1e3:.1f} ms",
-                 one / four, ">= 3"))
+    rows.append(("findall_many, 100,000 texts: 1 thread / 4 threads", f"{one * 1e3:.1f} ms / {four * 1e3:.1f} ms "
+                 f"(of which {floor * 1e3:.1f} ms for 100,000 texts of one letter)", one / four, ">= 3"))
     rows.append(("table / findall_many with 1 thread", f"{table * 1e3:.1f} ms / {one * 1e3:.1f} ms",
                  table / one, "<= 1.0"))
 

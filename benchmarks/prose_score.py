@@ -5,8 +5,9 @@
 FILE holds one JSON object a line with the passage's `text` and its labelled
 `refs` (`start`, `end` in code points, `in_scope`, `form`). Each passage is
 written to a file of its own and the program reads them all with --json, once
-for each way of scanning: the default (prose), -i, the exact scan with its
-phrases filtered to whole words, and the exact scan (--every-position). A
+for each way of scanning the library's forms: the prose scan (--forms
+library), the same with -i, the exact scan with its phrases filtered to whole
+words, and the exact scan (--every-position). A
 reported phrase is genuine when it overlaps a reference that the grammar reads
 (`in_scope`) or would read but for a capital (`form` "capitalised"). Printed
 for each: recall of the in-scope references, capitalised recall, precision,
@@ -130,7 +131,8 @@ def main():
         print("| scan | recall | capitalised recall | precision | found: recall, capitalised, precision |")
         print("|---|---|---|---|---|")
         results = {}
-        for name, flags in [("default (prose)", []), ("-i", ["-i"]),
+        for name, flags in [("--forms library (prose)", ["--forms", "library"]),
+                            ("--forms library -i", ["--forms", "library", "-i"]),
                             ("--every-position -w (the old -w)", ["--every-position", "-w"]),
                             ("--every-position", ["--every-position"])]:
             result = score(passages, paths, reported(args.program, paths, flags))

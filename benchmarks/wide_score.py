@@ -29,7 +29,10 @@ With --corpus (a text file; the corpus of ../shared/bench by default when it
 is there) it also prints a speed line for each reading: `tempiro -c -j 1` on
 the corpus repeated to about --size-mb MB in the page cache, as ns per byte
 and against `grep -c -F amanhã` on the same file, each the best of --rounds
-runs taken in turn, since the machine may be busy.
+runs taken in turn, since the machine may be busy; and the scan's own ns per
+byte on the corpus, the wide scan's beside the prose scan's, from the
+wide_speed benchmark (--scan-speed, build/wide_speed by default when it is
+built: cmake -DTEMPIRO_BENCHMARKS=ON).
 """
 
 import argparse
@@ -46,6 +49,7 @@ from prose_score import code_points, load, overlaps, passage_files, reported_obj
 
 LIBRARY = ("in_scope", "capitalised")
 READINGS = [("default", []), ("--forms library", ["--forms", "library"])]
+DEFAULT_SCAN_SPEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "wide_speed")
 DEFAULT_CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "bench",
                               "corpus_ptbr.txt")
 
@@ -163,6 +167,8 @@ def main():
     parser.add_argument("--show", type=int, default=8, help="how many wrong phrases, misses and wrong days to show")
     parser.add_argument("--corpus", default=DEFAULT_CORPUS if os.path.exists(DEFAULT_CORPUS) else None,
                         help="the text for the speed line ('' for none)")
+    parser.add_argument("--scan-speed", default=DEFAULT_SCAN_SPEED if os.path.exists(DEFAULT_SCAN_SPEED) else None,
+                        help="the wide_speed benchmark program ('' for none)")
     parser.add_argument("--size-mb", type=int, default=256)
     parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
@@ -201,6 +207,10 @@ def main():
                            for (t, m, g), n in wrong_day.most_common(show)) or "none"))
     if args.corpus:
         speed(args.program, args.corpus, [flags for flags in readings], args.size_mb, args.rounds)
+        if args.scan_speed:
+            out = subprocess.run([args.scan_speed, args.corpus, str(args.rounds)], capture_output=True, text=True,
+                                 check=False)
+            print(f"\nthe scans on {args.corpus} ({args.scan_speed}):\n{out.stdout.rstrip()}")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ bool Emitter::take(const Found& found, std::string& out, std::vector<std::size_t
     ++count_;
     switch (settings_.mode) {
         case Mode::Lines: append_line(out, path_, found, settings_.today, settings_.style); break;
-        case Mode::Json: append_json(out, path_, found, settings_.today); break;
+        case Mode::Json: append_json(out, path_, found, settings_.today, settings_.style); break;
         case Mode::Count: break;
         case Mode::Paths: return false;
     }

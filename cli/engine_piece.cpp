@@ -3,6 +3,7 @@
 // piece after.
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
 
 #include "chars.hpp"
 #include "emit.hpp"
@@ -11,6 +12,7 @@
 #include "output.hpp"
 #include "reader.hpp"
 #include "tempiro/stream.hpp"
+#include "wide_scan.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -32,7 +34,13 @@ struct PieceSink {
     }
     bool phrase(const StreamPhrase<typename Scan::Phrase>& found) {
         if (whole_words && !is_whole_word(found.window, found.phrase.begin, found.phrase.end)) return true;
-        Found phrase{found.text, found.phrase.expr, 0, 0, found.begin, found.end};
+        Found phrase{found.text, {}, 0, 0, found.begin, found.end};
+        if constexpr (std::is_same_v<typename Scan::Phrase, WidePhrase>) {
+            phrase.expr = found.phrase.expr.value_or(HumanDateExpr{});
+            phrase.wide = &found.phrase;
+        } else {
+            phrase.expr = found.phrase.expr;
+        }
         if (places) phrase.line = places->line(), phrase.column = places->column();
         return take(phrase);
     }
@@ -43,6 +51,7 @@ struct PieceSink {
 PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
                                std::string& buffer, std::string& error) {
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
+    if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
     file.prepare(reader, piece.begin);
     PiecePlace delta;
     std::string_view text;
@@ -81,6 +90,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     // UTF-16 is read whole by the input's first piece.
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
                        file.utf16() ? UINT64_MAX : piece.end, buffer);
+    if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
     file.prepare(reader, piece.begin);
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
@@ -173,10 +183,16 @@ void Engine::process(std::size_t k, std::string& buffer) {
         const PiecePlace start = places && !first_of_input(k) ? chain_.start_of(k) : PiecePlace{};
         if (error.empty()) {
             const bool fold = settings_.scan.ignore_case;
-            if (settings_.scan.prose)
+            if (settings_.scan.wide) {
+                WideScan wide;
+                wide.options.ignore_case = fold;
+                wide.options.typed_spellings = settings_.scan.typed_spellings;
+                scan_piece(k, wide, buffer, start, count, bytes, error, latin1);
+            } else if (settings_.scan.prose) {
                 scan_piece(k, ProseScan{fold}, buffer, start, count, bytes, error, latin1);
-            else
+            } else {
                 scan_piece(k, ExactScan{fold}, buffer, start, count, bytes, error, latin1);
+            }
         }
     }
     if (places && !last_of_input(k) && !published) chain_.publish(k, PiecePlace{});

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <utility>
 
 #include "open_input.hpp"
 #include "progress.hpp"
@@ -161,6 +162,85 @@ std::string size_text(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+// A value that must be one of a few words: the choice it names, or none.
+template <class Choice, std::size_t N>
+std::optional<Choice> word_choice(std::string_view value,
+                                  const std::pair<std::string_view, Choice> (&words)[N]) {
+    for (const auto& [word, choice] : words)
+        if (value == word) return choice;
+    return std::nullopt;
+}
+
+template <class Choice, std::size_t N>
+std::string invalid_choice(std::string_view option, std::string_view value,
+                           const std::pair<std::string_view, Choice> (&words)[N]) {
+    std::string expected;
+    for (std::size_t k = 0; k < N; ++k) {
+        if (k) expected += k + 1 == N ? " or " : ", ";
+        expected += words[k].first;
+    }
+    return "invalid argument '" + std::string(value) + "' for --" + std::string(option) +
+           " (expected " + expected + ")";
+}
+
+std::string set_forms(Options& options, std::string_view value) {
+    using Forms = Options::Forms;
+    constexpr std::pair<std::string_view, Forms> words[] = {{"all", Forms::All},
+                                                            {"library", Forms::Library}};
+    const auto forms = word_choice(value, words);
+    if (!forms) return invalid_choice("forms", value, words);
+    options.forms = *forms;
+    return {};
+}
+
+std::string set_weekday(Options& options, std::string_view value) {
+    using Choice = ReadChoices::BareWeekday;
+    constexpr std::pair<std::string_view, Choice> words[] = {{"forward", Choice::Forward},
+                                                             {"tense", Choice::FollowTense}};
+    const auto choice = word_choice(value, words);
+    if (!choice) return invalid_choice("weekday", value, words);
+    options.choices.weekday = *choice;
+    return {};
+}
+
+std::string set_next_weekday(Options& options, std::string_view value) {
+    using Choice = ReadChoices::NextWeekday;
+    constexpr std::pair<std::string_view, Choice> words[] = {{"library", Choice::Library},
+                                                             {"coming", Choice::Coming}};
+    const auto choice = word_choice(value, words);
+    if (!choice) return invalid_choice("next-weekday", value, words);
+    options.choices.next = *choice;
+    return {};
+}
+
+std::string set_year(Options& options, std::string_view value) {
+    using Choice = ReadChoices::Yearless;
+    constexpr std::pair<std::string_view, Choice> words[] = {
+        {"current", Choice::CurrentYear}, {"next", Choice::Next}, {"last", Choice::Last}};
+    const auto choice = word_choice(value, words);
+    if (!choice) return invalid_choice("year", value, words);
+    options.choices.yearless = *choice;
+    return {};
+}
+
+std::string set_time(Options& options, std::string_view value) {
+    const auto hour = value.size() == 5 && value[2] == ':'
+                          ? parse_number<unsigned>(value.substr(0, 2))
+                          : std::nullopt;
+    const auto minute = hour ? parse_number<unsigned>(value.substr(3)) : std::nullopt;
+    if (!hour || !minute || *hour > 23 || *minute > 59)
+        return "invalid time '" + std::string(value) +
+               "' for --time (expected HH:MM, 00:00 to 23:59)";
+    options.time =
+        TimeOfDay{static_cast<unsigned char>(*hour), static_cast<unsigned char>(*minute)};
+    return {};
+}
+
+std::string clear_typed_spellings(Options& options, std::string_view) {
+    options.typed_spellings = false;
+    return {};
+}
+
 // Every option, in the order --help lists them.
 // clang-format off
 const OptionSpec table[] = {
@@ -168,7 +248,8 @@ const OptionSpec table[] = {
      "count dates from this day (default: today's local date); the year may have a sign, from " +
      std::to_string(CalendarDate::min_year) + " to " + std::to_string(CalendarDate::max_year)},
     {0,   "json",        Takes::Nothing, {}, set<&Options::json>,
-     "one JSON object per phrase: path, line, column, byte start and end, text, expression, date"},
+     "one JSON object per phrase: path, line, column, byte start and end, text, expression, "
+     "date; by default also kind, fields, interval, grain, time, ambiguous and alternatives"},
     {'w', "whole-words", Takes::Nothing, {}, set<&Options::whole_words>,
      "phrases begin and end at word boundaries (the default; with --every-position, keep only "
      "those); --word-regexp too"},
@@ -176,6 +257,22 @@ const OptionSpec table[] = {
     {0,   "every-position", Takes::Nothing, {}, set<&Options::every_position>,
      "the library's exact scan: a phrase may begin or end inside a word, and no reading is "
      "dropped as no date"},
+    {0,   "forms",       Takes::Value, "WHICH", set_forms,
+     "all (the default): every date reference, clock times, calendar dates, weeks, "
+     "holidays...; library: the library's forms alone, read as prose"},
+    {0,   "weekday",     Takes::Value, "CHOICE", set_weekday,
+     "a bare weekday: forward (the default), the day on or after today; tense, the last one "
+     "in a past-tense sentence"},
+    {0,   "next-weekday", Takes::Value, "CHOICE", set_next_weekday,
+     "\"próxima sexta\": library (the default), the Friday of next week; coming, the first "
+     "Friday after today"},
+    {0,   "year",        Takes::Value, "CHOICE", set_year,
+     "a date without its year: current (the default), next or last (the nearest such day on "
+     "or after, or on or before, today)"},
+    {0,   "time",        Takes::Value, "HH:MM", set_time,
+     "the time of day now: a clock time already past today gets tomorrow's as an alternative"},
+    {0,   "no-typed-spellings", Takes::Nothing, {}, clear_typed_spellings,
+     "read no spellings typed without accents or in short (\"amanha\", \"sabado\", \"hj\")"},
     {'i', "ignore-case", Takes::Nothing, {}, set<&Options::ignore_case>,
      "find phrases whatever the case of their letters (\"HOJE\", \"Próxima SEXTA\")"},
     {'c', "count",       Takes::Nothing, {}, set<&Options::count>,
@@ -400,10 +497,10 @@ OptionsOrError parse_options(const std::vector<std::string>& args) {
 std::string help_text() {
     std::string text =
         "Usage: tempiro [OPTIONS] [FILE...]\n"
-        "Find Brazilian Portuguese date phrases (\"amanhã\", \"em 3 dias\", \"próxima sexta\")\n"
-        "in each FILE, or in standard input when there is none or for '-', and print\n"
-        "each phrase as PATH:LINE:COLUMN: TEXT DATE (LINE:COLUMN: TEXT DATE when\n"
-        "there is one input that is no directory).\n"
+        "Find Brazilian Portuguese date references (\"amanhã às 10h\", \"15 de maio\",\n"
+        "\"semana que vem\") in each FILE, or in standard input when there is none or\n"
+        "for '-', and print each as PATH:LINE:COLUMN: TEXT READING (LINE:COLUMN: TEXT\n"
+        "READING when there is one input that is no directory).\n"
         "\n"
         "Options:\n";
     for (const OptionSpec& spec : table) {
@@ -416,9 +513,13 @@ std::string help_text() {
     }
     text +=
         "\n"
-        "LINE and COLUMN count from 1; COLUMN counts characters. DATE is YYYY-MM-DD,\n"
-        "'none' when the phrase names no day (a fifth weekday the month lacks) and\n"
-        "'out-of-range' past the end of the calendar.\n"
+        "LINE and COLUMN count from 1; COLUMN counts characters. READING is ISO 8601:\n"
+        "a day 2024-05-16, a time 2024-05-16T10:00, days 2024-05-13/2024-05-20 (the\n"
+        "end exclusive), open bounds ../2024-05-18 and 2024-05-20/.., a repetition\n"
+        "R/2024-05-20/P1W, a date its weekday contradicts 2023-05-20?; 'none' when\n"
+        "the phrase names no day (a fifth weekday the month lacks) and 'out-of-range'\n"
+        "past the end of the calendar. With --forms library and --every-position it\n"
+        "is the library's day, YYYY-MM-DD.\n"
         "\n"
         "Letters and digits for --whole-words: ASCII letters and digits, ª, º, µ,\n"
         "the letters of U+00C0 to U+024F (not × and ÷) and combining marks U+0300 to\n"

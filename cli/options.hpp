@@ -10,6 +10,7 @@
 
 #include "encoding.hpp"
 #include "tempiro/calendar.hpp"
+#include "tempiro/wide.hpp"
 
 namespace tempiro::cli {
 
@@ -48,6 +49,12 @@ struct Options {
     std::optional<Encoding> encoding;
     bool line_buffered = false;
     bool every_position = false;  // the library's exact scan instead of the prose one
+    // --forms: every date reference (the wide reading), or the library's
+    // forms alone through the prose scan.
+    enum class Forms { All, Library } forms = Forms::All;
+    ReadChoices choices;  // --weekday, --next-weekday, --year
+    std::optional<TimeOfDay> time;  // --time: the reference time of day
+    bool typed_spellings = true;  // --no-typed-spellings turns it off
     bool help = false;
     bool version = false;
     unsigned jobs = 0;  // 0: one per core

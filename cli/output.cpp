@@ -97,15 +97,6 @@ void append_place(std::string& out, const Found& found, const OutputStyle& style
     append_painted(out, style.colors.separator, ":", style.colors);
 }
 
-// YYYY-MM-DD; years outside 0 to 9999 with a sign and at least four digits.
-std::string format_date(CalendarDate date) {
-    const std::int32_t year = date.year();
-    char text[24];
-    const char* const format = year >= 0 && year <= 9999 ? "%04ld-%02u-%02u" : "%+05ld-%02u-%02u";
-    std::snprintf(text, sizeof text, format, static_cast<long>(year), date.month(), date.day());
-    return text;
-}
-
 // A JSON string; bytes that are not UTF-8 become U+FFFD. False when there
 // were such bytes.
 bool append_json_string(std::string& out, std::string_view text) {
@@ -183,6 +174,11 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
     if (style.color) append_painted(out, style.colors.phrase, found.text, style.colors);
     else out += found.text;
     out += ' ';
+    if (found.wide) {
+        out += iso_reading(*found.wide, read(*found.wide, today, style.read.now, style.read.choices), today);
+        out += '\n';
+        return;
+    }
     const Evaluation day = found.expr.relative_to(today);
     switch (day.status) {
         case Evaluation::Status::Date: out += format_date(day.date); break;
@@ -192,7 +188,8 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
     out += '\n';
 }
 
-void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today) {
+void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today,
+                 const OutputStyle& style) {
     out += '{';
     append_json_path(out, path);
     const std::pair<std::string_view, std::uint64_t> numbers[] = {
@@ -205,6 +202,16 @@ void append_json(std::string& out, std::string_view path, const Found& found, Ca
     }
     out += ", \"text\": ";
     append_json_string(out, found.text);
+    if (found.wide) {
+        const WidePhrase& phrase = *found.wide;
+        append_phrase_json(out, phrase);
+        out += ", \"expr\": ";
+        if (phrase.expr) append_expr_json(out, *phrase.expr);
+        else out += "null";
+        append_reading_json(out, phrase, read(phrase, today, style.read.now, style.read.choices), today);
+        out += "}\n";
+        return;
+    }
     out += ", \"expr\": ";
     append_expr_json(out, found.expr);
     const Evaluation day = found.expr.relative_to(today);

@@ -6,14 +6,18 @@
 #include <string_view>
 
 #include "colors.hpp"
+#include "reading.hpp"
 #include "tempiro/expr.hpp"
+#include "tempiro/wide.hpp"
 
 namespace tempiro::cli {
 
 struct Options;
 
 // One phrase with its place: line and column count from 1, the column in
-// characters; start and end are byte offsets in the input.
+// characters; start and end are byte offsets in the input. A phrase of the
+// wide reading has `wide` (its expr is then the library's expression, if it
+// has one); a phrase of the library's scans has none.
 struct Found {
     std::string_view text;
     HumanDateExpr expr;
@@ -21,6 +25,7 @@ struct Found {
     std::uint64_t column;
     std::uint64_t start;
     std::uint64_t end;
+    const WidePhrase* wide = nullptr;
 };
 
 // How results are written, decided once from the options and the inputs.
@@ -30,6 +35,7 @@ struct OutputStyle {
     bool color = false;  // ANSI colours for the path, the place, the separators and the phrase
     Colors colors;  // which, when `color`
     bool json = false;  // for counts and paths alone
+    ReadSettings read;  // how the wide reading's phrases are read
 };
 
 // The style for these options. `one_plain_input`: the command line names a
@@ -38,12 +44,14 @@ struct OutputStyle {
 // terminal and a TERM other than "dumb"; GREP_COLORS changes its colours.
 OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal);
 
-// PATH:LINE:COLUMN: TEXT DATE and a line feed.
+// PATH:LINE:COLUMN: TEXT DATE and a line feed; for the wide reading,
+// PATH:LINE:COLUMN: TEXT READING, the reading in ISO 8601 (iso_reading).
 void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today,
                  const OutputStyle& style);
 
 // One JSON object on one line, the path always in it.
-void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today);
+void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today,
+                 const OutputStyle& style);
 
 // PATH:N, N alone without the path, or {"path": PATH, "count": N} for JSON.
 void append_count(std::string& out, std::string_view path, std::uint64_t count,

@@ -15,16 +15,16 @@ namespace tempiro::cli {
 namespace {
 
 // The index of the first byte in [from, to) after which a cut may be made, or `to`.
-std::size_t first_cut(const char* data, std::size_t from, std::size_t to) {
+std::size_t first_cut(const char* data, std::size_t from, std::size_t to, const CutBytes& cut) {
     for (std::size_t i = from; i < to; ++i)
-        if (cuts_after(data[i])) return i;
+        if (cut.after[static_cast<unsigned char>(data[i])]) return i;
     return to;
 }
 
 // The index of the last such byte in [from, to), or `to`.
-std::size_t last_cut(const char* data, std::size_t from, std::size_t to) {
+std::size_t last_cut(const char* data, std::size_t from, std::size_t to, const CutBytes& cut) {
     for (std::size_t i = to; i > from; --i)
-        if (cuts_after(data[i - 1])) return i - 1;
+        if (cut.after[static_cast<unsigned char>(data[i - 1])]) return i - 1;
     return to;
 }
 
@@ -32,12 +32,13 @@ std::size_t last_cut(const char* data, std::size_t from, std::size_t to) {
 // of the last byte there after which a cut may be made, or `to`: texts end
 // with their lines where lines are of a common length, for the scans that
 // read a line as a whole.
-std::size_t last_line_end(const char* data, std::size_t from, std::size_t to) {
+std::size_t last_line_end(const char* data, std::size_t from, std::size_t to,
+                          const CutBytes& cut) {
     constexpr std::size_t look = 4096;
     const std::size_t floor = to - from > look ? to - look : from;
     for (std::size_t i = to; i > floor; --i)
         if (data[i - 1] == '\n') return i - 1;
-    return last_cut(data, from, to);
+    return last_cut(data, from, to, cut);
 }
 
 }  // namespace
@@ -142,7 +143,8 @@ bool PieceReader::next_mapped(std::string_view& text) {
     // The first cut at or after `from`, looked for up to `to`, else `to`.
     const auto cut_from = [&](std::uint64_t from, std::uint64_t to) {
         if (from == 0) return std::uint64_t{0};
-        const std::uint64_t i = first_cut(map_, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to));
+        const std::uint64_t i = first_cut(map_, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to),
+                                            *cut_);
         return i < to ? i + 1 : to;
     };
     if (!map_started_) {
@@ -183,9 +185,9 @@ bool PieceReader::next_mapped(std::string_view& text) {
     if (to - from > read_size) {
         // As the reads: up to a line's end in the first read's worth, else
         // a cut in the next, else a part of the stretch with no cut.
-        const std::size_t cut = last_line_end(map_, from, from + read_size);
+        const std::size_t cut = last_line_end(map_, from, from + read_size, *cut_);
         const std::size_t most = std::min(from + 2 * read_size, to);
-        const std::size_t later = first_cut(map_, from + read_size, most);
+        const std::size_t later = first_cut(map_, from + read_size, most, *cut_);
         stop = cut < from + read_size ? cut + 1 : later < most ? later + 1 : most;
     }
     if (stop == to && end_ == UINT64_MAX && to == map_size_ && !cuts_after(map_[to - 1])) {
@@ -224,7 +226,7 @@ bool PieceReader::next(std::string_view& text) {
         if (!started_) {
             // Up to the first cut at or after the piece's begin, which is
             // buffer_[0] + 1 when a cut may be made right there.
-            const std::size_t cut = first_cut(buffer_.data(), searched_, filled_);
+            const std::size_t cut = first_cut(buffer_.data(), searched_, filled_, *cut_);
             if (cut < filled_) {
                 drop(cut + 1);
                 started_ = true;
@@ -241,7 +243,7 @@ bool PieceReader::next(std::string_view& text) {
             // The piece ends at the first cut at or after its end.
             if (end_ != UINT64_MAX && base_ + filled_ >= end_) {
                 const std::size_t from = std::max(searched_, static_cast<std::size_t>(end_ - 1 - base_));
-                const std::size_t cut = first_cut(buffer_.data(), from, filled_);
+                const std::size_t cut = first_cut(buffer_.data(), from, filled_, *cut_);
                 if (cut < filled_) {
                     finished_ = true;
                     return hand(cut + 1, text);
@@ -251,7 +253,7 @@ bool PieceReader::next(std::string_view& text) {
                 finished_ = true;
                 return hand(filled_, text);
             }
-            const std::size_t cut = last_line_end(buffer_.data(), searched_, filled_);
+            const std::size_t cut = last_line_end(buffer_.data(), searched_, filled_, *cut_);
             if (cut < filled_) return hand(cut + 1, text);
             // A stretch with no cut is handed a part at a time: the stream
             // scanner settles it.

@@ -18,6 +18,18 @@ constexpr std::size_t read_size = std::size_t{256} << 10;
 // Where a text may be cut: after a byte that no phrase holds.
 using tempiro::cuts_after;
 
+// The bytes after which a text may be cut, looked up as a table.
+struct CutBytes {
+    bool after[256] = {};
+};
+template <bool (*Cut)(char) noexcept>
+constexpr CutBytes make_cut_bytes() {
+    CutBytes bytes;
+    for (int b = 0; b < 256; ++b) bytes.after[b] = Cut(static_cast<char>(b));
+    return bytes;
+}
+inline constexpr CutBytes library_cut_bytes = make_cut_bytes<cuts_after>();
+
 // One read of at most `size` bytes into `into`: a positioned one at `offset`
 // leaves the descriptor's own position alone, so threads may share it; a
 // stream's reads from where it stands. The count read, 0 at the end, or -1
@@ -63,6 +75,10 @@ public:
     // copied by reads.
     void use_mapping(const char* data, std::uint64_t size);
 
+    // The bytes after which the piece may be cut, when its phrases may hold
+    // more than cuts_after allows (the wide reading's); before next().
+    void cut_after(const CutBytes& cuts) noexcept { cut_ = &cuts; }
+
     // The next text: whole stretches between cuts, or a part of a stretch
     // with no cut once two reads hold none; false at the end of the piece or
     // after an error. The text lasts until the next call.
@@ -81,6 +97,7 @@ private:
     int descriptor_;
     bool positioned_;
     ReadFunction read_;
+    const CutBytes* cut_ = &library_cut_bytes;
     std::uint64_t size_;
     std::uint64_t end_;
     std::string& buffer_;

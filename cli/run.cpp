@@ -30,6 +30,9 @@ Settings settings_for(const Options& options, CalendarDate today) {
                     : options.json                                            ? Mode::Json
                                                                               : Mode::Lines;
     settings.scan.prose = !options.every_position;
+    settings.scan.wide = !options.every_position && options.forms == Options::Forms::All;
+    settings.scan.typed_spellings = options.typed_spellings;
+    settings.style.read = {options.time, options.choices};
     settings.scan.ignore_case = options.ignore_case;
     settings.scan.whole_words = options.whole_words;
     settings.quiet = options.quiet;

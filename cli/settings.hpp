@@ -15,6 +15,8 @@ enum class Mode { Lines, Json, Count, Paths };
 
 struct ScanSettings {
     bool prose = true;  // the prose scan; else the library's exact one
+    bool wide = false;  // with prose: the wide reading, every form, on the prose scan's terms
+    bool typed_spellings = true;  // for the wide reading
     bool ignore_case = false;
     bool whole_words = false;  // for the exact scan: only phrases that are whole words
 };

@@ -20,6 +20,7 @@
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/parse.hpp"
 #include "tempiro/prose.hpp"
+#include "tempiro/wide.hpp"
 #include "text.hpp"
 #include "write.hpp"
 
@@ -70,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     tempiro::cli::Options base;
     base.inputs = {path};
-    // Both scans: the prose one, whose rules read the bytes around each
-    // stretch, and the exact one; case folded on the first byte's say.
+    // Every reading: the wide one and the prose one, whose rules read the
+    // bytes around each stretch, and the exact one; case folded on the
+    // first byte's say.
     base.ignore_case = (static_cast<unsigned char>(bytes[0]) & 0x80) != 0;
     static constexpr tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
     // Most inputs have their pieces read by the printer alone, in this
@@ -79,10 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // same code, without a thread to start and join. One in eight, by its
     // last byte, has them read by three threads.
     const unsigned jobs = static_cast<unsigned char>(bytes[size - 1]) % 8 == 0 ? 3 : 1;
-    for (const bool every_position : {false, true}) {
+    using Forms = tempiro::cli::Options::Forms;
+    struct Reading {
+        bool every_position;
+        Forms forms;
+    };
+    for (const Reading reading : {Reading{false, Forms::All}, Reading{false, Forms::Library},
+                                  Reading{true, Forms::Library}}) {
+        const bool every_position = reading.every_position;
         for (int mode = 0; mode < 3; ++mode) {
             tempiro::cli::Options options = base;
             options.every_position = every_position;
+            options.forms = reading.forms;
             options.json = mode == 1;
             options.count = mode == 2;
             int one_status = 0, many_status = 0;
@@ -95,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::size_t count = 0;
             if (every_position && !base.ignore_case) {
                 count = tempiro::extract_matches(tempiro_fuzz::valid_utf8(text), grammar).size();
+            } else if (!every_position && reading.forms == Forms::All) {
+                tempiro::WideOptions wide;
+                wide.ignore_case = base.ignore_case;
+                count = tempiro::extract_wide(text, wide).size();
             } else if (!every_position) {
                 count = tempiro::extract_prose(text, grammar, {base.ignore_case, 0}).size();
             } else {

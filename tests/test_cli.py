@@ -301,7 +301,7 @@ def test_long_text_with_broken_utf8_in_some_stretches(tmp_path):
     no_feed = ("hoje é " * 10000).encode()
     raw = clean + broken + clean + no_feed + b"\n" + broken + no_feed
     path = write(tmp_path, "long.txt", raw)
-    objects = json_lines(run("--json", *TODAY, "--block-size", 1 << 30, path).stdout)
+    objects = json_lines(run("--json", *TODAY, "--forms", "library", "--block-size", 1 << 30, path).stdout)
     assert [parse(o["text"]) for o in objects] == extract(raw.decode("utf-8", "replace"))
     assert all((o["line"], o["column"]) == expected_place(raw, o["start"])
                for o in objects[::97] + objects[-3:])

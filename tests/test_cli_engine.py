@@ -179,14 +179,15 @@ def test_utf16_text_is_read_from_its_byte_order_mark(tmp_path, codec):
     data = "\ufeff".encode(codec) + text.encode(codec)
     utf16 = write(tmp_path, "u16.txt", data)
     plain = write(tmp_path, "plain.txt", "hoje")
-    result = run("-c", utf16, plain)
+    result = run("-c", "--forms", "library", utf16, plain)
     assert (result.returncode, result.stdout, result.stderr) == (0, f"{utf16}:2\n{plain}:1\n".encode(), b"")
     # Split in pieces, read whole all the same; the offsets are the file's own.
     for jobs in (1, 4):
-        objects = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", MIN_PIECE, utf16).stdout)
+        objects = json_lines(run("--json", *TODAY, "--forms", "library", "-j", jobs, "--block-size", MIN_PIECE,
+                                 utf16).stdout)
         assert [(o["line"], o["column"], o["text"]) for o in objects] == [(3001, 5, "amanhã"), (3001, 17, "hoje")]
         assert [data[o["start"]:o["end"]].decode(codec) for o in objects] == ["amanhã", "hoje"]
-    from_stdin = run("-c", stdin=data)
+    from_stdin = run("-c", "--forms", "library", stdin=data)
     assert (from_stdin.stdout, from_stdin.stderr) == (b"2\n", b"")
 
 
@@ -249,7 +250,9 @@ def can_limit_memory():
 ])
 def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdout):
     # «hoje hoje hoje ...» with no line feed nor any byte a phrase cannot
-    # hold, for as long as the program reads.
+    # hold, for as long as the program reads. The library's forms: the wide
+    # reading holds a line whole (see the README).
+    args = ["--forms", "library", *args]
     producer = subprocess.Popen([sys.executable, "-c",
                                  "import sys\nwhile True: sys.stdout.buffer.write(b'hoje ' * 4096)"],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -269,19 +272,21 @@ def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdou
 @pytest.mark.skipif(not can_limit_memory(), reason="limits memory with RLIMIT_AS on a plain build")
 def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memory(tmp_path):
     # 48 MB with no cut anywhere: a phrase in every few bytes, which a scan
-    # of the whole stretch at once would hold several times over.
+    # of the whole stretch at once would hold several times over. The
+    # library's forms: the wide reading holds a line whole (see the README).
     unit = "ligo hoje ou amanhã e volto em 2 dias "
     small = write(tmp_path, "small.txt", unit * 8)
-    per_unit = {flag: int(run(*flag, "-c", small).stdout) // 8 for flag in ((), ("--every-position",))}
+    per_unit = {flag: int(run(*flag, "-c", small).stdout) // 8
+                for flag in (("--forms", "library"), ("--every-position",))}
     repeats = (48 << 20) // len(unit.encode())
     big = write(tmp_path, "big.txt", unit * repeats)
     for args, stdout in [
-        (["-c", "-j1"], f"{per_unit[()] * repeats}\n"),
-        (["-c", "-j8"], f"{per_unit[()] * repeats}\n"),
+        (["-c", "-j1", "--forms", "library"], f"{per_unit[('--forms', 'library')] * repeats}\n"),
+        (["-c", "-j8", "--forms", "library"], f"{per_unit[('--forms', 'library')] * repeats}\n"),
         (["-c", "--every-position", "-j8"], f"{per_unit[('--every-position',)] * repeats}\n"),
         (["--every-position", "-q", "-j8"], ""),
-        (["-l", "-j1"], f"{big}\n"),
-        (["-m", "2", "-j1"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
+        (["-l", "-j1", "--forms", "library"], f"{big}\n"),
+        (["-m", "2", "-j1", "--forms", "library"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
     ]:
         result = subprocess.run([PROGRAM, *TODAY, *map(str, args), big], capture_output=True, timeout=120,
                                 preexec_fn=limited_memory(256))

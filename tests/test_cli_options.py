@@ -347,10 +347,10 @@ def test_encodings(tmp_path, args, codec):
     result = run(*TODAY, "--json", *args, path)
     assert (result.returncode, result.stderr) == (0, b"")
     objects = [json.loads(line) for line in result.stdout.splitlines()]
-    assert [(o["line"], o["column"], o["text"]) for o in objects] == [(1, 9, "amanhã"), (2, 12, "terça")]
+    assert [(o["line"], o["column"], o["text"]) for o in objects] == [(1, 9, "amanhã, às 10h"), (2, 12, "terça")]
     # The offsets name the file's own bytes.
     assert [data[o["start"]:o["end"]].decode(codec.replace("utf-16", "utf-16-le") if data[:2] == b"\xff\xfe"
-                                               else codec) for o in objects] == ["amanhã", "terça"]
+                                               else codec) for o in objects] == ["amanhã, às 10h", "terça"]
     # Under -r too: UTF-16's NUL bytes do not make it look binary.
     assert run("-r", "-c", *args, tmp_path).stdout == f"{path}:2\n".encode()
 
@@ -359,7 +359,7 @@ def test_latin1_read_as_utf8_is_named_once(tmp_path):
     path = tmp_path / "velho.txt"
     path.write_bytes(LATIN1.encode("latin-1") * 2)
     hint = f"tempiro: {path}: not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)\n".encode()
-    result = run("-c", path)
+    result = run("-c", "--forms", "library", path)
     assert (result.returncode, result.stdout, result.stderr) == (1, b"0\n", hint)
     assert run("-c", "-s", path).stderr == b""
     assert run("-c", "--encoding=utf-8", path).stderr == b""  # asked for: no guess
@@ -375,7 +375,8 @@ def test_utf16_cut_anywhere_reads_as_whole(tmp_path):
     text = "ontem 😀, amanhã; hoje\n" * 50
     data = text.encode("utf-16")
     reader, writer = os.pipe()
-    process = subprocess.Popen([PROGRAM, *TODAY, "--json"], stdin=reader, stdout=subprocess.PIPE)
+    process = subprocess.Popen([PROGRAM, *TODAY, "--json", "--forms", "library"], stdin=reader,
+                               stdout=subprocess.PIPE)
     os.close(reader)
     for at in range(0, len(data), 7):
         os.write(writer, data[at:at + 7])
@@ -429,7 +430,8 @@ def test_decoded_stream_without_cuts_stops_at_the_first_phrase(args, bom):
     the text without a cut."""
     codec = "utf-16-le" if bom else "latin-1"
     chunk = ("hoje " * 13000).encode(codec)
-    process = subprocess.Popen([PROGRAM, "-q", *args], stdin=subprocess.PIPE)
+    # The library's forms: the wide reading holds a line whole (see the README).
+    process = subprocess.Popen([PROGRAM, "-q", "--forms", "library", *args], stdin=subprocess.PIPE)
     written = 0
     try:
         process.stdin.write(bom.encode(codec))

@@ -1,7 +1,8 @@
-"""The program's default reading, the prose scan: phrases from word start to
-word end, a capital first letter, case folded with -i, the readings real text
-shows to be no date dropped; the same output whatever the threads and pieces,
-and broken UTF-8 read as the text with U+FFFD in each gap."""
+"""The program's reading of the library's forms, --forms library, the prose
+scan: phrases from word start to word end, a capital first letter, case folded
+with -i, the readings real text shows to be no date dropped; the same output
+whatever the threads and pieces, and broken UTF-8 read as the text with U+FFFD
+in each gap."""
 
 import json
 import subprocess
@@ -14,10 +15,12 @@ from helpers import NOW, PROGRAM
 pytestmark = pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")
 
 TODAY = ["--today", NOW.isoformat()]
+LIBRARY = ["--forms", "library"]
 
 
 def found(data, *args):
-    out = subprocess.run([PROGRAM, "--json", *TODAY, *args], input=data, capture_output=True, timeout=120)
+    out = subprocess.run([PROGRAM, "--json", *TODAY, *LIBRARY, *args], input=data, capture_output=True,
+                         timeout=120)
     assert out.returncode in (0, 1), out.stderr
     return [json.loads(line) for line in out.stdout.decode().splitlines()]
 
@@ -108,10 +111,10 @@ def test_threads_and_pieces_give_the_same_output(tmp_path, lines, kept):
         data = joint.join(lines[k % len(lines)] for k in range(5000)) + b"\n"
         path = tmp_path / "big.txt"
         path.write_bytes(data)
-        one = subprocess.run([PROGRAM, "--json", *TODAY, "-j", "1", path], capture_output=True).stdout
+        one = subprocess.run([PROGRAM, "--json", *TODAY, *LIBRARY, "-j", "1", path], capture_output=True).stdout
         for jobs, piece in [(4, 4096), (8, 4099), (3, 5003)]:
-            many = subprocess.run([PROGRAM, "--json", *TODAY, "-j", str(jobs), "--block-size", str(piece), path],
-                                  capture_output=True).stdout
+            many = subprocess.run([PROGRAM, "--json", *TODAY, *LIBRARY, "-j", str(jobs), "--block-size", str(piece),
+                                   path], capture_output=True).stdout
             assert one == many, (joint, jobs, piece)
         if joint == b"\n":
             assert one.count(b"\n") == 5000 // 5 * kept  # what the rules drop, dropped

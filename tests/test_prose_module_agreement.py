@@ -44,7 +44,8 @@ def random_texts(seed, count):
 
 
 def program_answer(paths, ignore_case):
-    args = [PROGRAM, "--json", "-H", "--today", NOW.isoformat(), *(["-i"] if ignore_case else []), "--"]
+    args = [PROGRAM, "--json", "-H", "--today", NOW.isoformat(), "--forms", "library",
+            *(["-i"] if ignore_case else []), "--"]
     out = subprocess.run([*args, *map(str, paths)], capture_output=True, check=False).stdout
     found = {str(p): [] for p in paths}
     for obj in map(json.loads, out.decode("utf-8").splitlines()):

@@ -64,3 +64,27 @@ def test_the_collector_is_left_as_it_was():
         assert not gc.isenabled()
     finally:
         gc.enable()
+
+
+def test_a_list_changed_by_another_thread_mid_call():
+    # Long texts, so that the call lets go of the lock while its threads
+    # scan; the other thread then puts new strs in the list in place of its
+    # own, which must not free a text still being read.
+    base = ["Em 3 dias, quando der, ou na próxima sexta. " * 30000 + str(i) for i in range(16)]
+    expected = prose.findall_many(base, threads=1, **LIB)
+    shared = list(base)
+    base = None
+    stop = threading.Event()
+
+    def churn():
+        while not stop.is_set():
+            shared[:] = [t[:1] + t[1:] for t in shared]
+
+    other = threading.Thread(target=churn)
+    other.start()
+    try:
+        for threads in (1, 4):
+            assert prose.findall_many(shared, threads=threads, **LIB) == expected
+    finally:
+        stop.set()
+        other.join()

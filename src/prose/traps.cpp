@@ -64,7 +64,7 @@ constexpr std::string_view counted_nouns[] = {
     "etapa"sv,       "etapas"sv,     "edição"sv,    "edições"sv,   "rodada"sv,      "rodadas"sv,
     "parcela"sv,     "parcelas"sv,   "dose"sv,      "doses"sv,     "série"sv,       "séries"sv,
     "guerra"sv,      "turma"sv,      "turmas"sv,    "câmara"sv,    "câmaras"sv,     "vara"sv,
-    "varas"sv,       "seção"sv,      "seções"sv,    "instância"sv, "instâncias"sv,  "geração"sv,
+    "varas"sv,       "seção"sv,      "seções"sv,    "instância"sv, "instâncias"sv, "geração"sv,
     "gerações"sv,    "temporada"sv,  "temporadas"sv, "versão"sv,   "versões"sv,     "tentativa"sv,
     "tentativas"sv,  "chance"sv,     "metade"sv,    "colocação"sv, "classe"sv,      "classes"sv,
     "categoria"sv,   "categorias"sv, "semana"sv,    "semanas"sv,   "quinzena"sv,    "década"sv,
@@ -241,7 +241,9 @@ bool dated_abbreviation(std::string_view text, std::size_t end, Reach r) noexcep
         "janeiro"sv, "fevereiro"sv, "março"sv,    "abril"sv,    "maio"sv,   "junho"sv,
         "julho"sv,   "agosto"sv,    "setembro"sv, "outubro"sv,  "novembro"sv, "dezembro"sv,
     };
-    const auto digit = [&](std::size_t k) { return k < r.ceiling && text[k] >= '0' && text[k] <= '9'; };
+    const auto digit = [&](std::size_t k) {
+        return k < r.ceiling && text[k] >= '0' && text[k] <= '9';
+    };
     std::size_t k = end;
     if (k >= r.ceiling || text[k] != ',') return false;
     ++k;
@@ -251,7 +253,8 @@ bool dated_abbreviation(std::string_view text, std::size_t end, Reach r) noexcep
     if (k == day || k - day > 2 || k >= r.ceiling) return false;
     if ((text[k] == '/' || text[k] == '.') && digit(k + 1)) return true;
     Word month = word_after(text, k, r.ceiling);
-    if (!month.empty() && same_word(month.in(text), "de")) month = word_after(text, month.end, r.ceiling);
+    if (!month.empty() && same_word(month.in(text), "de"))
+        month = word_after(text, month.end, r.ceiling);
     return !month.empty() && one_of(month.in(text), months);
 }
 

@@ -268,7 +268,7 @@ private:
         window_begin_ = begin;
         window_end_ = end;
 
-        tokens_ = wide::tokenize(text_.substr(begin, end - begin), folded_);
+        wide::tokenize(text_.substr(begin, end - begin), folded_, tokens_);
         for (wide::Token& t : tokens_) t.begin += begin, t.end += begin;
         const auto token_at = [&](std::size_t byte) {
             return static_cast<std::size_t>(

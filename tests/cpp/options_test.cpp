@@ -300,12 +300,12 @@ void test_output_forms() {
     }
 
     std::string json;
-    append_json(json, "d/\xff.txt", found, today);
+    append_json(json, "d/\xff.txt", found, today, {});
     check(json.rfind("{\"path\": \"d/\xEF\xBF\xBD.txt\", \"path_bytes\": [100, 47, 255, 46, 116, 120, 116], "
                      "\"line\": 3,", 0) == 0,
           "a path that is not UTF-8 has its bytes too: " + json);
     json.clear();
-    append_json(json, "d/ç.txt", found, today);
+    append_json(json, "d/ç.txt", found, today, {});
     check(json.find("path_bytes") == std::string::npos, "a UTF-8 path has no path_bytes: " + json);
 }
 

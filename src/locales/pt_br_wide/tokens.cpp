@@ -21,12 +21,11 @@ bool joins(std::string_view text, std::size_t i, std::size_t j) noexcept {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view text, std::string& folded) {
-    folded.assign(text.size(), '\0');
+void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens) {
+    folded.resize(text.size());
     prose::fold_copy(text.data(), text.size(), folded.data(), true);
     const std::string_view low = folded;
-    std::vector<Token> tokens;
-    tokens.reserve(text.size() / 5 + 1);
+    tokens.clear();
     bool spaced = false;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
@@ -44,6 +43,22 @@ std::vector<Token> tokenize(std::string_view text, std::string& folded) {
             std::size_t j = i;
             bool digits = true;
             while (j < text.size()) {
+                // Most of a word is ASCII: letters and digits read without decoding.
+                const auto b = static_cast<unsigned char>(text[j]);
+                if (b < 0x80) {
+                    const bool number = b >= '0' && b <= '9';
+                    if (number || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) {
+                        if (!number) {
+                            digits = false;
+                            if (b <= 'Z') {
+                                if (j == i) t.initial_capital = true;
+                                else t.later_capital = true;
+                            }
+                        }
+                        ++j;
+                        continue;
+                    }
+                }
                 const prose::Char ch = prose::char_at(text, j);
                 if (!ch.valid || !prose::is_word_char(ch.code)) {
                     // A hyphen joins the words of a compound the grammar
@@ -73,7 +88,6 @@ std::vector<Token> tokenize(std::string_view text, std::string& folded) {
         tokens.push_back(t);
         i = t.end;
     }
-    return tokens;
 }
 
 }  // namespace tempiro::wide

@@ -34,8 +34,9 @@ struct Token {
     bool feed() const noexcept { return !word && text == "\n"; }
 };
 
-// The tokens of `text`, from its start; `folded` receives the folded copy the
+// The tokens of `text`, from its start, into `tokens` (cleared first, its
+// storage kept for the next call); `folded` receives the folded copy the
 // tokens view (and must outlive them).
-std::vector<Token> tokenize(std::string_view text, std::string& folded);
+void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens);
 
 }  // namespace tempiro::wide

@@ -3,9 +3,6 @@
 
 #include "convert.hpp"
 #include "found.hpp"
-#include "functions.hpp"
-#include "params.hpp"
-#include "paused_collector.hpp"
 #include "utf8_choice.hpp"
 
 #include <atomic>
@@ -17,22 +14,6 @@
 
 namespace tempiro::python::prose {
 namespace {
-
-// One thread's room for the UTF-8 of a text, reused from text to text.
-class Room {
-public:
-    char* get(std::size_t size) {
-        if (size > size_) {
-            data_.reset(new char[size]);
-            size_ = size;
-        }
-        return data_.get();
-    }
-
-private:
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-};
 
 template <class Unit>
 std::optional<std::string_view> encode_units(const Source& s, Room& room) {
@@ -54,21 +35,26 @@ std::optional<std::string_view> utf8_of(const Source& s, Room& room) {
     }
 }
 
-void scan_one(const Source& s, const ScanOptions& options, Room& room, std::vector<Found>& out,
-              bool& surrogate) {
+}  // namespace
+
+bool scan_source(const Source& s, const ScanOptions& options, Room& room, std::vector<Found>& out) {
     const std::optional<std::string_view> text = utf8_of(s, room);
-    if (!text) {
-        surrogate = true;
-        return;
-    }
+    if (!text) return false;
     std::vector<WidePhrase> found = scan_utf8(*text, options);
-    out.reserve(found.size());
     Indices indices(*text, s.ascii);
     for (WidePhrase& m : found) {
         const Py_ssize_t start = indices.at(m.begin);
         const Py_ssize_t end = indices.at(m.end);
         out.push_back({std::move(m), start, end});
     }
+    return true;
+}
+
+namespace {
+
+void scan_one(const Source& s, const ScanOptions& options, Room& room, std::vector<Found>& out,
+              bool& surrogate) {
+    if (!scan_source(s, options, room, out)) surrogate = true;
 }
 
 }  // namespace
@@ -82,6 +68,12 @@ std::optional<Texts> gather_texts(PyObject* texts) {
     Texts result;
     result.items = Ref::steal(PySequence_Fast(texts, "texts must be an iterable of str"));
     if (!result.items) return std::nullopt;
+    // A list another thread could change while the lock is released: a
+    // tuple of its items holds each for the length of the call.
+    if (PyList_Check(result.items.get())) {
+        result.items = Ref::steal(PyList_AsTuple(result.items.get()));
+        if (!result.items) return std::nullopt;
+    }
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(result.items.get());
     result.sources.reserve(static_cast<std::size_t>(count));
     for (Py_ssize_t i = 0; i < count; ++i) {
@@ -210,56 +202,6 @@ void append_utf8(const Source& s, Py_ssize_t start, Py_ssize_t end, std::string&
             break;
     }
     out.resize(static_cast<std::size_t>(encoded.end - out.data()));
-}
-
-namespace {
-
-constexpr Parameter many_parameters[] = {{"texts", true}, {"threads"}, {"forms"}, {"ignore_case"}};
-
-PyObject* found_list(PyObject* str, const std::vector<Found>& found, bool wide) {
-    Ref list = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found.size())));
-    if (!list) return nullptr;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const Found& f = found[i];
-        const Span span{f.start, f.end, static_cast<Py_ssize_t>(f.match.begin),
-                        static_cast<Py_ssize_t>(f.match.end)};
-        Ref phrase = Ref::steal(PyUnicode_Substring(str, span.start, span.end));
-        if (!phrase) return nullptr;
-        PyObject* item = new_match(phrase.get(), span, f.match, wide);
-        if (item == nullptr) return nullptr;
-        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), item);
-    }
-    return list.release();
-}
-
-}  // namespace
-
-PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-    try {
-        PyObject* values[4];
-        if (!bind({"findall_many()", many_parameters, 1}, args, nargs, kwnames, values)) {
-            return nullptr;
-        }
-        ScanOptions options;
-        if (!read_options(values[2], values[3], options)) return nullptr;
-        const std::optional<unsigned> threads = read_threads(values[1]);
-        if (!threads) return nullptr;
-        const std::optional<Texts> texts = gather_texts(values[0]);
-        if (!texts) return nullptr;
-        const auto found = scan_texts(*texts, options, *threads);
-        if (!found) return nullptr;
-        const PausedCollector paused;
-        Ref lists = Ref::steal(PyList_New(static_cast<Py_ssize_t>(found->size())));
-        if (!lists) return nullptr;
-        for (std::size_t i = 0; i < found->size(); ++i) {
-            PyObject* list = found_list(texts->sources[i].str, (*found)[i], options.forms == Forms::all);
-            if (list == nullptr) return nullptr;
-            PyList_SET_ITEM(lists.get(), static_cast<Py_ssize_t>(i), list);
-        }
-        return lists.release();
-    } catch (const std::exception& error) {
-        return raise_core_error(error);
-    }
 }
 
 }  // namespace tempiro::python::prose

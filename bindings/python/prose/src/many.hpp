@@ -7,7 +7,9 @@
 #include "options.hpp"
 #include "ref.hpp"
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tempiro::python::prose {
@@ -31,6 +33,27 @@ struct Found {
     WidePhrase match;
     Py_ssize_t start, end;
 };
+
+// One thread's room for the UTF-8 of a text, reused from text to text.
+class Room {
+public:
+    char* get(std::size_t size) {
+        if (size > size_) {
+            data_.reset(new char[size]);
+            size_ = size;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+// Appends the phrases of one source to `out`; false, with nothing added,
+// when it holds a lone surrogate. Needs no interpreter lock.
+bool scan_source(const Source& source, const ScanOptions& options, Room& room,
+                 std::vector<Found>& out);
 
 // Every str of the iterable `texts`; a TypeError names the first item that
 // is no str.
