@@ -216,7 +216,8 @@ std::string set_next_weekday(Options& options, std::string_view value) {
 std::string set_year(Options& options, std::string_view value) {
     using Choice = ReadChoices::Yearless;
     constexpr std::pair<std::string_view, Choice> words[] = {
-        {"current", Choice::CurrentYear}, {"next", Choice::Next}, {"last", Choice::Last}};
+        {"tense", Choice::FollowTense}, {"current", Choice::CurrentYear}, {"next", Choice::Next},
+        {"last", Choice::Last}};
     const auto choice = word_choice(value, words);
     if (!choice) return invalid_choice("year", value, words);
     options.choices.yearless = *choice;
@@ -267,8 +268,9 @@ const OptionSpec table[] = {
      "\"próxima sexta\": library (the default), the Friday of next week; coming, the first "
      "Friday after today"},
     {0,   "year",        Takes::Value, "CHOICE", set_year,
-     "a date without its year: current (the default), next or last (the nearest such day on "
-     "or after, or on or before, today)"},
+     "a date without its year: tense (the default), the next such day on or after today, the "
+     "last on or before it in a past-tense sentence; current, today's year; next or last, "
+     "always the next or the last such day"},
     {0,   "time",        Takes::Value, "HH:MM", set_time,
      "the time of day now: a clock time already past today gets tomorrow's as an alternative"},
     {0,   "no-typed-spellings", Takes::Nothing, {}, clear_typed_spellings,

@@ -118,8 +118,11 @@ def test_flags_of_bounds_repetition_and_inconsistency():
     ("No sábado, o time venceu.", [], "2024-05-18"),
     ("No sábado, o time venceu.", ["--weekday", "tense"], "2024-05-11"),
     ("No sábado, o time joga.", ["--weekday", "tense"], "2024-05-18"),
-    # A date without a year: this year's, the next or the last such day.
-    ("Volto em 15 de março", [], "2024-03-15"),
+    # A date without a year: by the sentence's tense by default; this year's, the next or the last such day.
+    ("Volto em 15 de março", [], "2025-03-15"),
+    ("Voltei em 15 de março", [], "2024-03-15"),
+    ("Volto em 15 de março", ["--year", "tense"], "2025-03-15"),
+    ("Volto em 15 de março", ["--year", "current"], "2024-03-15"),
     ("Volto em 15 de março", ["--year", "next"], "2025-03-15"),
     ("Volto em 15 de março", ["--year", "last"], "2024-03-15"),
     ("Volto em 15 de junho", ["--year", "last"], "2023-06-15"),
@@ -143,7 +146,7 @@ def test_time_gives_a_clock_time_already_past_the_next_day_as_an_alternative():
     (["--forms", "some"], "invalid argument 'some' for --forms (expected all or library)"),
     (["--weekday", "back"], "invalid argument 'back' for --weekday (expected forward or tense)"),
     (["--next-weekday", "near"], "invalid argument 'near' for --next-weekday (expected library or coming)"),
-    (["--year", "this"], "invalid argument 'this' for --year (expected current, next or last)"),
+    (["--year", "this"], "invalid argument 'this' for --year (expected tense, current, next or last)"),
     (["--time", "24:00"], "invalid time '24:00' for --time (expected HH:MM, 00:00 to 23:59)"),
     (["--time", "9:30"], "invalid time '9:30' for --time (expected HH:MM, 00:00 to 23:59)"),
 ])
