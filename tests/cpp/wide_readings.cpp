@@ -94,6 +94,8 @@ const Row rows[] = {
     {"Chegou em 15 de junho.", "2023-06-15 [2023-06-15,2023-06-16) day ambiguous alt=2024-06-15", {W::Forward, N::Library, Y::FollowTense}},
     {"15/05/2024", "2024-05-15 [2024-05-15,2024-05-16) day"},
     {"15/5/24", "2024-05-15 [2024-05-15,2024-05-16) day"},
+    {"5-6-1990", "1990-06-05 [1990-06-05,1990-06-06) day"},
+    {"30-02-2024", "- day"},
     {"31/02/2024", "- day"},
     {"dia 20", "2024-05-20 [2024-05-20,2024-05-21) day ambiguous alt=2024-04-20"},
     // A weekday with a date that does not fit: inconsistent, the date kept.

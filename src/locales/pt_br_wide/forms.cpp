@@ -303,6 +303,33 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         out.set("year", y);
         return i + 1;
     }
+    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024».
+    if (day < 0 && t.word && t.text.size() >= 8 && t.text.size() <= 10) {
+        int parts[3] = {0, 0, 0};
+        std::size_t sizes[3] = {0, 0, 0}, part = 0;
+        bool ok = true;
+        for (const char c : t.text) {
+            if (c == '-') {
+                if (++part > 2) ok = false;
+                if (!ok) break;
+            } else if (c >= '0' && c <= '9') {
+                parts[part] = parts[part] * 10 + (c - '0');
+                ++sizes[part];
+            } else {
+                ok = false;
+                break;
+            }
+        }
+        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 && sizes[2] == 4;
+        if (ok) {
+            if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
+            out.kind = WideKind::Date;
+            out.set("day", parts[0]);
+            out.set("month", parts[1]);
+            out.set("year", parts[2]);
+            return i + 1;
+        }
+    }
     if (day < 1 || day > 31 || (t.digits && t.text.size() > 2)) return 0;
     std::size_t end = i + 1;
     int month = -1, year = -1;
