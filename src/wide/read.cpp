@@ -232,7 +232,17 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
                                           : wide::ymd(y, static_cast<unsigned>(*month) + 1, 1);
             return interval_reading(first, end, Grain::Month);
         };
-        if (p.has("position")) return period_reading(p, today);
+        if (p.has("position")) {
+            // «início de março»: a part of a named month, its year chosen as
+            // a yearless date's is (the period takes its year from the day
+            // it is given).
+            if (year) return period_reading(p, today);
+            const auto part_in = [&](std::int64_t y) {
+                const auto in_year = wide::ymd(y, 1, 1);
+                return in_year ? period_reading(p, *in_year) : Reading{};
+            };
+            return yearless(today, yearless_choice(p, choices), part_in);
+        }
         return year ? in(*year) : yearless(today, yearless_choice(p, choices), in);
     }
     if (year) {

@@ -124,6 +124,11 @@ const Row rows[] = {
     {"mês que vem", "- [2024-06-01,2024-07-01) month"},
     {"mês passado", "- [2024-04-01,2024-05-01) month"},
     {"ano passado", "- [2023-01-01,2024-01-01) year"},
+    // A part of a named month: its year chosen as a yearless date's is.
+    {"início de março", "- [2025-03-01,2025-03-11) day ambiguous alt=-"},
+    {"Voltou no início de março.", "- [2024-03-01,2024-03-11) day ambiguous alt=-"},
+    {"fim de maio", "- [2024-05-21,2024-06-01) day ambiguous alt=-"},
+    {"início de março de 2023", "- [2023-03-01,2023-03-11) day"},
     {"maio de 2025", "- [2025-05-01,2025-06-01) month"},
     {"fim do mês", "- [2024-05-21,2024-06-01) day"},
     {"terça da semana que vem", "2024-05-21 [2024-05-21,2024-05-22) day"},
