@@ -73,12 +73,10 @@ private:
     void tell_printer(std::size_t k, bool urgent);
     void piece_done(Slot& slot, std::size_t k);
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
-    PiecePlace count_place(const OpenInput& file, const Input& input, const Piece& piece, std::string& buffer,
-                           std::string& error);
     void process(std::size_t k, std::string& buffer);
     template <class Scan>
-    void scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
-                    std::uint64_t& bytes, std::string& error, bool& latin1);
+    void scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint64_t& count, std::uint64_t& bytes,
+                    std::string& error, bool& latin1, bool& published);
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;

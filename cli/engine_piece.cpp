@@ -2,8 +2,11 @@
 // scanner, its phrases emitted into its slot and its place passed on to the
 // piece after.
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 #include "chars.hpp"
 #include "emit.hpp"
@@ -46,23 +49,19 @@ struct PieceSink {
     }
 };
 
+// A phrase taken before its piece's start is known: its place counted from
+// the piece's start, its text and reading its own until they are emitted.
+struct Held {
+    Found found;
+    std::string text;
+    std::optional<WidePhrase> wide;
+};
+
 }  // namespace
 
-PiecePlace Engine::count_place(const OpenInput& file, const Input& input, const Piece& piece,
-                               std::string& buffer, std::string& error) {
-    PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin, piece.end, buffer);
-    if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
-    file.prepare(reader, piece.begin);
-    PiecePlace delta;
-    std::string_view text;
-    while (!stop_ && reader.next(text)) delta = place_after(text, delta);
-    if (reader.error()) error = input.path + ": " + reason(reader.error());
-    return delta;
-}
-
 template <class Scan>
-void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlace start, std::uint64_t& count,
-                        std::uint64_t& bytes, std::string& error, bool& latin1) {
+void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint64_t& count, std::uint64_t& bytes,
+                        std::string& error, bool& latin1, bool& published) {
     const Piece& piece = pieces_[k];
     const Input& input = inputs_[piece.input];
     Slot& slot = slots_[k % window_];
@@ -73,18 +72,49 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
     // The texts the scan reads: the reader's own in UTF-8, else decoded
     // ones, whose offsets count in their UTF-8 until a phrase is taken.
     InputText decoded(settings_.encoding, piece.begin == 0);
+    // Places are counted from the piece's own start, each piece reading its
+    // bytes once; a phrase's place is made whole by the start of the piece
+    // once the pieces before have published theirs, and until then the
+    // phrase is held.
+    const bool placing = settings_.places();
+    PiecePlace start;
+    bool placed = !placing || first_of_input(k) || chain_.known(k, start);
+    std::vector<Held> held;
+    const auto emit = [&](Found phrase) {
+        if (placing) place_from(start, phrase.line, phrase.column);
+        return emitter.take(phrase, out, ends);
+    };
+    // Emits the phrases held, once the piece's start is known; false once the piece needs no more.
+    const auto release = [&] {
+        bool more = true;
+        for (Held& h : held) {
+            if (!more) break;
+            h.found.text = h.text;
+            h.found.wide = h.wide ? &*h.wide : nullptr;
+            more = emit(h.found);
+        }
+        held.clear();
+        held.shrink_to_fit();
+        return more;
+    };
     const auto take = [&](const Found& found) {
         Found phrase = found;
         phrase.start = decoded.source_offset(found.start);
         phrase.end = decoded.source_offset(found.end);
-        const bool more = emitter.take(phrase, out, ends);
+        bool more = true;
+        if (placed) {
+            more = emit(phrase);
+        } else {
+            Held& h = held.emplace_back(Held{phrase, std::string(phrase.text), std::nullopt});
+            if (phrase.wide) h.wide = *phrase.wide;
+        }
         // Written once only: a line that every thread writes per phrase would bounce between them.
         if (!found_.load(std::memory_order_relaxed)) found_ = true;
         if (settings_.quiet) stop();
         if (settings_.mode == Mode::Paths) file.done = true;
         return more && !stop_ && !file.done;
     };
-    Places places(start);
+    Places places(PiecePlace{});
     PieceSink<Scan, decltype(take)> sink{settings_.places() ? &places : nullptr, settings_.scan.whole_words, take};
     Stream<Scan> stream(scan);
     // UTF-16 is read whole by the input's first piece.
@@ -131,6 +161,10 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
         }
         line_end = !text.empty() && text.back() == '\n';
         going = stream.feed(text, sink);
+        if (!placed && chain_.known(k, start)) {
+            placed = true;
+            going = release() && going;
+        }
         hand(slot, out, ends);
         decoded.forget_before(sink.passed);
     }
@@ -146,6 +180,16 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, PiecePlac
             stream.finish(sink, after);
             hand(slot, out, ends);
         }
+    }
+    if (placing && !last_of_input(k)) {
+        chain_.publish(k, places.place());
+        published = true;
+    }
+    if (!placed && !stop_) {
+        start = chain_.start_of(k);
+        placed = true;
+        release();
+        hand(slot, out, ends);
     }
     count = emitter.count();
     if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());
@@ -174,24 +218,17 @@ void Engine::process(std::size_t k, std::string& buffer) {
     } else if (file.utf16() && !first_of_input(k)) {
         // read whole by the input's first piece
     } else if (!file.done) {
-        // Line numbers need the line feeds of the pieces before: a piece
-        // with one after it counts its own first and passes them on.
-        if (places && !last_of_input(k) && !file.utf16()) {
-            chain_.publish(k, count_place(file, input, piece, buffer, error));
-            published = true;
-        }
-        const PiecePlace start = places && !first_of_input(k) ? chain_.start_of(k) : PiecePlace{};
-        if (error.empty()) {
+        {
             const bool fold = settings_.scan.ignore_case;
             if (settings_.scan.wide) {
                 WideScan wide;
                 wide.options.ignore_case = fold;
                 wide.options.typed_spellings = settings_.scan.typed_spellings;
-                scan_piece(k, wide, buffer, start, count, bytes, error, latin1);
+                scan_piece(k, wide, buffer, count, bytes, error, latin1, published);
             } else if (settings_.scan.prose) {
-                scan_piece(k, ProseScan{fold}, buffer, start, count, bytes, error, latin1);
+                scan_piece(k, ProseScan{fold}, buffer, count, bytes, error, latin1, published);
             } else {
-                scan_piece(k, ExactScan{fold}, buffer, start, count, bytes, error, latin1);
+                scan_piece(k, ExactScan{fold}, buffer, count, bytes, error, latin1, published);
             }
         }
     }

@@ -269,8 +269,8 @@ const OptionSpec table[] = {
      "Friday after today"},
     {0,   "year",        Takes::Value, "CHOICE", set_year,
      "a date without its year: tense (the default), the next such day on or after today, the "
-     "last on or before it in a past-tense sentence; current, today's year; next or last, "
-     "always the next or the last such day"},
+     "last one in a past-tense sentence; current, in today's year; next or last, always the "
+     "nearest such day on or after, or on or before, today"},
     {0,   "time",        Takes::Value, "HH:MM", set_time,
      "the time of day now: a clock time already past today gets tomorrow's as an alternative"},
     {0,   "no-typed-spellings", Takes::Nothing, {}, clear_typed_spellings,

@@ -26,6 +26,11 @@ PiecePlace place_then(PiecePlace start, PiecePlace delta) noexcept {
     return {0, start.lines_before + delta.lines_before, delta.columns_before};
 }
 
+void place_from(PiecePlace start, std::uint64_t& line, std::uint64_t& column) noexcept {
+    if (line == 1) column += start.columns_before;
+    line += start.lines_before;
+}
+
 PlaceChain::PlaceChain(std::vector<char> first, std::vector<char> last)
     : last_(std::move(last)), deltas_(last_.size()), starts_(last_.size()), has_delta_(last_.size(), 0),
       has_start_(std::move(first)) {}
@@ -55,6 +60,13 @@ PiecePlace PlaceChain::start_of(std::size_t k) {
         --waiters_;
     }
     return starts_[k];
+}
+
+bool PlaceChain::known(std::size_t k, PiecePlace& start) {
+    std::lock_guard lock(mutex_);
+    if (!has_start_[k]) return false;
+    start = starts_[k];
+    return true;
 }
 
 void PlaceChain::stop() {

@@ -38,15 +38,21 @@ public:
     // The line and column, from 1, of the byte after those passed.
     std::uint64_t line() const noexcept { return place_.lines_before + 1; }
     std::uint64_t column() const noexcept { return place_.columns_before + 1; }
+    const PiecePlace& place() const noexcept { return place_; }
 
 private:
     PiecePlace place_;
 };
 
+// The line and column of a byte counted from a piece's own start, (line,
+// column) from 1, made whole by where the piece starts.
+void place_from(PiecePlace start, std::uint64_t& line, std::uint64_t& column) noexcept;
+
 // Where each piece of an input starts, passed on from piece to piece: a
-// piece with one after it in the same input counts its own line feeds and
-// publishes them (its delta); the start of each piece is filled in, in
-// order, as far as the deltas before it are known.
+// piece with one after it in the same input publishes the place after its
+// last byte counted from its own start (its delta) once it has read it; the
+// start of each piece is filled in, in order, as far as the deltas before it
+// are known.
 class PlaceChain {
 public:
     // first[k] and last[k]: piece k is the first, the last of its input.
@@ -55,6 +61,8 @@ public:
     void publish(std::size_t k, PiecePlace delta);
     // Waits for piece k's start; what it has once stop() was called.
     PiecePlace start_of(std::size_t k);
+    // Piece k's start into `start` if it is known yet, without waiting.
+    bool known(std::size_t k, PiecePlace& start);
     // Ends every wait.
     void stop();
 

@@ -51,6 +51,25 @@ def test_lines_longer_than_a_piece_give_the_one_thread_output(tmp_path):
             assert (result.stdout, result.stderr, result.returncode) == (one.stdout, b"", 0), (mode, jobs, piece)
 
 
+def test_columns_after_a_cut_inside_a_line_of_wide_characters(tmp_path):
+    # Pieces begin inside a line whose characters before the next phrase
+    # are two, three and four bytes long: the column counts characters from
+    # the line's start in an earlier piece, however far back it began.
+    line = ("ação, " * 900 + "😀; " * 700 + "hoje, " + "é, " * 1500 + "amanhã\n").encode()
+    raw = b"sem data\n" + line + ("útil; " * 1200 + "em 3 dias\n").encode() + line
+    path = write(tmp_path, "wide.txt", raw)
+    one = run("--json", *TODAY, "-j1", path)
+    objects = json_lines(one.stdout)
+    assert len(objects) == 5
+    assert all((o["line"], o["column"]) == expected_place(raw, o["start"]) for o in objects)
+    # The wide reading cuts at line feeds only; the library's forms anywhere.
+    for mode in (["--forms", "library", "--json"], ["--forms", "library"], ["--every-position"]):
+        one = run(*mode, *TODAY, "-j1", path)
+        for jobs, piece in [(2, MIN_PIECE), (8, MIN_PIECE), (8, MIN_PIECE + 3), (3, 2 * MIN_PIECE - 1)]:
+            result = run(*mode, *TODAY, "-j", jobs, "--block-size", piece, path)
+            assert (result.stdout, result.stderr, result.returncode) == (one.stdout, b"", 0), (mode, jobs, piece)
+
+
 def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     # A long stretch where no cut can be made: every piece but the first
     # finds no cut before its end, and the first reads it all.
@@ -248,11 +267,11 @@ def can_limit_memory():
     (["-m", "2", "--every-position", "--json"], None),
     (["-l"], b"-\n"),
 ])
-def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdout):
+@pytest.mark.parametrize("forms", [["--forms", "library"], []], ids=["library", "all"])
+def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdout, forms):
     # «hoje hoje hoje ...» with no line feed nor any byte a phrase cannot
-    # hold, for as long as the program reads. The library's forms: the wide
-    # reading holds a line whole (see the README).
-    args = ["--forms", "library", *args]
+    # hold, for as long as the program reads, in each reading.
+    args = [*forms, *args]
     producer = subprocess.Popen([sys.executable, "-c",
                                  "import sys\nwhile True: sys.stdout.buffer.write(b'hoje ' * 4096)"],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -272,8 +291,8 @@ def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdou
 @pytest.mark.skipif(not can_limit_memory(), reason="limits memory with RLIMIT_AS on a plain build")
 def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memory(tmp_path):
     # 48 MB with no cut anywhere: a phrase in every few bytes, which a scan
-    # of the whole stretch at once would hold several times over. The
-    # library's forms: the wide reading holds a line whole (see the README).
+    # of the whole stretch at once would hold several times over. The wide
+    # reading, slower, is asked only for what stops early.
     unit = "ligo hoje ou amanhã e volto em 2 dias "
     small = write(tmp_path, "small.txt", unit * 8)
     per_unit = {flag: int(run(*flag, "-c", small).stdout) // 8
@@ -287,6 +306,8 @@ def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memo
         (["--every-position", "-q", "-j8"], ""),
         (["-l", "-j1", "--forms", "library"], f"{big}\n"),
         (["-m", "2", "-j1", "--forms", "library"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
+        (["-l", "-j8"], f"{big}\n"),
+        (["-m", "2", "-j1"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
     ]:
         result = subprocess.run([PROGRAM, *TODAY, *map(str, args), big], capture_output=True, timeout=120,
                                 preexec_fn=limited_memory(256))

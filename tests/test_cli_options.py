@@ -430,8 +430,7 @@ def test_decoded_stream_without_cuts_stops_at_the_first_phrase(args, bom):
     the text without a cut."""
     codec = "utf-16-le" if bom else "latin-1"
     chunk = ("hoje " * 13000).encode(codec)
-    # The library's forms: the wide reading holds a line whole (see the README).
-    process = subprocess.Popen([PROGRAM, "-q", "--forms", "library", *args], stdin=subprocess.PIPE)
+    process = subprocess.Popen([PROGRAM, "-q", *args], stdin=subprocess.PIPE)
     written = 0
     try:
         process.stdin.write(bom.encode(codec))

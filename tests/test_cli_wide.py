@@ -118,7 +118,8 @@ def test_flags_of_bounds_repetition_and_inconsistency():
     ("No sábado, o time venceu.", [], "2024-05-18"),
     ("No sábado, o time venceu.", ["--weekday", "tense"], "2024-05-11"),
     ("No sábado, o time joga.", ["--weekday", "tense"], "2024-05-18"),
-    # A date without a year: by the sentence's tense by default; this year's, the next or the last such day.
+    # A date without a year: by tense (the next, or the last in the past tense), this year's,
+    # the next or the last such day.
     ("Volto em 15 de março", [], "2025-03-15"),
     ("Voltei em 15 de março", [], "2024-03-15"),
     ("Volto em 15 de março", ["--year", "tense"], "2025-03-15"),

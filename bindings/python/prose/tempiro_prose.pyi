@@ -40,7 +40,7 @@ _Forms = Literal["all", "library"]
 # The readings' choices, as keywords of reading(), date(), sub() and table().
 _Weekday = Literal["forward", "tense"]
 _NextWeekday = Literal["library", "coming"]
-_Year = Literal["current", "next", "last", "tense"]
+_Year = Literal["tense", "current", "next", "last"]
 
 @final
 class Reading:
