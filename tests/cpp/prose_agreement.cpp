@@ -31,27 +31,8 @@ using tempiro::locales::pt_br::HumanDateParserBrazillianPortugueseParser;
 
 constexpr HumanDateParserBrazillianPortugueseParser grammar{};
 
-// Per byte: whether a character begins there, and whether it is a letter or digit.
-struct Characters {
-    std::vector<bool> begins, word;
-    explicit Characters(std::string_view text) : begins(text.size() + 1), word(text.size() + 1) {
-        begins[text.size()] = true;
-        for (std::size_t i = 0; i < text.size();) {
-            const tempiro::Utf8Sequence s = tempiro::utf8_sequence(text, i);
-                        begins[i] = true;
-            word[i] = prose_reference::word_at(text, i, s);
-            i += s.length;
-        }
-    }
-    bool word_before(std::size_t i) const {
-        for (std::size_t k = i; k-- > 0;)
-            if (begins[k]) return word[k];
-        return false;
-    }
-};
-
 std::vector<Match> plain_readings(std::string_view text, tempiro::ProseOptions options) {
-    const Characters chars(text);
+    const prose_reference::Characters chars(text);
     std::vector<Match> out;
     for (std::size_t i = options.start; i < text.size(); ++i) {
         if (!chars.begins[i] || !chars.word[i] || chars.word_before(i)) continue;

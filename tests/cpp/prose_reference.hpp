@@ -1,11 +1,13 @@
 // The prose scan's word rule and case folding restated plainly, for the
-// checks that hold the scan to them (tests/cpp/prose_agreement.cpp and
-// fuzz/fuzz_prose.cpp): written apart from the scan's own, on purpose.
+// checks that hold the scans to them (tests/cpp/prose_agreement.cpp,
+// tests/cpp/wide_agreement.cpp and fuzz/): written apart from the scan's
+// own, on purpose.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tempiro/utf8.hpp"
 
@@ -29,6 +31,25 @@ inline bool word_at(std::string_view text, std::size_t i, const tempiro::Utf8Seq
     for (std::size_t k = 1; k < s.length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     return word_code(code);
 }
+
+// Per byte: whether a character begins there, and whether it is a letter or digit.
+struct Characters {
+    std::vector<bool> begins, word;
+    explicit Characters(std::string_view text) : begins(text.size() + 1), word(text.size() + 1) {
+        begins[text.size()] = true;
+        for (std::size_t i = 0; i < text.size();) {
+            const tempiro::Utf8Sequence s = tempiro::utf8_sequence(text, i);
+            begins[i] = true;
+            word[i] = word_at(text, i, s);
+            i += s.length;
+        }
+    }
+    bool word_before(std::size_t i) const {
+        for (std::size_t k = i; k-- > 0;)
+            if (begins[k]) return word[k];
+        return false;
+    }
+};
 
 // `text` with A to Z and U+00C0 to U+00DE (but ×) made small: every letter
 // when `all`, else the first byte's only.

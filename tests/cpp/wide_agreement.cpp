@@ -74,25 +74,6 @@ std::vector<std::string> pieces() {
     return words;
 }
 
-// Per byte: whether a character begins there, and whether it is a letter or digit.
-struct Characters {
-    std::vector<bool> begins, word;
-    explicit Characters(std::string_view text) : begins(text.size() + 1), word(text.size() + 1) {
-        begins[text.size()] = true;
-        for (std::size_t i = 0; i < text.size();) {
-            const tempiro::Utf8Sequence s = tempiro::utf8_sequence(text, i);
-            begins[i] = true;
-            word[i] = prose_reference::word_at(text, i, s);
-            i += s.length;
-        }
-    }
-    bool word_before(std::size_t i) const {
-        for (std::size_t k = i; k-- > 0;)
-            if (begins[k]) return word[k];
-        return false;
-    }
-};
-
 int ordinal(const CalendarDate& d) { return (d.year() * 13 + static_cast<int>(d.month())) * 32 + static_cast<int>(d.day()); }
 
 bool same_day(const tempiro::Reading& r, const CalendarDate& day) {
@@ -106,7 +87,7 @@ bool same_day(const tempiro::Reading& r, const CalendarDate& day) {
 const char* check(std::string_view text, tempiro::WideOptions options) {
     const std::vector<Match> prose = tempiro::extract_prose(text, grammar, {options.ignore_case, options.start});
     const std::vector<WidePhrase> wide = tempiro::extract_wide(text, options);
-    const Characters chars(text);
+    const prose_reference::Characters chars(text);
     std::size_t last_end = options.start;
     for (const WidePhrase& w : wide) {
         if (w.begin < last_end || w.end <= w.begin || w.end > text.size()) return "out of order or overlapping";
