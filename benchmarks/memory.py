@@ -16,24 +16,20 @@ with small sizes, and tests/test_refcounts.py the same rounds.
 import argparse
 import datetime
 import gc
+import os
 import resource
 import sys
 import time
 import tracemalloc
 
-import tempiro
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import tempiro  # noqa: E402
+from memory_checks import Watched, raises, rss_kib  # noqa: E402
 
 NOW = datetime.date(2024, 5, 15)
 LOCALE = "pt-BR"
 TEXT = "hoje"
-
-
-def _raises(call):
-    try:
-        call()
-    except Exception:  # each of these raises; which one is the tests' concern
-        return
-    raise AssertionError("expected an exception")
 
 
 def error_paths(expr):
@@ -74,10 +70,10 @@ def one_round(expr, fifth, failures):
     fifth.relative_to(NOW)  # None
     _ = expr == expr, expr != fifth, expr == TEXT
     for call in failures:
-        _raises(call)
+        raises(call)
 
 
-class Rounds:
+class Rounds(Watched):
     """The rounds, each on the same objects, and the objects whose reference
     counts must not change."""
 
@@ -89,33 +85,13 @@ class Rounds:
                         "class": type(self.expr), "None": None}
         self.calls = 8 + len(self.failures)
 
+    # None is shared by the whole interpreter, whose caches take and drop a
+    # few references to it; a leak per call would show one per round.
+    none_slack = 100
+
     def run(self, count):
         for _ in range(count):
             one_round(self.expr, self.fifth, self.failures)
-
-    def references(self):
-        gc.collect()
-        return {name: sys.getrefcount(obj) for name, obj in self.watched.items()}
-
-    def changed_references(self, before, after):
-        """The failed checks of the reference counts taken before and after."""
-        problems = []
-        for name in self.watched:
-            delta = after[name] - before[name]
-            # None is shared by the whole interpreter, whose caches take and
-            # drop a few references to it; a leak per call would show one per
-            # round.
-            if delta != 0 and not (name == "None" and abs(delta) < 100):
-                problems.append(f"references to {name} changed by {delta}")
-        return problems
-
-
-def rss_kib():
-    with open("/proc/self/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
 
 
 def loop(count, samples=10, out=print, check_rss=True):

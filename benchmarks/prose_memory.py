@@ -12,12 +12,15 @@ same rounds with a small count.
 
 import argparse
 import datetime
-import gc
 import io
+import os
 import pickle
 import sys
 
-import tempiro_prose as prose
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import tempiro_prose as prose  # noqa: E402
+from memory_checks import Watched, raises, rss_kib  # noqa: E402
 
 NOW = datetime.date(2024, 5, 15)
 LIB = {"forms": "library"}
@@ -25,14 +28,6 @@ TEXT = "Chego amanhã \U0001F600, ou na próxima sexta; quinta sexta de fevereir
 ASCII = "hoje e em 3 dias"
 WIDE = "Saí ontem às 10h; no sábado, o time venceu; volto em 15 de maio, ou no Natal."
 FILE = ("\n" + TEXT).encode() + b"\xff\xe2\x82 hoje"
-
-
-def _raises(call):
-    try:
-        call()
-    except Exception:  # each of these raises; which one is the tests' concern
-        return
-    raise AssertionError("expected an exception")
 
 
 def calls(match, none):
@@ -82,7 +77,7 @@ def calls(match, none):
     return fine, failing
 
 
-class Rounds:
+class Rounds(Watched):
     def __init__(self):
         self.match = prose.search(TEXT, **LIB)
         self.none = prose.search("quinta sexta de fevereiro", **LIB)
@@ -91,35 +86,17 @@ class Rounds:
         self.watched = {"text": TEXT, "ascii": ASCII, "today": NOW, "match": self.match,
                         "DateMatch": prose.DateMatch, "Reading": prose.Reading, "None": None}
 
+    # None is the interpreter's: its caches (str.format's among them) drop a
+    # hundred or two references to it once in a long run, whatever its
+    # length; a leak would show once a round.
+    none_slack = 1000
+
     def run(self, count):
         for _ in range(count):
             for call in self.fine:
                 call()
             for call in self.failing:
-                _raises(call)
-
-    def references(self):
-        gc.collect()
-        return {name: sys.getrefcount(obj) for name, obj in self.watched.items()}
-
-    def changed_references(self, before, after):
-        problems = []
-        for name in self.watched:
-            delta = after[name] - before[name]
-            # None is the interpreter's: its caches (str.format's among them)
-            # drop a hundred or two references to it once in a long run,
-            # whatever its length; a leak would show once a round.
-            if delta != 0 and not (name == "None" and abs(delta) < 1000):
-                problems.append(f"references to {name} changed by {delta}")
-        return problems
-
-
-def rss_kib():
-    with open("/proc/self/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
+                raises(call)
 
 
 def main():
