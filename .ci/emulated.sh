@@ -132,5 +132,7 @@ done
 
 echo "emulated: $arch: built in $((SECONDS - started)) s; running the suite"
 cd "$work"
-PATH="$bin:$PATH" "$py" -m pytest -q -p no:cacheprovider "$repo/tests" 2>&1 | tail -n 4
+# The summary, and the name of each test that failed with its message.
+PATH="$bin:$PATH" "$py" -m pytest -q -p no:cacheprovider -rfE "$repo/tests" 2>&1 |
+    grep -E '^(FAILED|ERROR) |^ +[+] |^[0-9]+ (passed|failed)|^=+ .*(passed|failed|error)'
 echo "emulated: $arch: $((SECONDS - started)) s in all"

@@ -267,11 +267,11 @@ def can_limit_memory():
     (["-m", "2", "--every-position", "--json"], None),
     (["-l"], b"-\n"),
 ])
-def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdout):
+@pytest.mark.parametrize("forms", [["--forms", "library"], []], ids=["library", "all"])
+def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdout, forms):
     # «hoje hoje hoje ...» with no line feed nor any byte a phrase cannot
-    # hold, for as long as the program reads. The library's forms: the wide
-    # reading holds a line whole (see the README).
-    args = ["--forms", "library", *args]
+    # hold, for as long as the program reads, in each reading.
+    args = [*forms, *args]
     producer = subprocess.Popen([sys.executable, "-c",
                                  "import sys\nwhile True: sys.stdout.buffer.write(b'hoje ' * 4096)"],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -291,8 +291,8 @@ def test_an_endless_stream_with_no_cut_stops_at_the_phrases_it_needs(args, stdou
 @pytest.mark.skipif(not can_limit_memory(), reason="limits memory with RLIMIT_AS on a plain build")
 def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memory(tmp_path):
     # 48 MB with no cut anywhere: a phrase in every few bytes, which a scan
-    # of the whole stretch at once would hold several times over. The
-    # library's forms: the wide reading holds a line whole (see the README).
+    # of the whole stretch at once would hold several times over. The wide
+    # reading, slower, is asked only for what stops early.
     unit = "ligo hoje ou amanhã e volto em 2 dias "
     small = write(tmp_path, "small.txt", unit * 8)
     per_unit = {flag: int(run(*flag, "-c", small).stdout) // 8
@@ -306,6 +306,8 @@ def test_a_long_stretch_packed_with_phrases_and_no_cut_stays_within_bounded_memo
         (["--every-position", "-q", "-j8"], ""),
         (["-l", "-j1", "--forms", "library"], f"{big}\n"),
         (["-m", "2", "-j1", "--forms", "library"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
+        (["-l", "-j8"], f"{big}\n"),
+        (["-m", "2", "-j1"], "1:6: hoje 2024-05-15\n1:14: amanhã 2024-05-16\n"),
     ]:
         result = subprocess.run([PROGRAM, *TODAY, *map(str, args), big], capture_output=True, timeout=120,
                                 preexec_fn=limited_memory(256))

@@ -373,7 +373,7 @@ def test_utf16_cut_anywhere_reads_as_whole(tmp_path):
     """A pipe hands UTF-16 over in reads that may end inside a code unit or a
     surrogate pair; what is printed does not depend on where."""
     text = "ontem 😀, amanhã; hoje\n" * 50
-    data = text.encode("utf-16")
+    data = b"\xff\xfe" + text.encode("utf-16-le")  # little-endian with its mark, on any host
     reader, writer = os.pipe()
     process = subprocess.Popen([PROGRAM, *TODAY, "--json", "--forms", "library"], stdin=reader,
                                stdout=subprocess.PIPE)
@@ -430,8 +430,7 @@ def test_decoded_stream_without_cuts_stops_at_the_first_phrase(args, bom):
     the text without a cut."""
     codec = "utf-16-le" if bom else "latin-1"
     chunk = ("hoje " * 13000).encode(codec)
-    # The library's forms: the wide reading holds a line whole (see the README).
-    process = subprocess.Popen([PROGRAM, "-q", "--forms", "library", *args], stdin=subprocess.PIPE)
+    process = subprocess.Popen([PROGRAM, "-q", *args], stdin=subprocess.PIPE)
     written = 0
     try:
         process.stdin.write(bom.encode(codec))

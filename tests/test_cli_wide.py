@@ -122,6 +122,7 @@ def test_flags_of_bounds_repetition_and_inconsistency():
     # the next or the last such day.
     ("Volto em 15 de março", [], "2025-03-15"),
     ("Voltei em 15 de março", [], "2024-03-15"),
+    ("Volto em 15 de março", ["--year", "tense"], "2025-03-15"),
     ("Volto em 15 de março", ["--year", "current"], "2024-03-15"),
     ("Volto em 15 de março", ["--year", "next"], "2025-03-15"),
     ("Volto em 15 de março", ["--year", "last"], "2024-03-15"),

@@ -45,9 +45,9 @@ def places(results):
              if m.date(NOW) else None) for line, column, m in results]
 
 
-def program_places(path, ignore_case=False):
+def program_places(path, ignore_case=False, forms="all"):
     out = subprocess.run([PROGRAM, "--json", "--today", NOW.isoformat(), *(["-i"] if ignore_case else []),
-                          str(path)], capture_output=True, check=False).stdout.decode()
+                          "--forms", forms, str(path)], capture_output=True, check=False).stdout.decode()
     return [(o["line"], o["column"], o["start"], o["end"], o["text"], o["date"])
             for o in map(json.loads, out.splitlines())]
 
@@ -66,19 +66,21 @@ def test_lines_and_columns_of_each_line():
 
 @pytest.mark.skipif(PROGRAM is None, reason="the tempiro program is not installed")
 @pytest.mark.parametrize("ignore_case", [False, True])
-def test_agrees_with_the_program(tmp_path, ignore_case):
+@pytest.mark.parametrize("forms", ["library", "all"])
+def test_agrees_with_the_program(tmp_path, ignore_case, forms):
     rng = random.Random(22)
     for i in range(40):
         data = b"".join(rng.choice(PIECES) + rng.choice([b"", b" "]) for _ in range(rng.randrange(1, 300)))
         path = tmp_path / f"t{i}.txt"
         path.write_bytes(data)
-        expected = program_places(path, ignore_case)
-        options = {"forms": "library", "ignore_case": ignore_case}
+        expected = program_places(path, ignore_case, forms)
+        options = {"forms": forms, "ignore_case": ignore_case}
         assert places(prose.scan_file(str(path), **options)) == expected, data
         assert places(prose.scan_file(Trickle(data, i), **options)) == expected, data
 
 
-def test_lines_longer_than_the_buffer(tmp_path):
+@pytest.mark.parametrize("forms", ["library", "all"])
+def test_lines_longer_than_the_buffer(tmp_path, forms):
     # One line of 3.5 MiB: phrases everywhere, one across each stretch's end,
     # and a cut character and a broken sequence at the ends of stretches.
     unit = "x, em 3 dias; amanhã. ".encode()
@@ -89,14 +91,14 @@ def test_lines_longer_than_the_buffer(tmp_path):
     data += b"\nhoje\n"
     path = tmp_path / "long.txt"
     path.write_bytes(bytes(data))
-    results = list(prose.scan_file(path, **LIB))
+    results = list(prose.scan_file(path, forms=forms))
     line = bytes(data).split(b"\n")[0].decode("utf-8", "replace")
-    expected = [(1, m.start + 1, m.text) for m in prose.findall(line, **LIB)] + [(2, 1, "hoje")]
+    expected = [(1, m.start + 1, m.text) for m in prose.findall(line, forms=forms)] + [(2, 1, "hoje")]
     assert [(n, column, m.text) for n, column, m in results] == expected
     assert all(m.span() == (column - 1, column - 1 + len(m.text)) for _, column, m in results)
     assert any(m.byte_start < MIB < m.byte_end for _, _, m in results)
     if PROGRAM:
-        assert places(results) == program_places(path)
+        assert places(results) == program_places(path, forms=forms)
 
 
 def test_path_like_and_bytes_paths_and_the_file_closed(tmp_path):

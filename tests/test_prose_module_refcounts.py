@@ -9,7 +9,9 @@ memory = benchmark("prose_memory")
 
 def test_no_reference_or_memory_leak():
     rounds = memory.Rounds()
-    rounds.run(100)  # the interpreter's caches fill up first
+    # The interpreter's caches fill up first: the allocated blocks still
+    # grow by some hundreds over the first thousand rounds, by a few after.
+    rounds.run(1000)
     before, blocks = rounds.references(), sys.getallocatedblocks()
     rounds.run(1000)
     assert rounds.changed_references(before, rounds.references()) == []

@@ -27,9 +27,9 @@ import tempiro_prose
 
 def scan_file(path, today):
     """The (line number, date) of each phrase of one file, read a stretch at
-    a time. The library's forms, as the program reads by default."""
+    a time. Every form, as the program reads by default."""
     found = []
-    for line, _, match in tempiro_prose.scan_file(path, forms="library"):
+    for line, _, match in tempiro_prose.scan_file(path):
         try:
             day = match.date(today)
         except OverflowError:  # past what a datetime.date holds

@@ -232,7 +232,17 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
                                           : wide::ymd(y, static_cast<unsigned>(*month) + 1, 1);
             return interval_reading(first, end, Grain::Month);
         };
-        if (p.has("position")) return period_reading(p, today);
+        if (p.has("position")) {
+            // «início de março»: a part of a named month, its year chosen as
+            // a yearless date's is (the period takes its year from the day
+            // it is given).
+            if (year) return period_reading(p, today);
+            const auto part_in = [&](std::int64_t y) {
+                const auto in_year = wide::ymd(y, 1, 1);
+                return in_year ? period_reading(p, *in_year) : Reading{};
+            };
+            return yearless(today, yearless_choice(p, choices), part_in);
+        }
         return year ? in(*year) : yearless(today, yearless_choice(p, choices), in);
     }
     if (year) {
@@ -252,6 +262,22 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
         m = (m % 12 + 12) % 12;
         const unsigned d = std::min(today.day(), wide::month_length(y, static_cast<unsigned>(m + 1)));
         return day_reading(wide::ymd(y, static_cast<unsigned>(m + 1), d));
+    }
+    if (relation == "after_date" || relation == "before_date") {
+        // Counted from a date written before it, read as that date would be.
+        const auto from_day = p.number("from_day"), from_month = p.number("from_month");
+        if (!from_day || !from_month || !p.has("days")) return day_reading(std::nullopt);
+        const auto in = [&](std::int64_t y) {
+            return day_reading(wide::ymd(y, static_cast<unsigned>(*from_month), static_cast<unsigned>(*from_day)));
+        };
+        const auto from_year = p.number("from_year");
+        // The date's own tense, not the count's: «Chegou em 2 de março e
+        // três dias depois...».
+        ReadChoices::Yearless choice = choices.yearless;
+        if (choice == ReadChoices::Yearless::FollowTense)
+            choice = p.word("from_tense") == "past" ? ReadChoices::Yearless::Last : ReadChoices::Yearless::Next;
+        const Reading from = from_year ? in(*from_year) : yearless(today, choice, in);
+        return day_reading(from.date ? shift(*from.date, *p.number("days")) : std::nullopt);
     }
     if (const auto days = p.number("days")) {
         Reading r = day_reading(shift(today, *days));

@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
     for (unsigned k = 0; k < texts; ++k) {
         const std::string text = random_text(rng, k % 2 == 0);
         for (std::size_t i = 0; i + 1 < text.size(); ++i)
-            if (tempiro::phrase_reach(text, i + 1) < tempiro::phrase_reach(text, i)) {
+            if (tempiro::phrase_reach(text, i + 1) < tempiro::phrase_reach(text, i) ||
+                tempiro::wide_reach(text, i + 1) < tempiro::wide_reach(text, i)) {
                 check(false, "the reach decreases", k);
                 break;
             }

@@ -94,6 +94,8 @@ const Row rows[] = {
     {"Chegou em 15 de junho.", "2023-06-15 [2023-06-15,2023-06-16) day ambiguous alt=2024-06-15", {W::Forward, N::Library, Y::FollowTense}},
     {"15/05/2024", "2024-05-15 [2024-05-15,2024-05-16) day"},
     {"15/5/24", "2024-05-15 [2024-05-15,2024-05-16) day"},
+    {"5-6-1990", "1990-06-05 [1990-06-05,1990-06-06) day"},
+    {"30-02-2024", "- day"},
     {"31/02/2024", "- day"},
     {"dia 20", "2024-05-20 [2024-05-20,2024-05-21) day ambiguous alt=2024-04-20"},
     // A weekday with a date that does not fit: inconsistent, the date kept.
@@ -122,6 +124,11 @@ const Row rows[] = {
     {"mês que vem", "- [2024-06-01,2024-07-01) month"},
     {"mês passado", "- [2024-04-01,2024-05-01) month"},
     {"ano passado", "- [2023-01-01,2024-01-01) year"},
+    // A part of a named month: its year chosen as a yearless date's is.
+    {"início de março", "- [2025-03-01,2025-03-11) day ambiguous alt=-"},
+    {"Voltou no início de março.", "- [2024-03-01,2024-03-11) day ambiguous alt=-"},
+    {"fim de maio", "- [2024-05-21,2024-06-01) day ambiguous alt=-"},
+    {"início de março de 2023", "- [2023-03-01,2023-03-11) day"},
     {"maio de 2025", "- [2025-05-01,2025-06-01) month"},
     {"fim do mês", "- [2024-05-21,2024-06-01) day"},
     {"terça da semana que vem", "2024-05-21 [2024-05-21,2024-05-22) day"},
@@ -150,6 +157,19 @@ const Row rows[] = {
     {"No Dia das Mães, fomos à praia.", "2024-05-12 [2024-05-12,2024-05-13) day ambiguous alt=2025-05-11"},
     {"Natal", "2024-12-25 [2024-12-25,2024-12-26) day ambiguous alt=2023-12-25"},
 };
+
+// Days counted from another date: the last phrase, read from the date
+// written before it (read as that date is), or no day without one.
+const Row counted[] = {
+    {"Abre em 7 de setembro e fecha quatro dias depois.", "2024-09-11 [2024-09-11,2024-09-12) day"},
+    {"A prova é em 20/01/2025; uma semana antes, a revisão.", "2025-01-13 [2025-01-13,2025-01-14) day"},
+    {"Chegou em 2 de março e partiu 3 dias depois.", "2024-03-05 [2024-03-05,2024-03-06) day"},
+    {"Em 1º de maio, nada; dois dias antes, a festa.", "2025-04-29 [2025-04-29,2025-04-30) day"},
+    {"Dia 10 de junho. Três dias depois.", "2024-06-13 [2024-06-13,2024-06-14) day"},
+    // Without a date before it, or across a line feed: no day.
+    {"às 9h, e dois dias depois", "- day"},
+    {"15 de maio\ndois dias depois", "- day"},
+};
 // clang-format on
 
 }  // namespace
@@ -167,6 +187,15 @@ int main() {
         std::printf("wide_readings: «%.*s»\n  expected %.*s\n  got      %s\n", static_cast<int>(row.text.size()),
                     row.text.data(), static_cast<int>(row.expected.size()), row.expected.data(), got.c_str());
     }
+    for (const Row& row : counted) {
+        const std::vector<tempiro::WidePhrase> phrases = tempiro::extract_wide(row.text);
+        std::string got = phrases.size() == 2 ? "" : "found " + std::to_string(phrases.size()) + " phrases: ";
+        if (!phrases.empty()) got += shown(tempiro::read(phrases.back(), row.today, row.now, row.choices));
+        if (got == row.expected) continue;
+        ++failures;
+        std::printf("wide_readings: «%.*s»\n  expected %.*s\n  got      %s\n", static_cast<int>(row.text.size()),
+                    row.text.data(), static_cast<int>(row.expected.size()), row.expected.data(), got.c_str());
+    }
     if (failures) return 1;
-    std::printf("wide_readings: %zu rows\n", std::size(rows));
+    std::printf("wide_readings: %zu rows\n", std::size(rows) + std::size(counted));
 }

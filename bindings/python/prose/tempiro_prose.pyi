@@ -40,7 +40,7 @@ _Forms = Literal["all", "library"]
 # The readings' choices, as keywords of reading(), date(), sub() and table().
 _Weekday = Literal["forward", "tense"]
 _NextWeekday = Literal["library", "coming"]
-_Year = Literal["current", "next", "last", "tense"]
+_Year = Literal["tense", "current", "next", "last"]
 
 @final
 class Reading:
@@ -187,8 +187,7 @@ def scan_file(
     feeds, columns count characters from 1, broken UTF-8 is read as
     errors="replace" reads it. A match's start and end index its line; its
     byte_start and byte_end count in the file. A path is opened and closed
-    here; a file object given stays open. forms="all" reads a line at a
-    time, so its memory is bounded by the longest line."""
+    here; a file object given stays open."""
 
 @final
 class Table:

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "rules.hpp"
 #include "vocabulary.hpp"
 
 namespace tempiro::wide {
@@ -67,8 +68,8 @@ ClockToken clock_token(std::string_view s) noexcept {
     return c;
 }
 
-// The words a phrase may begin with (the first word of some rule), sorted;
-// and anything that begins with a digit.
+// The words a phrase may begin with (the first word of some rule), sorted
+// once when first used; and anything that begins with a digit.
 constexpr std::string_view starters[] = {
     "a"sv, "abril"sv, "agosto"sv, "amanha"sv, "amanhã"sv, "ano"sv, "ano-novo"sv, "anteontem"sv,
     "antes"sv, "anterior"sv, "aos"sv, "as"sv, "ate"sv, "até"sv, "carnaval"sv, "comeco"sv,
@@ -91,6 +92,10 @@ constexpr std::string_view starters[] = {
     "terça-feira"sv, "terças"sv, "terças-feiras"sv, "tiradentes"sv, "toda"sv, "todas"sv, "todo"sv,
     "todos"sv, "uma"sv, "ultima"sv, "ultimo"sv, "ultimos"sv, "véspera"sv, "vespera"sv, "à"sv,
     "às"sv, "última"sv, "último"sv, "últimos"sv,
+    // counts, for «quatro dias depois», «dois dias atrás»
+    "um"sv, "dois"sv, "duas"sv, "três"sv, "tres"sv, "quatro"sv, "cinco"sv, "seis"sv, "sete"sv, "oito"sv,
+    "nove"sv, "dez"sv, "onze"sv, "doze"sv, "treze"sv, "quatorze"sv, "catorze"sv, "quinze"sv,
+    "dezesseis"sv, "dezessete"sv, "dezoito"sv, "dezenove"sv, "vinte"sv, "trinta"sv,
 };
 
 bool may_start(std::string_view word) noexcept {
@@ -297,6 +302,33 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         out.set("month", m);
         out.set("year", y);
         return i + 1;
+    }
+    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024».
+    if (day < 0 && t.word && t.text.size() >= 8 && t.text.size() <= 10) {
+        int parts[3] = {0, 0, 0};
+        std::size_t sizes[3] = {0, 0, 0}, part = 0;
+        bool ok = true;
+        for (const char c : t.text) {
+            if (c == '-') {
+                if (++part > 2) ok = false;
+                if (!ok) break;
+            } else if (c >= '0' && c <= '9') {
+                parts[part] = parts[part] * 10 + (c - '0');
+                ++sizes[part];
+            } else {
+                ok = false;
+                break;
+            }
+        }
+        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 && sizes[2] == 4;
+        if (ok) {
+            if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
+            out.kind = WideKind::Date;
+            out.set("day", parts[0]);
+            out.set("month", parts[1]);
+            out.set("year", parts[2]);
+            return i + 1;
+        }
     }
     if (day < 1 || day > 31 || (t.digits && t.text.size() > 2)) return 0;
     std::size_t end = i + 1;
@@ -739,6 +771,34 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
     const bool plural_ok = (count == 1) == !(tok(i + 1).text.ends_with("s") || tok(i + 1).text == "meses");
     if (!plural_ok) return 0;
     std::size_t end = i + 2;
+    if (ago_after && (is(end, "depois") || is(end, "antes"))) {
+        // «quatro dias depois», «uma semana antes»: counted from the date
+        // just written before it, when there is one; the phrase names a
+        // day either way.
+        const bool after = is(end, "depois");
+        ++end;
+        out.kind = WideKind::Offset;
+        out.set("count", count);
+        out.set("relation", after ? "after_date"sv : "before_date"sv);
+        if (unit->value <= 0) return end;  // months and years: no day counted
+        out.set("unit", unit->value == 1 ? "day"sv : "week"sv);
+        const std::size_t saved = first_;
+        const std::size_t floor = tok(k).begin > wide_lookbehind ? tok(k).begin - wide_lookbehind : 0;
+        for (std::size_t j = k; j-- > 0 && tok(j).begin >= floor && !tok(j).feed();) {
+            WidePhrase from;
+            first_ = j;
+            const std::size_t from_end = calendar_date(j, from);
+            if (from_end == 0 || from_end > k || !from.has("day") || !from.has("month")) continue;
+            out.set("from_day", *from.number("day"));
+            out.set("from_month", *from.number("month"));
+            if (const auto y = from.number("year")) out.set("from_year", *y);
+            else if (past_tense(t_, Found{j, from_end, {}})) out.set("from_tense", "past");
+            out.set("days", (after ? 1 : -1) * count * unit->value);
+            break;
+        }
+        first_ = saved;
+        return end;
+    }
     if (ago_after) {
         if (!is(end, "atrás") && !(is(end, "atras") && options_.typed_spellings)) return 0;
         sign = -1, ++end;

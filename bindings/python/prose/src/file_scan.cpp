@@ -9,6 +9,7 @@
 #include "places.hpp"
 
 #include "tempiro/stream.hpp"
+#include "tempiro/wide_stream.hpp"
 
 #include <exception>
 #include <memory>
@@ -46,49 +47,16 @@ struct Sink {
     }
 };
 
-// The wide reading's phrases may hold bytes the stream cuts at (':', '/',
-// '(' ...), so it reads the file a line at a time: it never reads across a
-// line feed. Memory is then bounded by the longest line.
-struct Lines {
-    bool ignore_case = false;
-    std::string held;  // the start of a line the stretches so far left open
-    std::uint64_t held_at = 0;  // its offset in the file
-    std::uint64_t number = 1;
+// Every form comes from the same stream, with the wide reading's scan.
+struct WideSink {
+    Places& places;
+    std::vector<Found>& found;
 
-    void scan(std::string_view line, std::uint64_t at, std::vector<Found>& found) const {
-        std::size_t counted = 0;
-        Places places;
-        for (WidePhrase& phrase : extract_wide(line, {ignore_case, 0, true})) {
-            places.add(line.substr(counted, phrase.begin - counted));
-            counted = phrase.begin;
-            found.push_back({number, places.column_chars() + 1, at + phrase.begin, at + phrase.end,
-                             std::string(line.substr(phrase.begin, phrase.end - phrase.begin)),
-                             std::move(phrase)});
-        }
-    }
-
-    void feed(std::string_view stretch, std::vector<Found>& found) {
-        for (;;) {
-            const std::size_t line_feed = stretch.find('\n');
-            if (line_feed == std::string_view::npos) break;
-            const std::uint64_t length = held.size() + line_feed;
-            if (held.empty()) {
-                scan(stretch.substr(0, line_feed), held_at, found);
-            } else {
-                held.append(stretch.data(), line_feed);
-                scan(held, held_at, found);
-                held.clear();
-            }
-            held_at += length + 1;
-            ++number;
-            stretch.remove_prefix(line_feed + 1);
-        }
-        held.append(stretch);
-    }
-
-    void finish(std::vector<Found>& found) {
-        scan(held, held_at, found);
-        held.clear();
+    void bytes(std::string_view text) noexcept { places.add(text); }
+    bool phrase(const StreamPhrase<WidePhrase>& phrase) {
+        found.push_back({places.line(), places.column_chars() + 1, phrase.begin, phrase.end,
+                         std::string(phrase.text), phrase.phrase});
+        return true;
     }
 };
 
@@ -99,7 +67,7 @@ struct State {
     bool ended = false;
     bool wide = false;
     Stream<ProseScan> library;
-    Lines lines;
+    Stream<WideScan> every;
     Places places;
     std::vector<Found> found;
     std::size_t next = 0;  // in found
@@ -142,10 +110,11 @@ bool read_more(State& state) {
     Py_BEGIN_ALLOW_THREADS
     try {
         if (state.wide) {
+            WideSink sink{state.places, state.found};
             if (n == 0) {
-                state.lines.finish(state.found);
+                state.every.finish(sink);
             } else {
-                state.lines.feed(stretch, state.found);
+                state.every.feed(stretch, sink);
             }
         } else {
             Sink sink{state.places, state.found};
@@ -303,7 +272,7 @@ PyObject* scan_file(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject
         auto state = std::make_unique<State>();
         state->wide = options.forms == Forms::all;
         state->library = Stream<ProseScan>(ProseScan{options.ignore_case});
-        state->lines.ignore_case = options.ignore_case;
+        state->every = Stream<WideScan>(WideScan{{options.ignore_case, 0, true}});
         state->buffer = Ref::steal(PyByteArray_FromStringAndSize(nullptr, read_size));
         if (!state->buffer || !open_file(values[0], *state)) return nullptr;
         PyObject* object = PyType_GenericAlloc(scan_type, 0);
