@@ -21,7 +21,9 @@ PIECES = [
     "dom", "Dom Pedro", "esta", "nesta", "primeira", "quinta", "de", "fevereiro", "mar.", "janeiro",
     "a", "o", "no", "vez", "Guerra", "em dia", "antigamente", "“", "”", '"', "'", ",", ".", ";",
     "-", "/", "(", ")", "\n", "\t", "  ", "é", "ÀS", "ç", "\U0001F600", "日本", "\u0301", "\x00",
-    "\ufffd",
+    "\ufffd", "às", "10h", "10:30", "15/05", "15 de maio", "maio de 2024", "ontem", "anteontem",
+    "semana que vem", "fim de semana", "de segunda a sexta", "à noite", "Natal", "dia 25", "há 3 dias",
+    "2 a 1", "1/2", "café da manhã",
 ]
 
 # Sentences of our own, the kind of text the program reads.
@@ -33,6 +35,8 @@ SENTENCES = [
     "Quando voltar, ter. e qua. ficam livres. Dom Pedro chegou no sábado.",
     "PRÓXIMA SEXTA TEM PROVA! Estude desde hoje.",
     "Depois de amanhã\ncomeça o curso; esta quinta, a aula zero.",
+    "Ontem às 18h o placar foi 2 a 1; o jogo de volta é dia 25, à noite.",
+    "Sexta-feira (17), das 9h às 12h, e de novo na semana que vem, até o Natal.",
 ]
 
 
@@ -43,8 +47,8 @@ def random_texts(seed, count):
         yield "".join(w + rng.choice(["", " ", " ", " ", ", ", "\n"]) for w in words)
 
 
-def program_answer(paths, ignore_case):
-    args = [PROGRAM, "--json", "-H", "--today", NOW.isoformat(), "--forms", "library",
+def program_answer(paths, ignore_case, forms):
+    args = [PROGRAM, "--json", "-H", "--today", NOW.isoformat(), "--forms", forms,
             *(["-i"] if ignore_case else []), "--"]
     out = subprocess.run([*args, *map(str, paths)], capture_output=True, check=False).stdout
     found = {str(p): [] for p in paths}
@@ -53,9 +57,9 @@ def program_answer(paths, ignore_case):
     return found
 
 
-def module_answer(text, ignore_case):
+def module_answer(text, ignore_case, forms):
     answer = []
-    for m in prose.findall(text, forms="library", ignore_case=ignore_case):
+    for m in prose.findall(text, forms=forms, ignore_case=ignore_case):
         try:
             day = m.date(NOW)
         except OverflowError:
@@ -65,17 +69,18 @@ def module_answer(text, ignore_case):
 
 
 @pytest.mark.parametrize("ignore_case", [False, True])
-def test_findall_agrees_with_the_program(tmp_path, ignore_case):
+@pytest.mark.parametrize("forms", ["library", "all"])
+def test_findall_agrees_with_the_program(tmp_path, ignore_case, forms):
     texts = SENTENCES + ["\n".join(SENTENCES) * 3] + list(random_texts(24, 300))
     paths = []
     for i, text in enumerate(texts):
         path = tmp_path / f"t{i}.txt"
         path.write_bytes(text.encode("utf-8"))
         paths.append(path)
-    expected = program_answer(paths, ignore_case)
+    expected = program_answer(paths, ignore_case, forms)
     assert sum(map(len, expected.values())) > 300  # the texts do hold phrases
     for path, text in zip(paths, texts):
-        assert module_answer(text, ignore_case) == expected[str(path)], text
+        assert module_answer(text, ignore_case, forms) == expected[str(path)], text
     # Many texts at once give each one's answer too.
-    many = prose.findall_many(texts, threads=3, forms="library", ignore_case=ignore_case)
-    assert many == [prose.findall(t, forms="library", ignore_case=ignore_case) for t in texts]
+    many = prose.findall_many(texts, threads=3, forms=forms, ignore_case=ignore_case)
+    assert many == [prose.findall(t, forms=forms, ignore_case=ignore_case) for t in texts]
