@@ -16,4 +16,17 @@ inline PyObject* raise_core_error(const std::exception& error) {
     return nullptr;
 }
 
+// An exception caught while the interpreter's lock was let go (on this
+// thread or another), raised now that this thread holds it again.
+inline PyObject* raise_caught(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return raise_core_error(error);
+    } catch (...) {
+        PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
+    }
+    return nullptr;
+}
+
 }  // namespace tempiro::python::prose

@@ -129,13 +129,7 @@ bool read_more(State& state) {
     }
     Py_END_ALLOW_THREADS
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            raise_core_error(error);
-        } catch (...) {
-            PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
-        }
+        raise_caught(failure);
         return false;
     }
     if (n == 0) {

@@ -242,13 +242,7 @@ bool add_batch(PyObject* lists, PyObject* const* items, std::size_t first, std::
                const ScanOptions& options) {
     const bool wide = options.forms == Forms::all;
     if (b.state.load(std::memory_order_acquire) == failed) {
-        try {
-            std::rethrow_exception(b.failure);
-        } catch (const std::exception& error) {
-            raise_core_error(error);
-        } catch (...) {
-            PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
-        }
+        raise_caught(b.failure);
         return false;
     }
     const Found* at = b.found.data();

@@ -162,13 +162,7 @@ std::optional<std::vector<std::vector<Found>>> scan_texts(const Texts& texts,
     for (std::thread& worker : workers) worker.join();
     Py_END_ALLOW_THREADS
     if (failed) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            raise_core_error(error);
-        } catch (...) {
-            PyErr_SetString(PyExc_SystemError, "tempiro_prose: the reading failed inside the library");
-        }
+        raise_caught(failure);
         return std::nullopt;
     }
     for (std::size_t i = 0; i < count; ++i) {
