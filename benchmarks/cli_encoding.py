@@ -15,10 +15,10 @@ MB of the file's own bytes per second, with its time against UTF-8's.
 import argparse
 import os
 import shutil
-import subprocess
 import sysconfig
 import tempfile
-import time
+
+from command_rounds import best_seconds
 
 
 def main():
@@ -45,12 +45,7 @@ def main():
                 key = f"{name} {mode}"
                 commands[key] = [program, "--today", "2024-05-15", "-j", str(args.jobs), mode, *option, path]
                 sizes[key] = size
-        best = {key: float("inf") for key in commands}
-        for _ in range(args.rounds):
-            for key, command in commands.items():
-                start = time.perf_counter()
-                subprocess.run(command, stdout=subprocess.PIPE, check=True)
-                best[key] = min(best[key], time.perf_counter() - start)
+        best = best_seconds(commands, args.rounds)
         print(f"{len(text.encode()) / 1e6:.0f} MB of UTF-8, -j {args.jobs}, best of {args.rounds} interleaved rounds")
         for key, seconds in best.items():
             utf8 = best["utf-8 " + key.rsplit(" ", 1)[1]]

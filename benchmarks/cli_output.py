@@ -15,10 +15,10 @@ ratio to the first command.
 import argparse
 import os
 import shutil
-import subprocess
 import sysconfig
 import tempfile
-import time
+
+from command_rounds import best_seconds
 
 
 def main():
@@ -48,12 +48,7 @@ def main():
         if args.baseline:
             commands["baseline default"] = [args.baseline, *today, path]
             commands["baseline --json"] = [args.baseline, *today, "--json", path]
-        best = {name: float("inf") for name in commands}
-        for _ in range(args.rounds):
-            for name, command in commands.items():
-                start = time.perf_counter()
-                subprocess.run(command, stdout=subprocess.PIPE, check=True)
-                best[name] = min(best[name], time.perf_counter() - start)
+        best = best_seconds(commands, args.rounds)
         first = next(iter(best.values()))
         print(f"{size_mb:.0f} MB, best of {args.rounds} interleaved rounds")
         for name, seconds in best.items():
