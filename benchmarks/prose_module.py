@@ -21,8 +21,9 @@ in one run, run by hand:
    of a process that runs scan_file over it keeping no match: target at
    most 64 MiB more than the interpreter with the module imported.
 
-Every call reads the library's forms (forms="library", what the program
-reads by default), or with --forms all the wide reading.
+Every call reads the library's forms (forms="library"), or with --forms all
+the wide reading. The program in (5) runs with its own default, which is
+every form.
 
 Each figure is the best of --rounds, the rounds taking every pair in turn, so
 that a change of load touches both sides alike. The machine may be shared
