@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "../../cli/encoding.hpp"
+#include "failed_checks.hpp"
 
 namespace {
 
 using namespace tempiro::cli;
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    ++failures;
-    std::printf("FAILED: %s\n", what.c_str());
-}
+using failed_checks::check;
 
 void test_names() {
     const std::pair<const char*, std::optional<Encoding>> cases[] = {
@@ -188,6 +183,5 @@ int main() {
     test_latin1_guess();
     test_conversion();
     test_decoder();
-    if (failures) std::printf("%d failed\n", failures);
-    return failures ? 1 : 0;
+    return failed_checks::failures_status();
 }

@@ -10,18 +10,13 @@
 #include "../../cli/glob.hpp"
 #include "../../cli/options.hpp"
 #include "../../cli/output.hpp"
+#include "failed_checks.hpp"
 
 namespace {
 
 using namespace tempiro::cli;
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    ++failures;
-    std::printf("FAILED: %s\n", what.c_str());
-}
+using failed_checks::check;
 
 OptionsOrError parse(std::vector<std::string> args) { return parse_options(args); }
 
@@ -320,6 +315,5 @@ int main() {
     test_help_lists_every_option();
     test_globs();
     test_output_forms();
-    if (failures) std::printf("%d failed\n", failures);
-    return failures ? 1 : 0;
+    return failed_checks::failures_status();
 }
