@@ -22,6 +22,7 @@
 #include "tempiro/utf8.hpp"
 
 #include "prose_reference.hpp"
+#include "random_text.hpp"
 #include "vocabulary_words.hpp"
 
 namespace {
@@ -78,17 +79,9 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
     const std::vector<std::string> words = pieces();
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
-    std::uniform_int_distribution<int> length(0, 40);
     std::size_t readings = 0;
     for (long t = 0; t < texts; ++t) {
-        std::string text;
-        // Most pieces stand apart, as words do.
-        static constexpr const char* separators[] = {" ", " ", " ", ", ", "\n", ". ", "“", "” "};
-        for (int k = length(rng); k > 0; --k) {
-            text += words[pick(rng)];
-            if (rng() % 10 < 7) text += separators[rng() % std::size(separators)];
-        }
+        const std::string text = random_text::text_of(words, rng);
         for (const bool ignore_case : {false, true}) {
             const std::size_t start = t % 3 == 0 ? rng() % (text.size() + 1) : 0;
             const tempiro::ProseOptions options{ignore_case, start};

@@ -26,6 +26,7 @@
 #include "tempiro/wide_rules.hpp"
 
 #include "prose_reference.hpp"
+#include "random_text.hpp"
 #include "tempiro/utf8.hpp"
 #include "vocabulary_words.hpp"
 
@@ -133,19 +134,9 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
     const std::vector<std::string> words = pieces();
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
-    std::uniform_int_distribution<int> length(0, 40);
     std::size_t phrases = 0;
     std::vector<std::string> all(std::begin(sentences), std::end(sentences));
-    for (long t = 0; t < texts; ++t) {
-        std::string text;
-        static constexpr const char* separators[] = {" ", " ", " ", ", ", "\n", ". ", "“", "” "};
-        for (int k = length(rng); k > 0; --k) {
-            text += words[pick(rng)];
-            if (rng() % 10 < 7) text += separators[rng() % std::size(separators)];
-        }
-        all.push_back(std::move(text));
-    }
+    for (long t = 0; t < texts; ++t) all.push_back(random_text::text_of(words, rng));
     for (std::size_t t = 0; t < all.size(); ++t) {
         const std::string& text = all[t];
         for (const bool ignore_case : {false, true}) {
