@@ -111,23 +111,6 @@ bool may_start(std::string_view word) noexcept {
 
 }  // namespace
 
-const Token& Forms::tok(std::size_t k) const noexcept {
-    static const Token none{};
-    return k < t_.size() ? t_[k] : none;
-}
-
-bool Forms::case_ok(std::size_t k, bool proper) const noexcept {
-    if (options_.ignore_case) return true;
-    const Token& t = tok(k);
-    if (proper) return !t.later_capital;
-    return !t.later_capital && (!t.initial_capital || k == first_);
-}
-
-bool Forms::is(std::size_t k, std::string_view folded) const noexcept {
-    const Token& t = tok(k);
-    return t.is(folded) && case_ok(k);
-}
-
 namespace {
 
 template <class T, std::size_t N>

@@ -62,9 +62,17 @@ private:
     std::size_t typed_library(std::size_t k, WidePhrase& out);
     std::size_t library(std::size_t k, WidePhrase& out);
 
-    const Token& tok(std::size_t k) const noexcept;
-    bool is(std::size_t k, std::string_view folded) const noexcept;
-    bool case_ok(std::size_t k, bool proper = false) const noexcept;
+    // Every rule asks these of most tokens it reads: they stay inline, and
+    // the token past the end is a constant, not a guarded local.
+    static constexpr Token no_token{};
+    const Token& tok(std::size_t k) const noexcept { return k < t_.size() ? t_[k] : no_token; }
+    bool case_ok(std::size_t k, bool proper = false) const noexcept {
+        if (options_.ignore_case) return true;
+        const Token& t = tok(k);
+        if (proper) return !t.later_capital;
+        return !t.later_capital && (!t.initial_capital || k == first_);
+    }
+    bool is(std::size_t k, std::string_view folded) const noexcept { return tok(k).is(folded) && case_ok(k); }
 
     const std::vector<Token>& t_;
     const std::vector<LibraryAtom>& atoms_;
