@@ -128,6 +128,10 @@ const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], 
 std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations) {
     const Token& t = tok(k);
     if (!t.word || !case_ok(k)) return 0;
+    // Every weekday is written with letters but «6ª», «6a» (typed): most
+    // numbers are none.
+    if (t.text[0] >= '0' && t.text[0] <= '9' && (!options_.typed_spellings || t.text[0] < '2' || t.text[0] > '6'))
+        return 0;
     std::string_view w = t.text;
     plural = false;
     bool feira_needed = false;
@@ -823,6 +827,8 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
         {{"corpus", "christi"}, "corpus_christi"},     {{"dia", "das", "mães"}, "mothers_day"},
         {{"dia", "das", "maes"}, "mothers_day"},       {{"dia", "dos", "pais"}, "fathers_day"},
     };
+    // Every name begins with a word of letters.
+    if (!tok(k).word || tok(k).digits || (tok(k).text[0] >= '0' && tok(k).text[0] <= '9')) return 0;
     for (const Name& n : names) {
         std::size_t i = k;
         bool ok = true;
