@@ -855,6 +855,18 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
 // What names a day: the library's phrases, typed spellings, past days,
 // dates, holidays, offsets.
 std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
+    (void)bare_ok;
+    Kept& kept = day_kept_;
+    if (kept.k != k || kept.first != first_) {
+        kept.phrase.clear();
+        kept.end = read_day(k, kept.phrase);
+        kept.k = k, kept.first = first_;
+    }
+    if (kept.end) out = kept.phrase;
+    return kept.end;
+}
+
+std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
     std::size_t best = 0;
     WidePhrase candidate;
     const auto consider = [&](std::size_t end) {
@@ -870,7 +882,6 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
     consider(calendar_date(k, candidate));
     consider(holiday(k, candidate));
     consider(offset(k, candidate));
-    (void)bare_ok;
     return best;
 }
 
@@ -878,6 +889,19 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
 // 20», «sábado, dia 6», «quinta (13/11)», «domingo, 3 de setembro de 2011»,
 // «Em seg, 10 de set de 2018».
 std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
+    Kept& kept = weekday_with_date_kept_;
+    if (kept.k != k || kept.first != first_) {
+        kept.phrase.clear();
+        kept.end = read_weekday_with_date(k, kept.phrase);
+        // What it writes always names the weekday, even when it then gives up.
+        kept.wrote = kept.phrase.has("weekday");
+        kept.k = k, kept.first = first_;
+    }
+    if (kept.wrote) out = kept.phrase;
+    return kept.end;
+}
+
+std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
     WidePhrase w;
     std::size_t i = library(k, w);
     int weekday = -1;

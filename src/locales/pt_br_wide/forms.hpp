@@ -55,6 +55,8 @@ private:
     std::size_t holiday(std::size_t k, WidePhrase& out);
     std::size_t weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations);
     std::size_t weekday_with_date(std::size_t k, WidePhrase& out);
+    std::size_t read_weekday_with_date(std::size_t k, WidePhrase& out);
+    std::size_t read_day(std::size_t k, WidePhrase& out);
     std::size_t day_with_time(std::size_t k, WidePhrase& out);
     std::size_t bound(std::size_t k, WidePhrase& out);
     std::size_t range(std::size_t k, WidePhrase& out);
@@ -79,6 +81,16 @@ private:
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
+
+    // A phrase's start is read for a day and a weekday with its date by
+    // several forms in turn: the last answer for each is kept. An answer
+    // depends on the token and on first_ (capitals), nothing else.
+    struct Kept {
+        std::size_t k = static_cast<std::size_t>(-1), first = 0, end = 0;
+        bool wrote = false;
+        WidePhrase phrase;
+    };
+    Kept day_kept_, weekday_with_date_kept_;
 };
 
 }  // namespace tempiro::wide
