@@ -47,6 +47,13 @@ esac
 [ -f "$runtime" ] || { echo "sanitize: no ASan runtime at $runtime" >&2; exit 1; }
 
 export LD_PRELOAD="$runtime"
+# The tests hold some answers against grep's: grep is not ours and runs
+# without the runtime (with it, GNU grep aborts on some GREP_COLORS values).
+real_grep=$(command -v grep)
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nunset LD_PRELOAD\nexec "%s" "$@"\n' "$real_grep" >"$work/bin/grep"
+chmod +x "$work/bin/grep"
+export PATH="$work/bin:$PATH"
 export PYTHONMALLOC=malloc
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"

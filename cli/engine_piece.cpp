@@ -80,6 +80,8 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
     PiecePlace start;
     bool placed = !placing || first_of_input(k) || chain_.known(k, start);
     std::vector<Held> held;
+    std::size_t held_bytes = 0;
+    constexpr std::size_t held_budget = std::size_t{1} << 20;
     const auto emit = [&](Found phrase) {
         if (placing) place_from(start, phrase.line, phrase.column);
         return emitter.take(phrase, out, ends);
@@ -95,6 +97,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         }
         held.clear();
         held.shrink_to_fit();
+        held_bytes = 0;
         return more;
     };
     const auto take = [&](const Found& found) {
@@ -107,6 +110,13 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         } else {
             Held& h = held.emplace_back(Held{phrase, std::string(phrase.text), std::nullopt});
             if (phrase.wide) h.wide = *phrase.wide;
+            held_bytes += sizeof(Held) + h.text.size();
+            if (held_bytes > held_budget) {
+                // A piece thick with phrases waits for its start rather than hold more.
+                start = chain_.start_of(k);
+                placed = true;
+                more = release();
+            }
         }
         // Written once only: a line that every thread writes per phrase would bounce between them.
         if (!found_.load(std::memory_order_relaxed)) found_ = true;
