@@ -111,23 +111,6 @@ bool may_start(std::string_view word) noexcept {
 
 }  // namespace
 
-const Token& Forms::tok(std::size_t k) const noexcept {
-    static const Token none{};
-    return k < t_.size() ? t_[k] : none;
-}
-
-bool Forms::case_ok(std::size_t k, bool proper) const noexcept {
-    if (options_.ignore_case) return true;
-    const Token& t = tok(k);
-    if (proper) return !t.later_capital;
-    return !t.later_capital && (!t.initial_capital || k == first_);
-}
-
-bool Forms::is(std::size_t k, std::string_view folded) const noexcept {
-    const Token& t = tok(k);
-    return t.is(folded) && case_ok(k);
-}
-
 namespace {
 
 template <class T, std::size_t N>
@@ -145,6 +128,10 @@ const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], 
 std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations) {
     const Token& t = tok(k);
     if (!t.word || !case_ok(k)) return 0;
+    // Every weekday is written with letters but «6ª», «6a» (typed): most
+    // numbers are none.
+    if (t.text[0] >= '0' && t.text[0] <= '9' && (!options_.typed_spellings || t.text[0] < '2' || t.text[0] > '6'))
+        return 0;
     std::string_view w = t.text;
     plural = false;
     bool feira_needed = false;
@@ -840,6 +827,8 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
         {{"corpus", "christi"}, "corpus_christi"},     {{"dia", "das", "mães"}, "mothers_day"},
         {{"dia", "das", "maes"}, "mothers_day"},       {{"dia", "dos", "pais"}, "fathers_day"},
     };
+    // Every name begins with a word of letters.
+    if (!tok(k).word || tok(k).digits || (tok(k).text[0] >= '0' && tok(k).text[0] <= '9')) return 0;
     for (const Name& n : names) {
         std::size_t i = k;
         bool ok = true;
@@ -866,6 +855,18 @@ std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
 // What names a day: the library's phrases, typed spellings, past days,
 // dates, holidays, offsets.
 std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
+    (void)bare_ok;
+    Kept& kept = day_kept_;
+    if (kept.k != k || kept.first != first_) {
+        kept.phrase.clear();
+        kept.end = read_day(k, kept.phrase);
+        kept.k = k, kept.first = first_;
+    }
+    if (kept.end) out = kept.phrase;
+    return kept.end;
+}
+
+std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
     std::size_t best = 0;
     WidePhrase candidate;
     const auto consider = [&](std::size_t end) {
@@ -881,7 +882,6 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
     consider(calendar_date(k, candidate));
     consider(holiday(k, candidate));
     consider(offset(k, candidate));
-    (void)bare_ok;
     return best;
 }
 
@@ -889,6 +889,19 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
 // 20», «sábado, dia 6», «quinta (13/11)», «domingo, 3 de setembro de 2011»,
 // «Em seg, 10 de set de 2018».
 std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
+    Kept& kept = weekday_with_date_kept_;
+    if (kept.k != k || kept.first != first_) {
+        kept.phrase.clear();
+        kept.end = read_weekday_with_date(k, kept.phrase);
+        // What it writes always names the weekday, even when it then gives up.
+        kept.wrote = kept.phrase.has("weekday");
+        kept.k = k, kept.first = first_;
+    }
+    if (kept.wrote) out = kept.phrase;
+    return kept.end;
+}
+
+std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
     WidePhrase w;
     std::size_t i = library(k, w);
     int weekday = -1;

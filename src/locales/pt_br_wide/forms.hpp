@@ -55,6 +55,8 @@ private:
     std::size_t holiday(std::size_t k, WidePhrase& out);
     std::size_t weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations);
     std::size_t weekday_with_date(std::size_t k, WidePhrase& out);
+    std::size_t read_weekday_with_date(std::size_t k, WidePhrase& out);
+    std::size_t read_day(std::size_t k, WidePhrase& out);
     std::size_t day_with_time(std::size_t k, WidePhrase& out);
     std::size_t bound(std::size_t k, WidePhrase& out);
     std::size_t range(std::size_t k, WidePhrase& out);
@@ -62,15 +64,33 @@ private:
     std::size_t typed_library(std::size_t k, WidePhrase& out);
     std::size_t library(std::size_t k, WidePhrase& out);
 
-    const Token& tok(std::size_t k) const noexcept;
-    bool is(std::size_t k, std::string_view folded) const noexcept;
-    bool case_ok(std::size_t k, bool proper = false) const noexcept;
+    // Every rule asks these of most tokens it reads: they stay inline, and
+    // the token past the end is a constant, not a guarded local.
+    static constexpr Token no_token{};
+    const Token& tok(std::size_t k) const noexcept { return k < t_.size() ? t_[k] : no_token; }
+    bool case_ok(std::size_t k, bool proper = false) const noexcept {
+        if (options_.ignore_case) return true;
+        const Token& t = tok(k);
+        if (proper) return !t.later_capital;
+        return !t.later_capital && (!t.initial_capital || k == first_);
+    }
+    bool is(std::size_t k, std::string_view folded) const noexcept { return tok(k).is(folded) && case_ok(k); }
 
     const std::vector<Token>& t_;
     const std::vector<LibraryAtom>& atoms_;
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
+
+    // A phrase's start is read for a day and a weekday with its date by
+    // several forms in turn: the last answer for each is kept. An answer
+    // depends on the token and on first_ (capitals), nothing else.
+    struct Kept {
+        std::size_t k = static_cast<std::size_t>(-1), first = 0, end = 0;
+        bool wrote = false;
+        WidePhrase phrase;
+    };
+    Kept day_kept_, weekday_with_date_kept_;
 };
 
 }  // namespace tempiro::wide

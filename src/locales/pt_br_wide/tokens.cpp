@@ -19,6 +19,10 @@ bool joins(std::string_view text, std::size_t i, std::size_t j) noexcept {
     return false;
 }
 
+constexpr bool alnum(unsigned char b) noexcept {
+    return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+}
+
 }  // namespace
 
 void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens) {
@@ -38,8 +42,12 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
         t.begin = i;
         t.spaced = spaced;
         spaced = false;
-        const prose::Char first = prose::char_at(text, i);
-        if (first.valid && prose::is_word_char(first.code)) {
+        // An ASCII byte is a character of its own, a word's only when a
+        // letter or a digit: most tokens are read without decoding.
+        const auto lead = static_cast<unsigned char>(c);
+        const bool ascii = lead < 0x80;
+        const prose::Char first = ascii ? prose::Char{1, lead, true} : prose::char_at(text, i);
+        if (ascii ? alnum(lead) : (first.valid && prose::is_word_char(first.code))) {
             std::size_t j = i;
             bool digits = true;
             while (j < text.size()) {
@@ -58,6 +66,12 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
                         ++j;
                         continue;
                     }
+                    if (b == '-' && j > i && joins(text, i, j)) {
+                        digits = false;
+                        ++j;
+                        continue;
+                    }
+                    break;
                 }
                 const prose::Char ch = prose::char_at(text, j);
                 if (!ch.valid || !prose::is_word_char(ch.code)) {
