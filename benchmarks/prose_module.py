@@ -22,8 +22,7 @@ in one run, run by hand:
    most 64 MiB more than the interpreter with the module imported.
 
 Every call reads the library's forms (forms="library"), or with --forms all
-the wide reading. The program in (5) runs with its own default, which is
-every form.
+the wide reading; the program in (5) reads the same forms (--forms).
 
 Each figure is the best of --rounds, the rounds taking every pair in turn, so
 that a change of load touches both sides alike. The machine may be shared
@@ -161,12 +160,12 @@ def main():
                     pass  # into the page cache
             program, module = best_of(
                 max(1, args.rounds // 2),
-                lambda: timed(lambda p: subprocess.run([args.program, "-c", "-j", "1", p],
+                lambda: timed(lambda p: subprocess.run([args.program, "-c", "-j", "1", "--forms", LIB["forms"], p],
                                                        stdout=subprocess.PIPE, check=True), [path]),
                 lambda: timed(lambda p: sum(1 for _ in prose.scan_file(p, **LIB)), [path]),
             )
             base, peak, found = scan_file_peak(path)
-            counted = int(subprocess.run([args.program, "-c", path], capture_output=True,
+            counted = int(subprocess.run([args.program, "-c", "--forms", LIB["forms"], path], capture_output=True,
                                          check=True).stdout)
         rows.append((f"scan_file / tempiro -c -j 1, {size / 1e9:.2f} GB ({found} phrases, "
                      f"the program {counted})", f"{module:.2f} s / {program:.2f} s", module / program, "<= 1.5"))
