@@ -946,8 +946,8 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
 }
 
 // A day with a time or a part of the day: «amanhã às 10h», «sexta à noite»,
-// «hoje de manhã», «amanhã (9h)», «noite de quarta-feira», «na tarde da
-// quinta-feira (29)», «terça da semana que vem».
+// «hoje de manhã», «amanhã (9h)», «noite de quarta-feira», «na manhã da
+// sexta-feira (14)», «terça da semana que vem».
 std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     // A part of the day, then the day: «noite de quarta-feira».
     {
