@@ -185,7 +185,7 @@ private:
         };
         wide::Forms forms(tokens_, atoms_, atom_at_, options_);
         // A phrase begins at most a few words before its anchor («a partir
-        // das 8h», «há cerca de 4 semanas», «daqui a duas semanas»).
+        // das 8h», «há cerca de 5 semanas», «daqui a duas semanas»).
         constexpr std::size_t most_words_before = 4;
         const std::size_t at_p = token_at(p);
         std::size_t k = token_at(std::max(done, options_.start));

@@ -264,7 +264,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
 }
 
 // Calendar dates: «15 de maio», «15 de maio de 2024», «1º de maio», «3 Julho
-// de 2013», «18 de nov. de 2025», «15/05», «15/05/2024», «15/5/24»,
+// de 2013», «21 de nov. de 2026», «15/05», «15/05/2024», «15/5/24»,
 // «15.05.2024», «2024-05-15», «dia 15», «dia 15 de maio», «dia 28/10».
 std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     std::size_t i = k;
@@ -522,7 +522,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
 }
 
 // A clock time with what leads it, and time ranges: «às 10h», «as 19h»,
-// «das 9h às 18h», «entre 14h e 16h», «por volta das 14:00», «a partir das
+// «das 9h às 18h», «entre 14h e 16h», «por volta das 15:30», «a partir das
 // 8h», «até as 18h».
 std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
     std::size_t i = k;
@@ -717,7 +717,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
     return end;
 }
 
-// Offsets: «há 3 dias», «faz 2 semanas», «há cerca de 4 semanas», «3 dias
+// Offsets: «há 3 dias», «faz 2 semanas», «há cerca de 5 semanas», «3 dias
 // atrás», «daqui a 3 dias», «daqui a duas semanas», «em 2 semanas», «dentro
 // de 10 dias», «dia seguinte», «dia anterior». No sub-day units: «em 3 horas»
 // is no date.
