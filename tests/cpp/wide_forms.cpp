@@ -55,6 +55,7 @@ const Row rows[] = {
     // Hyphens, day first, only with a four-digit year: not a phone number, a code or a span of years.
     {"Vence 15-05-2024 ou 5-6-2024.", {{"15-05-2024", Date}, {"5-6-2024", Date}}},
     {"Ligue 11-9876-5432, código 12-34-56, safra 2019-2020, nota 31-13-2024.", {}},
+    {"Protocolo 2147483648 e 4294967296-1, não datas.", {}},
     {"Foi em 7 Agosto de 2012, e depois em 21 de nov. de 2026.", {{"7 Agosto de 2012", Date}, {"21 de nov. de 2026", Date}}},
     {"Em maio de 2024 e em dezembro; até 2025, desde 2019.", {{"maio de 2024", Month}, {"dezembro", Month}, {"até 2025", Bound}, {"desde 2019", Bound}}},
     {"Em seg, 10 de set de 2018, ele escreveu.", {{"seg, 10 de set de 2018", WeekdayDate}}},

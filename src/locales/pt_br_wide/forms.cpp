@@ -300,8 +300,12 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
                 if (++part > 2) ok = false;
                 if (!ok) break;
             } else if (c >= '0' && c <= '9') {
+                // No part has more than four digits; a longer run is no date.
+                if (++sizes[part] > 4) {
+                    ok = false;
+                    break;
+                }
                 parts[part] = parts[part] * 10 + (c - '0');
-                ++sizes[part];
             } else {
                 ok = false;
                 break;
