@@ -152,7 +152,19 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         }
         return false;
     };
-    bool first = true, going = true, line_end = true;
+    bool first = true, going = true, line_end = true, finished = false;
+    // What the scan looks at after the piece's last byte, in the file; false
+    // with `error` set when it cannot be read.
+    const auto read_after = [&](std::string& after) {
+        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
+            !line_end) {
+            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_)) {
+                error = input.path + ": " + reason(failed);
+                return false;
+            }
+        }
+        return true;
+    };
     while (going && !stop_ && !file.done && next_text(text)) {
         if (first) {
             latin1 = decoded.looks_like_latin1();
@@ -171,7 +183,15 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
             first = false;
         }
         line_end = !text.empty() && text.back() == '\n';
-        going = stream.feed(text, sink);
+        if (reader.ended() && !decoded.decoding()) {
+            // The piece's last text: a small file's only one is scanned as it is.
+            std::string after;
+            if (!read_after(after)) break;
+            going = stream.finish(text, sink, after);
+            finished = true;
+        } else {
+            going = stream.feed(text, sink);
+        }
         if (!placed && chain_.known(k, start)) {
             placed = true;
             going = release() && going;
@@ -179,15 +199,9 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         hand(slot, out, ends);
         decoded.forget_before(sink.passed);
     }
-    if (going && error.empty() && !stop_ && !file.done && !reader.error()) {
-        // What the scan looks at after the piece's last byte, in the file.
+    if (going && !finished && error.empty() && !stop_ && !file.done && !reader.error()) {
         std::string after;
-        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
-            !line_end) {
-            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_))
-                error = input.path + ": " + reason(failed);
-        }
-        if (error.empty()) {
+        if (read_after(after)) {
             stream.finish(sink, after);
             hand(slot, out, ends);
         }

@@ -84,6 +84,9 @@ public:
     // after an error. The text lasts until the next call.
     bool next(std::string_view& text);
 
+    // Whether the last text was the piece's last, as far as the reads have
+    // told (a mapped file's last text is told by the next call).
+    bool ended() const noexcept { return finished_; }
     std::uint64_t offset() const noexcept { return offset_; }  // of the last text's first byte
     int error() const noexcept { return error_; }  // errno of a failed read, or 0
     bool shrank() const noexcept { return shrank_; }  // the file ended before its size
