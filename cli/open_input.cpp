@@ -3,12 +3,6 @@
 #include <cerrno>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "platform.hpp"
 #include "reader.hpp"
 
@@ -112,11 +106,7 @@ void OpenInput::close() noexcept {
     if (!keep_mapping_) platform::unmap_file(mapped_, size_);
     mapped_ = nullptr;
     if (!owned_ || descriptor_ < 0) return;
-#ifdef _WIN32
-    _close(descriptor_);
-#else
-    ::close(descriptor_);
-#endif
+    platform::close_file(descriptor_);
     descriptor_ = -1;
 }
 

@@ -21,8 +21,10 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <mutex>
 #else
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -88,6 +90,17 @@ int open_for_reading(const std::string& path) {
     return descriptor;
 }
 
+void close_file(int descriptor) { _close(descriptor); }
+
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+    if (!positioned) return _read(descriptor, into, count);
+    static std::mutex seeking;
+    std::lock_guard lock(seeking);
+    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return _read(descriptor, into, count);
+}
+
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(to_wide(utf8)); }
 
 std::string utf8_name(const std::filesystem::path& path) {
@@ -138,6 +151,12 @@ std::vector<std::string> arguments(int argc, char** argv) {
 }
 
 int open_for_reading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+void close_file(int descriptor) { ::close(descriptor); }
+
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    return positioned ? ::pread(descriptor, into, size, static_cast<off_t>(offset)) : ::read(descriptor, into, size);
+}
 
 int open_folder(const std::string& path) {
     return ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

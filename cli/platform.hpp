@@ -41,6 +41,15 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Opens the file at a UTF-8 path for reading: a descriptor, or -1 with
 // errno set.
 int open_for_reading(const std::string& path);
+// Closes a descriptor that open_for_reading or open_in_folder gave.
+void close_file(int descriptor);
+
+// One read of at most `size` bytes into `into`: a positioned one at `offset`
+// leaves the descriptor's own position alone, so that threads may share it
+// (where the system has no such read, the positioned reads of the process
+// take turns); a stream's reads from where it stands. The count read, 0 at
+// the end, or -1 with errno set, as read(2) does.
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size);
 
 // A folder held open so that the files in it are opened and sized by their
 // names alone, which spares the system walking their whole paths again: a

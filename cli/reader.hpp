@@ -38,10 +38,6 @@ using ReadFunction = long long (*)(int descriptor, bool positioned, std::uint64_
                                    std::size_t size);
 long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size);
 
-// Up to `size` bytes of a regular file from `offset`, fewer at its end or on
-// an error: the context that a scan looks at around a stretch.
-std::string read_at(int descriptor, std::uint64_t offset, std::size_t size);
-
 // Up to `size` bytes of a regular file from `offset` into `text`, fewer only
 // at its end; a read interrupted by a signal is made again. 0, or the errno
 // of a failed read.
