@@ -65,6 +65,22 @@ int open_in_folder(int folder, const std::string& name, const std::string& path)
 bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,
                     std::uint64_t& size, std::error_code& error);
 
+// What an entry of a folder is, as the folder's listing says where the
+// system tells (no call for it).
+enum class EntryKind { File, Folder, Link, Other, Unknown };
+struct FolderEntry {
+    std::string name;  // UTF-8
+    EntryKind kind;
+};
+// The entries of the folder at `native` but "." and "..", in the system's
+// order, appended to `entries`; false with `error` set when it cannot be
+// read (the entries listed before the failure are left).
+bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error);
+// The kind of what is at `native`: a link's own, or with `follow` its
+// target's (File, Folder or Other); false with `error` set when it cannot
+// be told.
+bool kind_of(const std::filesystem::path& native, bool follow, EntryKind& kind, std::error_code& error);
+
 // The size of an open file now.
 bool size_of(int descriptor, std::uint64_t& size, std::error_code& error);
 
