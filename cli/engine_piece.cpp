@@ -60,8 +60,8 @@ struct Held {
 }  // namespace
 
 template <class Scan>
-void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint64_t& count, std::uint64_t& bytes,
-                        std::string& error, bool& latin1, bool& published) {
+void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head_read, std::uint64_t& count,
+                        std::uint64_t& bytes, std::string& error, bool& latin1, bool& published) {
     const Piece& piece = pieces_[k];
     const Input& input = inputs_[piece.input];
     Slot& slot = slots_[k % window_];
@@ -131,7 +131,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
                        file.utf16() ? UINT64_MAX : piece.end, buffer, read_);
     if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
-    file.prepare(reader, piece.begin);
+    file.prepare(reader, piece.begin, head_read);
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool ended = false;
@@ -235,7 +235,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
     bool latin1 = false, binary = false;
     const bool places = settings_.places();
     bool published = false;
-    file.open(input);
+    const bool head_read = file.open(input, buffer);
     if (!file.error().empty()) {
         error = file.error();
     } else if (file.binary() && !file.utf16()) {
@@ -249,11 +249,11 @@ void Engine::process(std::size_t k, std::string& buffer) {
                 WideScan wide;
                 wide.options.ignore_case = fold;
                 wide.options.typed_spellings = settings_.scan.typed_spellings;
-                scan_piece(k, wide, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, wide, buffer, head_read, count, bytes, error, latin1, published);
             } else if (settings_.scan.prose) {
-                scan_piece(k, ProseScan{fold}, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, ProseScan{fold}, buffer, head_read, count, bytes, error, latin1, published);
             } else {
-                scan_piece(k, ExactScan{fold}, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, ExactScan{fold}, buffer, head_read, count, bytes, error, latin1, published);
             }
         }
     }

@@ -62,10 +62,8 @@ PieceReader::PieceReader(int descriptor, bool positioned, std::uint64_t size, st
     : descriptor_(descriptor), positioned_(positioned), read_(read), size_(size), end_(end), buffer_(buffer),
       base_(begin == 0 ? 0 : begin - 1), started_(begin == 0) {}
 
-void PieceReader::start_with(std::string_view head, bool whole) {
-    if (buffer_.size() < head.size()) buffer_.resize(std::max(head.size(), read_size));
-    std::memcpy(buffer_.data(), head.data(), head.size());
-    filled_ = head.size();
+void PieceReader::start_read(std::size_t count, bool whole) noexcept {
+    filled_ = count;
     ended_ = whole;
 }
 

@@ -61,10 +61,10 @@ public:
     PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
                 std::uint64_t end, std::string& buffer, ReadFunction read = system_read);
 
-    // For a piece that begins at 0: the input's first bytes, read already
-    // (see OpenInput), taken in place of reading them again; `whole` when
-    // they were the whole input.
-    void start_with(std::string_view head, bool whole);
+    // For a piece that begins at 0: the buffer holds the input's first
+    // `count` bytes, read already (see OpenInput), taken in place of reading
+    // them again; `whole` when they were the whole input.
+    void start_read(std::size_t count, bool whole) noexcept;
 
     // For a regular file mapped whole as it was when opened (`size` bytes
     // from its start): the texts are taken from the mapping rather than
