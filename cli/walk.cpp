@@ -40,6 +40,7 @@ struct Listing {
     struct Item {
         Input input;
         std::unique_ptr<Listing> folder;  // or, when set, a folder
+        bool sized = false;  // a file's size is read
     };
     std::vector<Item> items;
 };
@@ -144,12 +145,14 @@ public:
     void directory(const std::string& shown, const fs::path& native) {
         Listing root{shown, native, nullptr, {}};
         Lister().run(root, threads_, [&](Listing& folder) { return list(folder); });
+        inputs_.reserve(inputs_.size() + count_listed(root));
         add_listed(root);
     }
 
-    // The sizes of the files found under directories, on up to `threads`
-    // threads: a call each, which on a tree of small files costs as much as
-    // reading them, so the threads share it rather than one listing alone.
+    // The sizes of the files found under directories and not sized with
+    // their folder's listing, on up to `threads` threads: a call each, which
+    // on a tree of small files costs as much as reading them, so the threads
+    // share it rather than one listing alone.
     void size_found(unsigned threads) {
         constexpr std::size_t least_per_thread = 512;
         const std::size_t count = unsized_.size();
@@ -165,11 +168,7 @@ public:
                     open = input.folder.get();
                     descriptor = platform::open_folder(open->path());
                 }
-                std::error_code error;
-                // The path only where the folder could not be held open.
-                const fs::path native = descriptor < 0 ? platform::native_path(input.path) : fs::path();
-                if (!platform::size_in_folder(descriptor, input.name, native, input.size, error))
-                    input.error = input.path + ": " + platform::describe(error);
+                size(input, descriptor);
             }
             platform::close_folder(descriptor);
         };
@@ -209,11 +208,11 @@ private:
     // Lists a folder into its items, by name, and gives back the folders
     // found in it, to be listed in turn. An entry's kind is the one the
     // listing tells where it does (no call for it), else a status call's.
-    // A file is looked at for a NUL byte when it is read, not here, and
-    // sized later (size_found).
+    // A file is looked at for a NUL byte when it is read, not here.
     std::vector<Listing*> list(Listing& folder) const {
         std::vector<platform::FolderEntry> entries;
         std::error_code error;
+        std::size_t files = 0;
         if (!platform::list_folder(folder.native, entries, error)) {
             folder.items.push_back({error_input(folder.shown.empty() ? "." : folder.shown, platform::describe(error)), {}});
             return {};
@@ -257,9 +256,33 @@ private:
                 input.name = name;
                 held->add_file();
                 folder.items.push_back({std::move(input), {}});
+                ++files;
             }
         }
+        // The files' sizes, a call each with the folder held open, here
+        // where the folders are shared between the threads; a folder of very
+        // many files is sized by all of them, later (size_found).
+        if (files > 0 && files <= sized_here) {
+            const int descriptor = platform::open_folder(held->path());
+            for (Listing::Item& item : folder.items) {
+                if (!item.input.folder) continue;
+                size(item.input, descriptor);
+                item.sized = true;
+            }
+            platform::close_folder(descriptor);
+        }
         return found;
+    }
+
+    static constexpr std::size_t sized_here = 4096;
+
+    // A file's size, in the folder `descriptor` holds open (-1: by its path).
+    static void size(Input& input, int descriptor) {
+        std::error_code error;
+        // The path only where the folder could not be held open.
+        const fs::path native = descriptor < 0 ? platform::native_path(input.path) : fs::path();
+        if (!platform::size_in_folder(descriptor, input.name, native, input.size, error))
+            input.error = input.path + ": " + platform::describe(error);
     }
 
     // Under -R, a link back to a directory being read: read it once only.
@@ -271,6 +294,12 @@ private:
         return false;
     }
 
+    static std::size_t count_listed(const Listing& folder) {
+        std::size_t count = 0;
+        for (const Listing::Item& item : folder.items) count += item.folder ? count_listed(*item.folder) : 1;
+        return count;
+    }
+
     // A tree's inputs, in the order of its listings.
     void add_listed(Listing& folder) {
         for (Listing::Item& item : folder.items) {
@@ -278,7 +307,7 @@ private:
                 add_listed(*item.folder);
                 continue;
             }
-            if (item.input.folder) unsized_.push_back(inputs_.size());
+            if (item.input.folder && !item.sized) unsized_.push_back(inputs_.size());
             inputs_.push_back(std::move(item.input));
         }
         folder.items.clear();
