@@ -31,7 +31,7 @@ std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& input = inputs[i];
         const std::uint64_t size = input.size;
-        if (!input.error.empty() || input.stream || size <= piece_size) {
+        if (!input.error.empty() || input.stream || !input.sized || size <= piece_size) {
             // The whole input; a file that grew since it was listed is read to its end.
             pieces.push_back({i, 0, UINT64_MAX});
             continue;

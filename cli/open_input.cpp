@@ -53,6 +53,13 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
     // NUL byte. The size is the one listed: a file that shrank since is
     // told by its reads.
     size_ = input.size;
+    if (!input.sized) {
+        std::error_code error;
+        if (!platform::regular_size(descriptor_, size_, error)) {
+            error_ = input.path + ": " + platform::describe(error);
+            return;
+        }
+    }
     // A file whose size reads as 0 (/proc, /sys) may take only reads of a
     // whole number of its records (/proc/self/pagemap: 8 bytes).
     const std::size_t want =

@@ -162,6 +162,21 @@ bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
     return true;
 }
 
+bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        error = std::make_error_code((status.st_mode & _S_IFMT) == _S_IFDIR ? std::errc::is_a_directory
+                                                                            : std::errc::not_supported);
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
 const char* map_file(int, std::uint64_t) { return nullptr; }
 
 void unmap_file(const char*, std::uint64_t) {}
@@ -264,6 +279,20 @@ bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
     struct stat status;
     if (::fstat(descriptor, &status) != 0) {
         error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
         return false;
     }
     size = static_cast<std::uint64_t>(status.st_size);

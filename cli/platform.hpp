@@ -83,6 +83,9 @@ bool kind_of(const std::filesystem::path& native, bool follow, EntryKind& kind, 
 
 // The size of an open file now.
 bool size_of(int descriptor, std::uint64_t& size, std::error_code& error);
+// The same for a file that must be a regular one: else false, with the
+// error size_in_folder gives.
+bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error);
 
 // A regular file's first `size` bytes mapped for reading, or nullptr where
 // the system cannot map it (it is read then).

@@ -119,8 +119,8 @@ private:
 
 class Walker {
 public:
-    Walker(const Options& options, std::vector<Input>& inputs, unsigned threads)
-        : options_(options), inputs_(inputs), threads_(threads) {}
+    Walker(const Options& options, std::vector<Input>& inputs, unsigned threads, bool size_found)
+        : options_(options), inputs_(inputs), threads_(threads), size_found_(size_found) {}
 
     // A name from the command line: links to it are followed.
     void named(const std::string& name) {
@@ -262,7 +262,7 @@ private:
         // The files' sizes, a call each with the folder held open, here
         // where the folders are shared between the threads; a folder of very
         // many files is sized by all of them, later (size_found).
-        if (files > 0 && files <= sized_here) {
+        if (size_found_ && files > 0 && files <= sized_here) {
             const int descriptor = platform::open_folder(held->path());
             for (Listing::Item& item : folder.items) {
                 if (!item.input.folder) continue;
@@ -307,7 +307,12 @@ private:
                 add_listed(*item.folder);
                 continue;
             }
-            if (item.input.folder && !item.sized) unsized_.push_back(inputs_.size());
+            if (item.input.folder && !item.sized) {
+                if (size_found_)
+                    unsized_.push_back(inputs_.size());
+                else
+                    item.input.sized = false;
+            }
             inputs_.push_back(std::move(item.input));
         }
         folder.items.clear();
@@ -333,14 +338,15 @@ private:
     const Options& options_;
     std::vector<Input>& inputs_;
     unsigned threads_;
+    bool size_found_;
     std::vector<std::size_t> unsized_;  // the inputs found under directories
 };
 
 }  // namespace
 
-std::vector<Input> list_inputs(const Options& options, unsigned threads) {
+std::vector<Input> list_inputs(const Options& options, unsigned threads, bool size_found) {
     std::vector<Input> inputs;
-    Walker walker(options, inputs, threads);
+    Walker walker(options, inputs, threads, size_found);
     for (const std::string& name : options.inputs) walker.named(name);
     if (options.inputs.empty()) {
         if (options.recursive || options.dereference_recursive)

@@ -380,6 +380,9 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
             assert (b"% of 65 MiB" in shown_text) == shown
             if shown:
                 assert shown_text.endswith(b"\r\x1b[K")
+        # Found under -r by one thread too, which otherwise sizes a file only when it opens it.
+        subprocess.run([PROGRAM, "-r", "-c", "-j", "1", tmp_path], stdout=subprocess.PIPE, stderr=follower, timeout=120)
+        assert b"% of 65 MiB" in terminal_output(leader, follower)
     finally:
         os.close(leader)
         os.close(follower)
