@@ -32,7 +32,7 @@ private:
     std::string path_;
     std::mutex mutex_;
     int descriptor_ = -1;
-    bool opened_ = false;
+    std::atomic<bool> opened_{false};
     std::atomic<std::size_t> files_left_{0};
 };
 
