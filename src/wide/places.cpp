@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "../prose/words.hpp"
+
 namespace tempiro::wide {
 namespace {
 
@@ -56,6 +58,75 @@ std::size_t digits_end(std::string_view text, std::size_t i) noexcept {
     while (i < text.size() && digit(static_cast<unsigned char>(text[i]))) ++i;
     return i;
 }
+
+// The word that begins at i, folded into `buffer` (at most its size), as
+// far as it is letters and digits: the grammar's token there, or the first
+// part of one that a hyphen joins on («meio-dia»). Empty when none begins
+// there or it is longer than the buffer.
+template <std::size_t N>
+std::string_view word_from(std::string_view text, std::size_t i, char (&buffer)[N]) noexcept {
+    std::size_t n = 0;
+    unsigned char before = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (b >= 0x80) {
+            const prose::Char c = prose::char_at(text, i);
+            if (!c.valid || !prose::is_word_char(c.code)) break;
+            length = c.length;
+        } else if (!digit(b) && !ascii_letter(b)) {
+            break;
+        }
+        if (n + length > N) return {};
+        for (std::size_t k = 0; k < length; ++k, ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            buffer[n++] = static_cast<char>(prose::folded(byte, before));
+            before = byte;
+        }
+    }
+    return {buffer, n};
+}
+
+// Whether the word that ends at b, folded, may be one of `words`: the
+// letters before b end with one of them, after no ASCII letter or digit (a
+// byte of a character that is no letter may come before the word).
+template <std::size_t N>
+bool word_before_among(std::string_view text, std::size_t b, const std::string_view (&words)[N]) noexcept {
+    std::size_t s = b;
+    while (s > 0 && b - s < 8 &&
+           (ascii_letter(static_cast<unsigned char>(text[s - 1])) || static_cast<unsigned char>(text[s - 1]) >= 0x80))
+        --s;
+    char low[8];
+    for (std::size_t k = s; k < b; ++k)
+        low[k - s] = static_cast<char>(prose::folded(static_cast<unsigned char>(text[k]),
+                                                     k > 0 ? static_cast<unsigned char>(text[k - 1]) : 0));
+    const std::string_view folded_word(low, b - s);
+    for (const std::string_view w : words) {
+        if (!folded_word.ends_with(w)) continue;
+        const std::size_t start = b - w.size();
+        if (start == 0 || !(ascii_letter(static_cast<unsigned char>(text[start - 1])) || digit(static_cast<unsigned char>(text[start - 1]))))
+            return true;
+    }
+    return false;
+}
+
+// What may follow a number of one or two digits in a phrase: what makes it
+// a day («15 de maio», «3 julho de 2013», «15/05», «13.05.2024»), an hour
+// («10:30», «18 horas», «9 da noite», «8 pm»), a count («3 dias»), the
+// start of a range («10 a 15 de maio», «14 e 16»).
+constexpr std::string_view number_followers[] = {
+    "de"sv, "do"sv, "da"sv, "h"sv, "hs"sv, "hrs"sv, "hora"sv, "horas"sv, "e"sv, "a"sv, "as"sv, "às"sv,
+    "à"sv, "ao"sv, "até"sv, "ate"sv, "am"sv, "pm"sv, "dia"sv, "dias"sv, "semana"sv, "semanas"sv, "mês"sv,
+    "mes"sv, "meses"sv, "ano"sv, "anos"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv,
+    "maio"sv, "junho"sv, "julho"sv, "agosto"sv, "setembro"sv, "outubro"sv, "novembro"sv, "dezembro"sv,
+};
+// What may come before one in a phrase: «dia 15», an hour's lead («às 10»,
+// «das 9 às 18», «pelas 8», «entre 14 e 16»), a range's ends («de 10 a 15
+// de maio», «do dia 10 ao dia 15»).
+constexpr std::string_view number_leads[] = {
+    "dia"sv, "às"sv, "as"sv, "das"sv, "de"sv, "do"sv, "da"sv, "entre"sv, "pelas"sv, "à"sv, "a"sv,
+    "ao"sv, "até"sv, "ate"sv, "e"sv,
+};
 
 }  // namespace
 
@@ -121,6 +192,29 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
     return lead_before(text, b);
 }
 
+namespace {
+
+bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std::size_t next) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto mark = [](unsigned char b) { return b == '/' || b == '.' || b == ':'; };
+    if (next < text.size()) {
+        if (mark(at(next))) return true;
+        char buffer[12];
+        const std::string_view word = word_from(text, next, buffer);
+        if (next > q && !word.empty() &&
+            std::find(std::begin(number_followers), std::end(number_followers), word) != std::end(number_followers))
+            return true;
+    }
+    std::size_t b = p;
+    while (b > 0 && blank(at(b - 1))) --b;
+    if (b == 0) return false;
+    const unsigned char before = at(b - 1);
+    if (mark(before) || before == '(' || before == ',' || before == '-') return true;
+    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, number_leads);
+}
+
+}  // namespace
+
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const std::size_t q = digits_end(text, p);
@@ -137,6 +231,10 @@ bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_be
         const unsigned char first = at(next) | 0x20;
         return !(first == 'd' || first == 's' || first == 'm' || first == 'a');
     }
+    // A number of one or two digits is read with the word before or after
+    // it, or the mark between it and the next («15/05», «10:30», «(21)»,
+    // «quarta-feira, 20»): without any that may, it is none.
+    if (q - p <= 2 && !number_has_company(text, p, q, next)) return true;
     // A number between two others with blanks only between them: the number
     // before, a token of its own the grammar sees (inside the window)...
     std::size_t before_end = p;
