@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "../locales/pt_br_wide/vocabulary.hpp"
 #include "../prose/words.hpp"
 
 namespace tempiro::wide {
 namespace {
 
 using namespace std::string_view_literals;
+namespace vocabulary = wide::vocabulary;
 
 constexpr bool ascii_letter(unsigned char b) noexcept { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 constexpr bool digit(unsigned char b) noexcept { return b >= '0' && b <= '9'; }
@@ -92,11 +94,12 @@ std::string_view word_from(std::string_view text, std::size_t i, char (&buffer)[
 // byte of a character that is no letter may come before the word).
 template <std::size_t N>
 bool word_before_among(std::string_view text, std::size_t b, const std::string_view (&words)[N]) noexcept {
+    constexpr std::size_t longest = 12;  // bytes, more than any of the words
     std::size_t s = b;
-    while (s > 0 && b - s < 8 &&
+    while (s > 0 && b - s < longest &&
            (ascii_letter(static_cast<unsigned char>(text[s - 1])) || static_cast<unsigned char>(text[s - 1]) >= 0x80))
         --s;
-    char low[8];
+    char low[longest];
     for (std::size_t k = s; k < b; ++k)
         low[k - s] = static_cast<char>(prose::folded(static_cast<unsigned char>(text[k]),
                                                      k > 0 ? static_cast<unsigned char>(text[k - 1]) : 0));
@@ -114,12 +117,18 @@ bool word_before_among(std::string_view text, std::size_t b, const std::string_v
 // a day («15 de maio», «3 julho de 2013», «15/05», «13.05.2024»), an hour
 // («10:30», «18 horas», «9 da noite», «8 pm»), a count («3 dias»), the
 // start of a range («10 a 15 de maio», «14 e 16»).
+// The months and the units are the grammar's own tables.
 constexpr std::string_view number_followers[] = {
     "de"sv, "do"sv, "da"sv, "h"sv, "hs"sv, "hrs"sv, "hora"sv, "horas"sv, "e"sv, "a"sv, "as"sv, "às"sv,
-    "à"sv, "ao"sv, "até"sv, "ate"sv, "am"sv, "pm"sv, "dia"sv, "dias"sv, "semana"sv, "semanas"sv, "mês"sv,
-    "mes"sv, "meses"sv, "ano"sv, "anos"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv,
-    "maio"sv, "junho"sv, "julho"sv, "agosto"sv, "setembro"sv, "outubro"sv, "novembro"sv, "dezembro"sv,
+    "à"sv, "ao"sv, "até"sv, "ate"sv, "am"sv, "pm"sv,
 };
+
+bool number_follower(std::string_view word) noexcept {
+    const auto named = [&](const auto& entry) { return entry.text == word; };
+    return std::find(std::begin(number_followers), std::end(number_followers), word) != std::end(number_followers) ||
+           std::any_of(std::begin(vocabulary::months), std::end(vocabulary::months), named) ||
+           std::any_of(std::begin(vocabulary::units), std::end(vocabulary::units), named);
+}
 // What may come before one in a phrase: «dia 15», an hour's lead («às 10»,
 // «das 9 às 18», «pelas 8», «entre 14 e 16»), a range's ends («de 10 a 15
 // de maio», «do dia 10 ao dia 15»).
@@ -201,9 +210,7 @@ bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std
         if (mark(at(next))) return true;
         char buffer[12];
         const std::string_view word = word_from(text, next, buffer);
-        if (next > q && !word.empty() &&
-            std::find(std::begin(number_followers), std::end(number_followers), word) != std::end(number_followers))
-            return true;
+        if (next > q && !word.empty() && number_follower(word)) return true;
     }
     std::size_t b = p;
     while (b > 0 && blank(at(b - 1))) --b;
@@ -215,10 +222,62 @@ bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std
 
 }  // namespace
 
+// A number joined to others by hyphens («2008-2012», «1-2008»), one token
+// of the window around p: none but a date's («2024-05-15», «15-05-2024»).
+bool hyphened_no_date(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    std::size_t s = p, e = p, hyphens = 0;
+    for (;;) {
+        while (s > window_begin && digit(at(s - 1))) --s;
+        if (s < window_begin + 2 || at(s - 1) != '-' || !digit(at(s - 2))) break;
+        --s, ++hyphens;
+    }
+    for (;;) {
+        e = digits_end(text, e);
+        if (e + 1 >= text.size() || at(e) != '-' || !digit(at(e + 1))) break;
+        ++e, ++hyphens;
+    }
+    // The token begins with a digit, in the window, and ends there.
+    if (hyphens == 0 || s == window_begin || !apart(at(s - 1)) || (e < text.size() && !apart(at(e)))) return false;
+    // A date's has three parts in 8 to 10 bytes («2024-05-15», «5-6-2024»).
+    const std::size_t size = e - s;
+    return !(size >= 8 && size <= 10 && hyphens == 2);
+}
+
+// A year is read after a word that leads one («em 2019», «eleições de
+// 2022», «fim de 2025», «maio de 2024», «ano 2024»), after a mark («(2019)»,
+// «, 2024», «-2020», «15/05/2024», «13.05.2024»), or at its line's start
+// (or its window's): after any other word («ISO 8601», «Copyright 2009») it
+// is none. A number of four digits below 1000 may be a count («0100 dias»).
+// Beside the grammar's table of them, the words before a year that a bound
+// or a period reads («até o 2025» is read as «até 2025», «do fim de 2025»).
+constexpr std::string_view more_year_leads[] = {
+    "ate"sv, "da"sv, "o"sv, "deste"sv, "desta"sv,
+};
+
+bool year_after_other(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (at(p) == '0') return false;
+    std::size_t b = p;
+    while (b > window_begin && blank(at(b - 1))) --b;
+    if (b == window_begin) return false;
+    const unsigned char before = at(b - 1);
+    if (before == '\n' || before == '(' || before == ',' || before == '-' || before == '/' || before == '.') return false;
+    if (!(ascii_letter(before) || digit(before) || before >= 0x80)) return true;
+    // A word: the whole of it inside the window, or the grammar sees less.
+    std::size_t s = b;
+    while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
+    if (s == window_begin) return false;
+    return !word_before_among(text, b, vocabulary::year_leads) && !word_before_among(text, b, more_year_leads);
+}
+
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const std::size_t q = digits_end(text, p);
-    if (q == p || (p > 0 && !apart(at(p - 1))) || (q < text.size() && !apart(at(q)))) return false;
+    if (q == p) return false;
+    if ((p > 0 && at(p - 1) == '-') || (q + 1 < text.size() && at(q) == '-' && digit(at(q + 1))))
+        return hyphened_no_date(text, p, window_begin);
+    if ((p > 0 && !apart(at(p - 1))) || (q < text.size() && !apart(at(q)))) return false;
     // Every form reads a number of at most four digits.
     if (q - p > 4) return true;
     std::size_t next = q;
@@ -235,6 +294,7 @@ bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_be
     // it, or the mark between it and the next («15/05», «10:30», «(21)»,
     // «quarta-feira, 20»): without any that may, it is none.
     if (q - p <= 2 && !number_has_company(text, p, q, next)) return true;
+    if (q - p == 4 && year_after_other(text, p, window_begin)) return true;
     // A number between two others with blanks only between them: the number
     // before, a token of its own the grammar sees (inside the window)...
     std::size_t before_end = p;

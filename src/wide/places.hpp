@@ -15,15 +15,18 @@ namespace tempiro::wide {
 // it turns away could, rarely, have begun a phrase.
 bool worth_reading(std::string_view text, std::size_t p) noexcept;
 
-// Whether the number at p, where a token begins, is one that no phrase the
-// grammar reads can hold, whatever comes before `window_begin` (where the
-// grammar's tokens begin): a run of more than four digits, a number of
-// three that no unit follows (a count of three digits is one of days,
-// weeks, months or years: «há 100 dias»), or a number between two others
-// in a row («123   45   6», the last one before a line feed), since no
-// phrase reads two numbers with only blanks between them. Exact: the grammar
-// read there would find nothing, so the scan need not cut the line into
-// tokens (wide_scan_places in tests/cpp checks it against the grammar).
+// Whether the number at p is one that no phrase the grammar reads can hold,
+// whatever comes before `window_begin` (where the grammar's tokens begin):
+// a run of more than four digits; a number of three that no unit follows (a
+// count of three digits is one of days, weeks, months or years: «há 100
+// dias»); one of one or two digits with nothing beside it that makes it a
+// day, an hour or a count («foram 3, e»); one of four after a word that
+// leads no year («ISO 8601», «Copyright 2009»); one between two others in a
+// row («123   45   2024»), since no phrase reads two numbers with only
+// blanks between them; numbers joined by hyphens that are no date
+// («2008-2012»). Exact: the grammar read there would find nothing, so the
+// scan need not cut the line into tokens (wide_scan_places in tests/cpp
+// checks it against the grammar).
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept;
 
 }  // namespace tempiro::wide

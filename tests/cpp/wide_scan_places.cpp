@@ -27,6 +27,9 @@ const char* const sentences[] = {
     "tabela: 0100 dias | 31 12 2024 | 12/05 2024 | 10:30 45 | 2024-05-15 16",
     "Linha 42 123456 e 1234567 dias; 999 Dias; 100 anos atrás; 250 meses",
     "sexta, 21 22; quinta (13) 14; 1º 2 de maio; 1-2 3; 5-6-2024 7",
+    "ISO 8601 2024; Copyright 2009; versão 2008-2012, 15-05-2024, 2024-05-15-1, 1-2-3456",
+    "na primavera 2024, no verão de 2023, desde o 2019, até a 2025, Em 2020 foi; 0100 dias",
+    "foram 3, e 4 pessoas; às 10, pelas 8 e 15; entre 14 e 16; (21) e , 20; 9 da noite; 8 pm",
 };
 
 // What the random texts are made of: numbers of every length, the wide
@@ -58,7 +61,7 @@ std::vector<std::string> pieces() {
           "às",    "das",  "dia",  "há",    "faz",   "daqui a", "dentro de", "em", "atrás", "horas", "h",
           "pm",    "1º",   "6ª",   "feira", "sexta", "Natal",  "de",     "e",    "a",    " ",    "  ",
           "   ",   "\t",   "\r\n", "\n",    ",",     ".",     ":",      "/",    "-",    "(",    ")",
-          "|",     "\xC3\xA9", "x1", "A4"})
+          "|",     "\xC3\xA9", "x1", "A4", "ISO", "2008-2012", "1-2008", "2024-05", "15-05-2024", "5-6-2024"})
         words.emplace_back(other);
     return words;
 }
