@@ -271,8 +271,44 @@ bool year_after_other(std::string_view text, std::size_t p, std::size_t window_b
     return !word_before_among(text, b, vocabulary::year_leads) && !word_before_among(text, b, more_year_leads);
 }
 
+// A word of dates that no phrase holds where it is: a unit in the plural
+// with no count before it («os dias», «dias úteis»: a count is a number or
+// a word of the grammar's, «3 dias», «dez anos»), «segundos» (no form reads
+// it), «segundo» but in «segundo semestre».
+bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    char buffer[12];
+    const std::string_view word = word_from(text, p, buffer);
+    const std::size_t end = p + word.size();
+    // The word is a token of its own (no hyphen joins it on).
+    if (word.empty() || (end < text.size() && at(end) == '-')) return false;
+    if (word == "segundos") return true;
+    if (word == "segundo") {
+        std::size_t next = end;
+        while (next < text.size() && blank(at(next))) ++next;
+        char after[12];
+        return next == end || word_from(text, next, after) != "semestre";
+    }
+    if (word != "dias" && word != "meses" && word != "anos") return false;
+    std::size_t b = p;
+    while (b > window_begin && blank(at(b - 1))) --b;
+    // The count before it, inside the window.
+    if (b == window_begin || b == p) return true;
+    if (digit(at(b - 1))) return false;
+    if (!(ascii_letter(at(b - 1)) || at(b - 1) >= 0x80)) return true;
+    std::size_t s = b;
+    while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
+    if (s == window_begin && s > 0) return false;
+    char count[12];
+    const std::string_view before = word_from(text, s, count);
+    if (s + before.size() != b) return false;
+    return !std::any_of(std::begin(vocabulary::count_words), std::end(vocabulary::count_words),
+                        [&](const auto& entry) { return entry.text == before; });
+}
+
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (!digit(at(p))) return word_holds_no_phrase(text, p, window_begin);
     const std::size_t q = digits_end(text, p);
     if (q == p) return false;
     if ((p > 0 && at(p - 1) == '-') || (q + 1 < text.size() && at(q) == '-' && digit(at(q + 1))))
@@ -283,12 +319,13 @@ bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_be
     std::size_t next = q;
     while (next < text.size() && blank(at(next))) ++next;
     // Three digits are only ever a count, and a unit follows a count: «há
-    // 100 dias», «365 dias atrás», «nos últimos 120 dias» («dia», «semana»,
-    // «mês», «ano» and their plurals, by their first letter).
+    // 100 dias», «365 dias atrás», «nos últimos 120 dias».
     if (q - p == 3) {
         if (next == q || next == text.size()) return true;
-        const unsigned char first = at(next) | 0x20;
-        return !(first == 'd' || first == 's' || first == 'm' || first == 'a');
+        char buffer[12];
+        const std::string_view unit = word_from(text, next, buffer);
+        return std::none_of(std::begin(vocabulary::units), std::end(vocabulary::units),
+                            [&](const auto& entry) { return entry.text == unit; });
     }
     // A number of one or two digits is read with the word before or after
     // it, or the mark between it and the next («15/05», «10:30», «(21)»,

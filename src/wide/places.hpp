@@ -15,8 +15,10 @@ namespace tempiro::wide {
 // it turns away could, rarely, have begun a phrase.
 bool worth_reading(std::string_view text, std::size_t p) noexcept;
 
-// Whether the number at p is one that no phrase the grammar reads can hold,
-// whatever comes before `window_begin` (where the grammar's tokens begin):
+// Whether the number or the word at p is one that no phrase the grammar
+// reads can hold, whatever comes before `window_begin` (where the
+// grammar's tokens begin). Words: a unit in the plural with no count before
+// it («os dias»), «segundos», «segundo» but before «semestre». Numbers:
 // a run of more than four digits; a number of three that no unit follows (a
 // count of three digits is one of days, weeks, months or years: «há 100
 // dias»); one of one or two digits with nothing beside it that makes it a

@@ -69,9 +69,7 @@ public:
             // The window is placed as though the grammar were read there,
             // so that the places after it are read in the same windows.
             frame(p);
-            if (p != atom && !every_place_ && digit(static_cast<unsigned char>(text_[p])) &&
-                wide::holds_no_phrase(text_, p, window_begin_))
-                continue;
+            if (p != atom && !every_place_ && wide::holds_no_phrase(text_, p, window_begin_)) continue;
             const std::size_t end = window(p, done, take);
             if (end > done) done = end;
             if (p == atom && done <= p) done = p + 1;  // cannot happen: the atom is always read

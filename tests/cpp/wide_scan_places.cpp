@@ -1,5 +1,5 @@
 // The places the wide scan passes over without reading the grammar (numbers
-// no phrase can hold: places.hpp) hold no phrase: the scan gives the same
+// and words no phrase can hold: places.hpp) hold no phrase: the scan gives the same
 // candidates, kept and dropped, as the scan that reads the grammar at every
 // place. Over texts of numbers in rows and columns, counts, dates and clock
 // times among the wide grammar's words, with blanks, line feeds and the
@@ -30,6 +30,8 @@ const char* const sentences[] = {
     "ISO 8601 2024; Copyright 2009; versão 2008-2012, 15-05-2024, 2024-05-15-1, 1-2-3456",
     "na primavera 2024, no verão de 2023, desde o 2019, até a 2025, Em 2020 foi; 0100 dias",
     "foram 3, e 4 pessoas; às 10, pelas 8 e 15; entre 14 e 16; (21) e , 20; 9 da noite; 8 pm",
+    "os dias úteis, dez anos atrás, 3 meses, há uns dias, nos últimos três dias, uns 2 anos",
+    "o segundo semestre de 2023, em segundos, o segundo dia, Segundo semestre, segundo-feira",
 };
 
 // What the random texts are made of: numbers of every length, the wide
@@ -61,7 +63,8 @@ std::vector<std::string> pieces() {
           "às",    "das",  "dia",  "há",    "faz",   "daqui a", "dentro de", "em", "atrás", "horas", "h",
           "pm",    "1º",   "6ª",   "feira", "sexta", "Natal",  "de",     "e",    "a",    " ",    "  ",
           "   ",   "\t",   "\r\n", "\n",    ",",     ".",     ":",      "/",    "-",    "(",    ")",
-          "|",     "\xC3\xA9", "x1", "A4", "ISO", "2008-2012", "1-2008", "2024-05", "15-05-2024", "5-6-2024"})
+          "|",     "\xC3\xA9", "x1", "A4", "ISO", "2008-2012", "1-2008", "2024-05", "15-05-2024", "5-6-2024",
+          "segundo", "segundos", "semestre", "Dias", "anos-luz"})
         words.emplace_back(other);
     return words;
 }
