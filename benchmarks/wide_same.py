@@ -168,7 +168,10 @@ def main():
                 if not same:
                     for i, (a, b) in enumerate(zip(old.split(b"\n"), new.split(b"\n"))):
                         if a != b:
-                            print(f"first difference in passage {i}:\n  old {a[:400]!r}\n  new {b[:400]!r}")
+                            at = next((j for j, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+                            start = max(0, a.rfind(b"{\"begin\"", 0, at))
+                            print(f"first difference in passage {i}, at byte {at} of its output:\n"
+                                  f"  old {a[start : at + 300]!r}\n  new {b[start : at + 300]!r}")
                             break
                     sys.exit(1)
 

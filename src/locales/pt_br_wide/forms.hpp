@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "tempiro/expr.hpp"
+#include "first_words.hpp"
 #include "tempiro/wide.hpp"
 #include "tokens.hpp"
 
@@ -75,12 +77,31 @@ private:
         return !t.later_capital && (!t.initial_capital || k == first_);
     }
     bool is(std::size_t k, std::string_view folded) const noexcept { return tok(k).is(folded) && case_ok(k); }
+    // What the token at k may begin (first_words.hpp), worked out once for
+    // the last few tokens asked about.
+    first_words::Bits starts(std::size_t k) noexcept {
+        Starts& s = starts_[k % std::size(starts_)];
+        if (s.k != k) {
+            s.k = k;
+            s.bits = first_words_of(tok(k)) |
+                     (k < atom_at_.size() && atom_at_[k] >= 0 ? first_words::Atom : first_words::Bits{0});
+        }
+        return s.bits;
+    }
+    // Whether a rule that begins with `bits` may begin at k.
+    bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
+    static first_words::Bits first_words_of(const Token& t) noexcept;
 
     const std::vector<Token>& t_;
     const std::vector<LibraryAtom>& atoms_;
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
+    struct Starts {
+        std::size_t k = static_cast<std::size_t>(-1);
+        first_words::Bits bits = 0;
+    };
+    Starts starts_[8];
 
     // A phrase's start is read for a day and a weekday with its date by
     // several forms in turn: the last answer for each is kept. An answer

@@ -109,6 +109,28 @@ inline constexpr std::string_view clause_words[] = {
     "mesmo"sv, "provavelmente"sv, "talvez"sv, "apenas"sv, "cedo"sv, "certo"sv,
 };
 
+// Holidays by their names, fixed and movable (their days: the reading's).
+struct Holiday {
+    std::string_view words[4];
+    std::string_view holiday;
+};
+inline constexpr Holiday holidays[] = {
+    {{"véspera", "de", "natal"}, "christmas_eve"}, {{"vespera", "de", "natal"}, "christmas_eve"},
+    {{"noite", "de", "natal"}, "christmas_eve"},   {{"natal"}, "christmas"},
+    {{"ano", "novo"}, "new_year"},                 {{"ano-novo"}, "new_year"},
+    {{"réveillon"}, "new_years_eve"},              {{"reveillon"}, "new_years_eve"},
+    {{"dia", "de", "tiradentes"}, "tiradentes"},   {{"feriado", "de", "tiradentes"}, "tiradentes"},
+    {{"dia", "do", "trabalho"}, "labour_day"},     {{"dia", "do", "trabalhador"}, "labour_day"},
+    {{"dia", "da", "independência"}, "independence"}, {{"dia", "de", "finados"}, "all_souls"},
+    {{"finados"}, "all_souls"}, {{"proclamação", "da", "república"}, "republic"},
+    {{"dia", "dos", "namorados"}, "valentines"},  {{"terça-feira", "de", "carnaval"}, "carnival"},
+    {{"carnaval"}, "carnival"},                    {{"quarta-feira", "de", "cinzas"}, "ash_wednesday"},
+    {{"sexta-feira", "santa"}, "good_friday"},     {{"sexta-feira", "da", "paixão"}, "good_friday"},
+    {{"páscoa"}, "easter"},                        {{"pascoa"}, "easter"},
+    {{"corpus", "christi"}, "corpus_christi"},     {{"dia", "das", "mães"}, "mothers_day"},
+    {{"dia", "das", "maes"}, "mothers_day"},       {{"dia", "dos", "pais"}, "fathers_day"},
+};
+
 // Streets and squares named after a date: «Rua 25 de Março», «Av. Sete de Setembro».
 inline constexpr std::string_view street_words[] = {
     "rua"sv, "avenida"sv, "av"sv, "praça"sv, "largo"sv, "travessa"sv, "rodovia"sv,
