@@ -103,8 +103,12 @@ static_assert(first_word_table.words() < first_words::Table::size / 2);
 
 }  // namespace
 
-first_words::Bits Forms::first_words_of(const Token& t) noexcept {
-    return first_words::of(first_word_table, t);
+first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
+    Starts& s = starts_[k % std::size(starts_)];
+    s.k = k;
+    s.bits = first_words::of(first_word_table, tok(k)) |
+             (k < atom_at_.size() && atom_at_[k] >= 0 ? first_words::Atom : first_words::Bits{0});
+    return s.bits;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -77,20 +78,21 @@ private:
         return !t.later_capital && (!t.initial_capital || k == first_);
     }
     bool is(std::size_t k, std::string_view folded) const noexcept { return tok(k).is(folded) && case_ok(k); }
+    // The rules ask mostly for words they spell out: those compare inline.
+    template <std::size_t N>
+    bool is(std::size_t k, const char (&folded)[N]) const noexcept {
+        const Token& t = tok(k);
+        return t.text.size() == N - 1 && std::memcmp(t.text.data(), folded, N - 1) == 0 && case_ok(k);
+    }
     // What the token at k may begin (first_words.hpp), worked out once for
     // the last few tokens asked about.
     first_words::Bits starts(std::size_t k) noexcept {
-        Starts& s = starts_[k % std::size(starts_)];
-        if (s.k != k) {
-            s.k = k;
-            s.bits = first_words_of(tok(k)) |
-                     (k < atom_at_.size() && atom_at_[k] >= 0 ? first_words::Atom : first_words::Bits{0});
-        }
-        return s.bits;
+        const Starts& s = starts_[k % std::size(starts_)];
+        return s.k == k ? s.bits : work_out_starts(k);
     }
+    first_words::Bits work_out_starts(std::size_t k) noexcept;
     // Whether a rule that begins with `bits` may begin at k.
     bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
-    static first_words::Bits first_words_of(const Token& t) noexcept;
 
     const std::vector<Token>& t_;
     const std::vector<LibraryAtom>& atoms_;
