@@ -103,6 +103,11 @@ static_assert(first_word_table.words() < first_words::Table::size / 2);
 
 }  // namespace
 
+Forms::Pool& Forms::thread_pool() {
+    thread_local Pool pool;
+    return pool;
+}
+
 first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
     Starts& s = starts_[k % std::size(starts_)];
     s.k = k;
@@ -247,10 +252,10 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
         return 0;
     }
     std::size_t w_end = 0;
-    WidePhrase lib;
-    if ((w_end = library(k, lib)) != 0) {
-        if (!lib.expr || lib.expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
-        weekday = static_cast<int>(lib.expr->weekday());
+    Lent lib(*this);
+    if ((w_end = library(k, *lib)) != 0) {
+        if (!lib->expr || lib->expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
+        weekday = static_cast<int>(lib->expr->weekday());
     } else if ((w_end = weekday_word(k, weekday, plural, false)) == 0 || plural) {
         return 0;
     }
@@ -556,24 +561,24 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
         return clock(k, out, false, false);
     }
     const bool between = is(i, "entre");
-    WidePhrase from;
+    Lent from(*this);
     const bool bare_ok = accented || is(i, "as") || is(i, "pelas");
-    const std::size_t after = clock(i + 1, from, bare_ok, false);
+    const std::size_t after = clock(i + 1, *from, bare_ok, false);
     if (!after) return 0;
-    out = from;
+    out = *from;
     if (!bound.empty()) out.set("bound", bound);
     if (range_lead) {
         const bool to = between ? is(after, "e") : (is(after, "às") || is(after, "as") || is(after, "a") ||
                                                     is(after, "até") || is(after, "à") || tok(after).punct('-'));
-        WidePhrase till;
+        Lent till(*this);
         std::size_t last = 0;
-        if (to && (last = clock(after + 1, till, true, true)) != 0) {
+        if (to && (last = clock(after + 1, *till, true, true)) != 0) {
             out.kind = WideKind::TimeRange;
-            out.set("end_hour", *till.number("hour"));
-            if (const auto m = till.number("minute")) out.set("end_minute", *m);
+            out.set("end_hour", *till->number("hour"));
+            if (const auto m = till->number("minute")) out.set("end_minute", *m);
             return last;
         }
-        if (between || (is(i, "de") && !from.has("minute") && !tok(i + 1).text.ends_with("h")))
+        if (between || (is(i, "de") && !from->has("minute") && !tok(i + 1).text.ends_with("h")))
             return 0;  // «de 10 a»: not a time; «entre 14h» alone
         if (is(i, "de")) return 0;
     }
@@ -694,13 +699,13 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         period = "year", end = i + 1;
     } else if (!position.empty() && relation.empty()) {
         // «fim de maio», «início de 2025»
-        WidePhrase inner;
-        std::size_t e = month_year(i, inner, true);
-        if (!e) e = year_alone(i, inner, true);
+        Lent inner(*this);
+        std::size_t e = month_year(i, *inner, true);
+        if (!e) e = year_alone(i, *inner, true);
         if (!e) return 0;
-        out = inner;
+        out = *inner;
         out.kind = WideKind::Period;
-        out.set("period", inner.has("month") ? "month"sv : "year"sv);
+        out.set("period", inner->has("month") ? "month"sv : "year"sv);
         out.set("position", position);
         return e;
     } else {
@@ -786,13 +791,13 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
         const std::size_t saved = first_;
         const std::size_t floor = tok(k).begin > wide_lookbehind ? tok(k).begin - wide_lookbehind : 0;
         for (std::size_t j = k; j-- > 0 && tok(j).begin >= floor && !tok(j).feed();) {
-            WidePhrase from;
+            Lent from(*this);
             first_ = j;
-            const std::size_t from_end = calendar_date(j, from);
-            if (from_end == 0 || from_end > k || !from.has("day") || !from.has("month")) continue;
-            out.set("from_day", *from.number("day"));
-            out.set("from_month", *from.number("month"));
-            if (const auto y = from.number("year")) out.set("from_year", *y);
+            const std::size_t from_end = calendar_date(j, *from);
+            if (from_end == 0 || from_end > k || !from->has("day") || !from->has("month")) continue;
+            out.set("from_day", *from->number("day"));
+            out.set("from_month", *from->number("month"));
+            if (const auto y = from->number("year")) out.set("from_year", *y);
             else if (past_tense(t_, Found{j, from_end, {}})) out.set("from_tense", "past");
             out.set("days", (after ? 1 : -1) * count * unit->value);
             break;
@@ -853,18 +858,19 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
     (void)bare_ok;
     Kept& kept = day_kept_;
     if (kept.k != k || kept.first != first_) {
-        kept.phrase.clear();
-        kept.end = read_day(k, kept.phrase);
+        kept.phrase->clear();
+        kept.end = read_day(k, *kept.phrase);
         kept.k = k, kept.first = first_;
     }
-    if (kept.end) out = kept.phrase;
+    if (kept.end) out = *kept.phrase;
     return kept.end;
 }
 
 std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
     if (!may(k, first_words::day)) return 0;
     std::size_t best = 0;
-    WidePhrase candidate;
+    Lent lent(*this);
+    WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
         if (end > best) {
             best = end;
@@ -887,35 +893,35 @@ std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
 std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
     Kept& kept = weekday_with_date_kept_;
     if (kept.k != k || kept.first != first_) {
-        kept.phrase.clear();
-        kept.end = read_weekday_with_date(k, kept.phrase);
+        kept.phrase->clear();
+        kept.end = read_weekday_with_date(k, *kept.phrase);
         // What it writes always names the weekday, even when it then gives up.
-        kept.wrote = kept.phrase.has("weekday");
+        kept.wrote = kept.phrase->has("weekday");
         kept.k = k, kept.first = first_;
     }
-    if (kept.wrote) out = kept.phrase;
+    if (kept.wrote) out = *kept.phrase;
     return kept.end;
 }
 
 std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
     if (!may(k, first_words::weekday_with_date)) return 0;
-    WidePhrase w;
-    std::size_t i = library(k, w);
+    Lent w(*this);
+    std::size_t i = library(k, *w);
     int weekday = -1;
     if (i) {
-        if (!w.expr || w.expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
-        weekday = static_cast<int>(w.expr->weekday());
+        if (!w->expr || w->expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
+        weekday = static_cast<int>(w->expr->weekday());
     } else {
         bool plural = false;
         i = weekday_word(k, weekday, plural, true);
         if (!i || plural) return 0;
-        w.expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(weekday));
+        w->expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(weekday));
     }
     const bool paren = tok(i).punct('(');
     const bool comma = tok(i).punct(',');
     std::size_t j = i + ((paren || comma) ? 1 : 0);
-    WidePhrase date;
-    std::size_t end = calendar_date(j, date);
+    Lent date(*this);
+    std::size_t end = calendar_date(j, *date);
     if (!end) {
         // A bare day number: «(21)», «, 20».
         const int n = digits_value(tok(j));
@@ -925,7 +931,7 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
             if (tok(j + 1).punct('.') && (tok(j + 2).word || tok(j + 2).digits) && !tok(j + 2).spaced) return 0;
             if (!tok(j + 1).punct('.')) return 0;
         }
-        date.set("day", n);
+        date->set("day", n);
         end = j + 1;
     } else if (!paren && !comma && !is(j, "dia")) {
         // «sexta 21 de maio» without a comma is as common; keep it.
@@ -934,11 +940,11 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
         if (!tok(end).punct(')')) return 0;
         ++end;
     }
-    out = date;
+    out = *date;
     out.kind = WideKind::WeekdayDate;
-    out.expr = w.expr;
+    out.expr = w->expr;
     out.set("weekday", weekday_names[weekday]);
-    if (!paren && !comma && !date.has("month")) return 0;
+    if (!paren && !comma && !date->has("month")) return 0;
     return end;
 }
 
@@ -949,45 +955,45 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     if (!may(k, first_words::day_with_time)) return 0;
     // A part of the day, then the day: «noite de quarta-feira».
     if (may(k, first_words::PartWord | first_words::PartLead)) {
-        WidePhrase part;
-        std::size_t i = part_of_day(k, part);
+        Lent part(*this);
+        std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
             if (const auto* p = lookup(tok(k).text, v::parts_of_day, options_.typed_spellings);
                 p && case_ok(k)) {
-                part.kind = WideKind::PartOfDay;
-                part.set("part", p->value);
+                part->kind = WideKind::PartOfDay;
+                part->set("part", p->value);
                 i = k + 1;
             }
         }
         if (i && (is(i, "de") || is(i, "do") || is(i, "da") || is(i, "deste") || is(i, "desta") ||
                   is(i, "neste") || is(i, "nesta") || is(i, "desse") || is(i, "dessa"))) {
-            WidePhrase d;
-            std::size_t end = weekday_with_date(i + 1, d);
-            if (!end) end = day(i + 1, d, true);
+            Lent d(*this);
+            std::size_t end = weekday_with_date(i + 1, *d);
+            if (!end) end = day(i + 1, *d, true);
             if (end) {
-                out = d;
+                out = *d;
                 out.kind = WideKind::DayTime;
-                out.set("part", *part.word("part").data() ? part.word("part") : "evening"sv);
+                out.set("part", *part->word("part").data() ? part->word("part") : "evening"sv);
                 return end;
             }
         }
     }
     // The day, then the time.
     if (!may(k, first_words::day | first_words::weekday_with_date)) return 0;
-    WidePhrase d;
-    std::size_t i = weekday_with_date(k, d);
-    if (!i) i = day(k, d, true);
+    Lent d(*this);
+    std::size_t i = weekday_with_date(k, *d);
+    if (!i) i = day(k, *d, true);
     if (!i) return 0;
     // «terça da semana que vem», «domingo da próxima semana».
-    if (d.kind == WideKind::Library && d.expr && d.expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday &&
+    if (d->kind == WideKind::Library && d->expr && d->expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday &&
         (is(i, "da") || is(i, "na"))) {
-        WidePhrase p;
-        const std::size_t end = period(i + 1, p);
-        if (end && p.word("period") == "week") {
-            out = d;
+        Lent p(*this);
+        const std::size_t end = period(i + 1, *p);
+        if (end && p->word("period") == "week") {
+            out = *d;
             out.kind = WideKind::WeekdayOfWeek;
             out.set("period", "week");
-            out.set("relation", p.word("relation"));
+            out.set("relation", p->word("relation"));
             return end;
         }
     }
@@ -995,15 +1001,15 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     const bool comma = tok(j).punct(',');
     const bool paren = tok(j).punct('(');
     if (comma || paren) ++j;
-    WidePhrase time;
-    std::size_t end = timed(j, time);
-    if (!end || time.kind == WideKind::TimeRange) {
-        if (time.kind == WideKind::TimeRange && end) {
+    Lent time(*this);
+    std::size_t end = timed(j, *time);
+    if (!end || time->kind == WideKind::TimeRange) {
+        if (time->kind == WideKind::TimeRange && end) {
             // keep the range's end too
         } else {
-            time.clear();
-            end = part_of_day(j, time);
-            if (end && (time.word("part").empty())) end = 0;
+            time->clear();
+            end = part_of_day(j, *time);
+            if (end && (time->word("part").empty())) end = 0;
         }
     }
     if (!end) return 0;
@@ -1011,9 +1017,9 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         if (!tok(end).punct(')')) return 0;
         ++end;
     }
-    out = d;
+    out = *d;
     out.kind = WideKind::DayTime;
-    for (const WideField& f : time.fields()) {
+    for (const WideField& f : time->fields()) {
         if (f.word.empty()) out.set(f.name, f.number);
         else out.set(f.name, f.word);
     }
@@ -1034,7 +1040,8 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     } else if (is(i, "desde")) bound = "since", ++i;
     else return 0;
     if (bound != "from" && (is(i, "o") || is(i, "a"))) ++i;
-    WidePhrase inner;
+    Lent lent(*this);
+    WidePhrase& inner = *lent;
     std::size_t end = 0;
     for (int form = 0; form < 6 && !end; ++form) {
         inner.clear();
@@ -1089,16 +1096,16 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     if (!to) return 0;
     ++j;
     if (is(j, "dia")) ++j;
-    WidePhrase last;
-    const std::size_t end = calendar_date(j, last);
-    if (!end || !last.has("month")) return 0;
-    const auto to_day = last.number("day");
+    Lent last(*this);
+    const std::size_t end = calendar_date(j, *last);
+    if (!end || !last->has("month")) return 0;
+    const auto to_day = last->number("day");
     if (!to_day || *to_day <= from_day) return 0;
-    out = last;
+    out = *last;
     out.kind = WideKind::Range;
     out.set("day", from_day);
     out.set("end_day", *to_day);
-    out.set("end_month", *last.number("month"));
+    out.set("end_month", *last->number("month"));
     return end;
 }
 
@@ -1135,12 +1142,13 @@ std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
     if (!t.word || !may(k, first_words::Starter | first_words::Atom)) return std::nullopt;
-    Found best;
-    WidePhrase candidate;
+    std::size_t best_end = 0;
+    Lent best(*this), lent(*this);
+    WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
-        if (end > best.end) {
-            best.end = end;
-            best.phrase = candidate;
+        if (end > best_end) {
+            best_end = end;
+            *best = candidate;
         }
         candidate.clear();
     };
@@ -1155,9 +1163,8 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(bound(k, candidate));
     consider(range(k, candidate));
     consider(repetition(k, candidate));
-    if (best.end <= k) return std::nullopt;
-    best.first = k;
-    return best;
+    if (best_end <= k) return std::nullopt;
+    return Found{k, best_end, *best};
 }
 
 }  // namespace tempiro::wide

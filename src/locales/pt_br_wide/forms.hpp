@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,13 +37,42 @@ public:
     // token k, or -1.
     Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
           const std::vector<int>& atom_at, const WideOptions& options)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options) {}
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(thread_pool()) {}
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
 
     // The longest phrase the rules read from token k, if any.
     std::optional<Found> at(std::size_t k);
 
 private:
-    struct Part;
+    // Phrases to read into. A phrase is large (its fields are an array) and
+    // most tries read nothing, so a rule borrows its phrases, cleared, from a
+    // stack kept for the thread instead of making new ones; each goes back
+    // when the scope that borrowed it ends (so in the reverse order).
+    struct Pool {
+        std::vector<std::unique_ptr<WidePhrase>> phrases;
+        std::size_t lent = 0;
+    };
+    static Pool& thread_pool();
+    class Lent {
+    public:
+        explicit Lent(Forms& forms) : pool_(forms.pool_) {
+            if (pool_.lent == pool_.phrases.size()) pool_.phrases.push_back(std::make_unique<WidePhrase>());
+            phrase_ = pool_.phrases[pool_.lent++].get();
+            phrase_->clear();
+            phrase_->begin = phrase_->end = 0;
+        }
+        ~Lent() { --pool_.lent; }
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        WidePhrase& operator*() const noexcept { return *phrase_; }
+        WidePhrase* operator->() const noexcept { return phrase_; }
+
+    private:
+        Pool& pool_;
+        WidePhrase* phrase_;
+    };
+
     // Each reads from token k into `out` and gives the token after what it
     // read, or 0 when it reads nothing.
     std::size_t day(std::size_t k, WidePhrase& out, bool bare_ok);
@@ -98,6 +128,7 @@ private:
     const std::vector<LibraryAtom>& atoms_;
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
+    Pool& pool_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
     struct Starts {
         std::size_t k = static_cast<std::size_t>(-1);
@@ -109,11 +140,12 @@ private:
     // several forms in turn: the last answer for each is kept. An answer
     // depends on the token and on first_ (capitals), nothing else.
     struct Kept {
+        explicit Kept(Forms& forms) : phrase(forms) {}
         std::size_t k = static_cast<std::size_t>(-1), first = 0, end = 0;
         bool wrote = false;
-        WidePhrase phrase;
+        Lent phrase;
     };
-    Kept day_kept_, weekday_with_date_kept_;
+    Kept day_kept_{*this}, weekday_with_date_kept_{*this};
 };
 
 }  // namespace tempiro::wide
