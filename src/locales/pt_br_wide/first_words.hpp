@@ -17,30 +17,41 @@
 
 namespace tempiro::wide::first_words {
 
-using Bits = std::uint32_t;
+using Bits = std::uint64_t;
 
 enum : Bits {
-    Starter = 1u << 0,       // a phrase may begin with it (Forms::at tries it)
-    Atom = 1u << 1,          // a library phrase begins there (set by position, not by word)
-    WeekdayName = 1u << 2,   // «sexta», «sextas», «sexta-feira», «6ª»
-    WeekdayShort = 1u << 3,  // «sex», «sáb»
-    Number = 1u << 4,        // only digits
-    NumberLed = 1u << 5,     // a digit, then letters or hyphens: «10h», «1º», «2024-05-15»
-    Year = 1u << 6,          // four digits
-    Count = 1u << 7,         // «dois», «duas», «dez»
-    Month = 1u << 8,         // «maio», «marco»
-    TypedDay = 1u << 9,      // «amanha», «hj», «depois»
-    PastDay = 1u << 10,      // «ontem», «antes», «última»
-    DateWord = 1u << 11,     // «dia», «primeiro»
-    Holiday = 1u << 12,      // the first word of a holiday's name
-    OffsetWord = 1u << 13,   // «há», «daqui», «em»
-    PartWord = 1u << 14,     // «manhã», «noite»
-    PartLead = 1u << 15,     // «de», «à», «pela», «fim», «da»: before a part of the day
-    ClockLead = 1u << 16,    // «às», «das», «por», «meio-dia»: before or for a clock time
-    PeriodWord = 1u << 17,   // «semana», «esta», «próximo», «fim», «meados»
-    BoundWord = 1u << 18,    // «até», «desde», «a»
-    RangeWord = 1u << 19,    // «de», «entre», «do», «da»
-    Repeat = 1u << 20,       // «às», «aos», «todas», «toda»
+    Starter = Bits{1} << 0,        // a phrase may begin with it (Forms::at tries it)
+    Atom = Bits{1} << 1,           // a library phrase begins there (set by position, not by word)
+    WeekdayName = Bits{1} << 2,    // «sexta», «sextas», «sexta-feira», «6ª»
+    WeekdayShort = Bits{1} << 3,   // «sex», «sáb»
+    Number = Bits{1} << 4,         // only digits
+    NumberLed = Bits{1} << 5,      // a digit, then letters or hyphens: «10h», «1º», «2024-05-15»
+    Year = Bits{1} << 6,           // four digits
+    Count = Bits{1} << 7,          // «dois», «duas», «dez»
+    Month = Bits{1} << 8,          // «maio», «marco»
+    TypedDay = Bits{1} << 9,       // «amanha», «hj», «depois»
+    PastDay = Bits{1} << 10,       // «ontem», «antes», «última»
+    DateWord = Bits{1} << 11,      // «dia», «primeiro»
+    Holiday = Bits{1} << 12,       // the first word of a holiday's name
+    OffsetWord = Bits{1} << 13,    // «há», «daqui», «em»
+    PartWord = Bits{1} << 14,      // «manhã», «noite»
+    PartLead = Bits{1} << 15,      // «de», «à», «pela», «fim», «da»: before a part of the day
+    ClockLead = Bits{1} << 16,     // «às», «das», «por», «meio-dia»: before or for a clock time
+    PeriodWord = Bits{1} << 17,    // «semana», «esta», «próximo», «fim», «meados»
+    BoundWord = Bits{1} << 18,     // «até», «desde», «a»
+    RangeWord = Bits{1} << 19,     // «de», «entre», «do», «da»
+    Repeat = Bits{1} << 20,        // «às», «aos», «todas», «toda»
+    // Exactly the words of one of the vocabulary's lists, for the rules
+    // that look a word up in it.
+    MonthShort = Bits{1} << 21,    // month_abbreviations
+    Unit = Bits{1} << 22,          // units
+    NextWord = Bits{1} << 23,      // next_words
+    Position = Bits{1} << 24,      // positions
+    ThisWord = Bits{1} << 25,      // this_words
+    PartLeadWord = Bits{1} << 26,  // part_leads
+    PeriodNoun = Bits{1} << 27,    // period_nouns
+    YearLead = Bits{1} << 28,      // year_leads
+    Clause = Bits{1} << 29,        // clause_words
 };
 
 // The bits each rule begins with (the rules of Forms, by name).
@@ -60,17 +71,22 @@ inline constexpr Bits bound = BoundWord;
 inline constexpr Bits range = RangeWord | WeekdayShort;
 inline constexpr Bits repetition = Repeat | WeekdayName;
 
-// An open-addressed table of words and their bits.
+// The words and their bits, found through an open-addressed index of two
+// bytes a slot: a word that is not there (most) costs a look at that small
+// index, seldom a comparison.
 class Table {
 public:
-    static constexpr std::size_t size = 512;
+    static constexpr std::size_t size = 1024;       // slots of the index
+    static constexpr std::size_t most_words = 512;
 
     constexpr void add(std::string_view word, Bits bits) {
         std::size_t i = hash(word);
-        while (!slots_[i].word.empty() && slots_[i].word != word) i = (i + 1) % size;
-        if (slots_[i].word.empty()) ++words_;
-        slots_[i].word = word;
-        slots_[i].bits |= bits;
+        while (index_[i] != 0 && words_[index_[i] - 1].word != word) i = (i + 1) % size;
+        if (index_[i] == 0) {
+            words_[count_] = {word, 0};  // past most_words: not a constant expression
+            index_[i] = static_cast<std::uint16_t>(++count_);
+        }
+        words_[index_[i] - 1].bits |= bits;
     }
     template <class T, std::size_t N>
     constexpr void add(const vocabulary::Entry<T> (&entries)[N], Bits bits) {
@@ -84,17 +100,18 @@ public:
     // The bits of a word (not empty), or 0.
     constexpr Bits find(std::string_view word) const noexcept {
         for (std::size_t i = hash(word);; i = (i + 1) % size) {
-            const Slot& s = slots_[i];
-            if (s.word.empty()) return 0;
-            if (s.word.size() == word.size() && s.word == word) return s.bits;
+            const std::uint16_t n = index_[i];
+            if (n == 0) return 0;
+            const Word& w = words_[n - 1];
+            if (w.word.size() == word.size() && w.word == word) return w.bits;
         }
     }
-    // How many words it holds (kept well under its size, so that a word not
-    // in it soon meets an empty slot).
-    constexpr std::size_t words() const noexcept { return words_; }
+    // How many words it holds (kept well under the index's size, so that a
+    // word not in it soon meets an empty slot).
+    constexpr std::size_t words() const noexcept { return count_; }
 
 private:
-    struct Slot {
+    struct Word {
         std::string_view word;
         Bits bits = 0;
     };
@@ -104,8 +121,9 @@ private:
         const auto b = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(w[i])); };
         return (w.size() * 101 + b(0) * 31 + b(w.size() > 1 ? 1 : 0) * 3 + b(w.size() - 1) * 7) % size;
     }
-    std::array<Slot, size> slots_{};
-    std::size_t words_ = 0;
+    std::array<std::uint16_t, size> index_{};
+    std::array<Word, most_words> words_{};
+    std::size_t count_ = 0;
 };
 
 namespace v = vocabulary;
@@ -126,7 +144,15 @@ constexpr Table table(const std::string_view (&starters)[N]) {
     t.add(v::part_leads, PartLead);
     t.add(v::positions, PeriodWord);
     t.add(v::this_words, PeriodWord);
-    t.add(v::next_words, PeriodWord | PastDay);
+    t.add(v::next_words, PeriodWord | PastDay | NextWord);
+    t.add(v::month_abbreviations, MonthShort);
+    t.add(v::units, Unit);
+    t.add(v::positions, Position);
+    t.add(v::this_words, ThisWord);
+    t.add(v::part_leads, PartLeadWord);
+    t.add(v::period_nouns, PeriodNoun);
+    t.add(v::year_leads, YearLead);
+    t.add(v::clause_words, Clause);
     for (const v::Holiday& h : v::holidays) t.add(h.words[0], Holiday);
     constexpr std::string_view typed[] = {"amanha"sv, "hj"sv, "depois"sv};
     constexpr std::string_view past[] = {"ontem"sv, "anteontem"sv, "antes"sv};

@@ -18,11 +18,6 @@ namespace v = vocabulary;
 constexpr std::string_view weekday_names[] = {"monday", "tuesday",  "wednesday", "thursday",
                                               "friday", "saturday", "sunday"};
 
-template <class Words>
-bool among(std::string_view word, const Words& words) noexcept {
-    return std::find(std::begin(words), std::end(words), word) != std::end(words);
-}
-
 // The digits of a token as a number, or -1 (more than four digits too).
 int digits_value(const Token& t) noexcept {
     if (!t.digits || t.text.size() > 4) return -1;
@@ -116,17 +111,6 @@ first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
     return s.bits;
 }
 
-namespace {
-
-template <class T, std::size_t N>
-const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], bool typed) noexcept {
-    for (const auto& e : table)
-        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
-    return nullptr;
-}
-
-}  // namespace
-
 // A weekday written out: «segunda», «segunda-feira», «segunda feira»,
 // «sábado», their plurals («segundas-feiras», «sextas»), «6ª feira»,
 // «6a-feira» (typed), and with `abbreviations` «seg», «ter.».
@@ -156,15 +140,15 @@ std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool 
     } else if (w.size() == 2 && w[0] >= '2' && w[0] <= '6' && w[1] == 'a' && options_.typed_spellings) {
         weekday = w[0] - '2';
         feira_needed = !joined_feira;
-    } else if (const auto* e = lookup(w, v::weekdays, true)) {
+    } else if (const auto* e = v::find(w, v::weekdays, true)) {
         weekday = e->value;
         if (joined_feiras) return 0;
-    } else if (const auto* p = lookup(w, v::weekday_plurals, options_.typed_spellings)) {
+    } else if (const auto* p = v::find(w, v::weekday_plurals, options_.typed_spellings)) {
         weekday = p->value;
         plural = true;
         if (joined_feira) return 0;
     } else if (abbreviations && !joined_feira && !joined_feiras) {
-        const auto* a = lookup(w, v::weekday_abbreviations, true);
+        const auto* a = v::find(w, v::weekday_abbreviations, true);
         if (!a) return 0;
         weekday = a->value;
         if (tok(end).punct('.') && !tok(end).spaced) ++end;
@@ -241,7 +225,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
     }
     int weekday = 0;
     bool plural = false;
-    if (const auto* n = lookup(tok(k).text, v::next_words, options_.typed_spellings);
+    if (const auto* n = entry(k, v::next_words, first_words::NextWord, options_.typed_spellings);
         n && n->value < 0 && case_ok(k)) {
         if ((end = weekday_word(k + 1, weekday, plural, false)) != 0 && !plural) {
             out.kind = WideKind::PastDay;
@@ -344,8 +328,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     std::size_t j = end;
     const bool de = is(j, "de");
     if (de) ++j;
-    const auto* full = lookup(tok(j).text, v::months, options_.typed_spellings);
-    const auto* abbreviation = lookup(tok(j).text, v::month_abbreviations, true);
+    const auto* full = entry(j, v::months, first_words::Month, options_.typed_spellings);
+    const auto* abbreviation = entry(j, v::month_abbreviations, first_words::MonthShort, true);
     if ((full || abbreviation) && tok(j).word && case_ok(j, true) && (de || full)) {
         std::size_t after = j + 1;
         const bool period = !full && tok(after).punct('.') && !tok(after).spaced;
@@ -391,7 +375,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     if (month < 0 && !dia) return 0;
     if (dia && month < 0) {
         // «dia 15»: not «dia 1 de cada mês» nor «dia 2 horas».
-        if (tok(end).word && !among(tok(end).text, v::clause_words)) return 0;
+        if (tok(end).word && !may(end, first_words::Clause)) return 0;
         if (is(end, "de") && is(end + 1, "cada")) return 0;  // «dia 1º de cada mês»: every month
     }
     out.kind = WideKind::Date;
@@ -405,7 +389,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
 // (full names): «em maio», «até dezembro».
 std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
     if (!may(k, first_words::Month)) return 0;
-    const auto* m = lookup(tok(k).text, v::months, options_.typed_spellings);
+    const auto* m = entry(k, v::months, first_words::Month, options_.typed_spellings);
     if (!m || !tok(k).word || !case_ok(k, true)) return 0;
     std::size_t end = k + 1;
     // A month after «25 de» belongs to a date (one a rule may have dropped).
@@ -430,13 +414,13 @@ std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
     const int y = digits_value(t);
     if (t.text.size() != 4 || y < 1500 || y > 2199) return 0;
     const Token& next = tok(k + 1);
-    if (next.word && !next.digits && !among(next.text, v::clause_words)) return 0;
+    if (next.word && !next.digits && !may(k + 1, first_words::Clause)) return 0;
     if (next.word && next.digits) return 0;
     if ((next.punct('.') || next.punct(',')) && !next.spaced && tok(k + 2).digits && !tok(k + 2).spaced)
         return 0;  // 2.000,00
     if (!lead) {
         const Token& before = k > 0 ? tok(k - 1) : tok(t_.size());
-        if (before.word && !among(before.text, v::year_leads)) return 0;
+        if (before.word && !may(k - 1, first_words::YearLead)) return 0;
         if (!before.word && !before.text.empty() && !before.feed() &&
             !(before.punct('(') || before.punct(',') || before.punct('-')))
             return 0;
@@ -467,7 +451,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
         const ClockToken c = clock_token(t.text);
         if (c.hour >= 0) {
             hour = c.hour, minute = c.minute, told = true, meridiem = c.meridiem;
-        } else if (const auto* w = lookup(t.text, v::count_words, options_.typed_spellings);
+        } else if (const auto* w = entry(k, v::count_words, first_words::Count, options_.typed_spellings);
                    w && w->value <= 12 && case_ok(k)) {
             hour = w->value;
         } else {
@@ -501,13 +485,13 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
     // «e vinte», «e meia», «e 15» with a lead.
     if ((lead || told) && minute < 0 && is(end, "e")) {
         if (is(end + 1, "meia")) minute = 30, end += 2, told = true;
-        else if (const auto* w = lookup(tok(end + 1).text, v::count_words, options_.typed_spellings);
+        else if (const auto* w = entry(end + 1, v::count_words, first_words::Count, options_.typed_spellings);
                  w && w->value >= 5 && case_ok(end + 1))
             minute = w->value, end += 2, told = true;
     }
     // «da manhã», «da tarde», «da noite», «da madrugada».
     if (hour >= 0 && hour <= 12 && !meridiem && is(end, "da")) {
-        const auto* p = lookup(tok(end + 1).text, v::parts_of_day, options_.typed_spellings);
+        const auto* p = entry(end + 1, v::parts_of_day, first_words::PartWord, options_.typed_spellings);
         if (p && case_ok(end + 1)) {
             if ((p->value == "afternoon" && hour < 12) || (p->value == "evening" && hour >= 6 && hour < 12))
                 hour += 12;
@@ -528,7 +512,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
         // A bare count after «às»: not «às 4 pessoas», not a word count alone.
         if (!t.digits && !end_of_range) return 0;
         const Token& next = tok(end);
-        if (next.word && !among(next.text, v::clause_words)) return 0;
+        if (next.word && !may(end, first_words::Clause)) return 0;
     }
     out.kind = WideKind::ClockTime;
     out.set("hour", hour);
@@ -599,19 +583,19 @@ std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
     std::size_t i = k;
     const Token& lead = tok(k);
     bool led = false;
-    if (lead.word && among(lead.text, v::part_leads) && case_ok(k)) {
+    if (lead.word && may(k, first_words::PartLeadWord) && case_ok(k)) {
         led = true;
         ++i;
         if ((lead.text == "toda" || lead.text == "durante") && (is(i, "a") || is(i, "toda"))) {
             ++i;
             if (is(i, "a")) ++i;
         }
-    } else if (is(k, "da") && k > 0 && among(tok(k - 1).text, v::period_nouns)) {
+    } else if (is(k, "da") && k > 0 && may(k - 1, first_words::PeriodNoun)) {
         led = true;
         ++i;
     }
     if (!led) return 0;
-    const auto* p = lookup(tok(i).text, v::parts_of_day, options_.typed_spellings);
+    const auto* p = entry(i, v::parts_of_day, first_words::PartWord, options_.typed_spellings);
     if (!p || !case_ok(i)) return 0;
     // «uma tarde», «numa noite», «a tarde toda» read only before «de» + a day.
     out.kind = WideKind::PartOfDay;
@@ -629,7 +613,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
     std::size_t i = k;
     std::string_view relation;
     std::string_view position;
-    if (const auto* pos = lookup(tok(i).text, v::positions, options_.typed_spellings); pos && case_ok(i)) {
+    if (const auto* pos = entry(i, v::positions, first_words::Position, options_.typed_spellings); pos && case_ok(i)) {
         if (is(i + 1, "do") || is(i + 1, "da") || is(i + 1, "de") || is(i + 1, "deste") ||
             is(i + 1, "desta")) {
             // «fim de semana» is the weekend, not the end of a week.
@@ -640,10 +624,10 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         }
     }
     if (position.empty() || true) {
-        if (tok(i).word && among(tok(i).text, v::this_words) && case_ok(i)) {
+        if (tok(i).word && may(i, first_words::ThisWord) && case_ok(i)) {
             relation = "this";
             ++i;
-        } else if (const auto* n = lookup(tok(i).text, v::next_words, options_.typed_spellings);
+        } else if (const auto* n = entry(i, v::next_words, first_words::NextWord, options_.typed_spellings);
                    n && case_ok(i)) {
             relation = n->value > 0 ? "next" : "last";
             ++i;
@@ -660,8 +644,8 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         if (last_word.text.ends_with("s")) {
             int count = digits_value(tok(i));
             if (count < 0)
-                if (const auto* w = lookup(tok(i).text, v::count_words, options_.typed_spellings)) count = w->value;
-            const auto* unit = lookup(tok(i + 1).text, v::units, options_.typed_spellings);
+                if (const auto* w = entry(i, v::count_words, first_words::Count, options_.typed_spellings)) count = w->value;
+            const auto* unit = entry(i + 1, v::units, first_words::Unit, options_.typed_spellings);
             if (count > 1 && count < 1000 && unit && case_ok(i + 1) && tok(i + 1).text.ends_with("s")) {
                 const std::string_view u = tok(i + 1).text;
                 out.kind = WideKind::Period;
@@ -767,12 +751,12 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
     }
     int count = digits_value(tok(i));
     if (count < 0) {
-        const auto* w = lookup(tok(i).text, v::count_words, options_.typed_spellings);
+        const auto* w = entry(i, v::count_words, first_words::Count, options_.typed_spellings);
         if (!w || !case_ok(i)) return 0;
         count = w->value;
     }
     if (count < 1 || count > 999) return 0;
-    const auto* unit = lookup(tok(i + 1).text, v::units, options_.typed_spellings);
+    const auto* unit = entry(i + 1, v::units, first_words::Unit, options_.typed_spellings);
     if (!unit || !case_ok(i + 1)) return 0;
     const bool plural_ok = (count == 1) == !(tok(i + 1).text.ends_with("s") || tok(i + 1).text == "meses");
     if (!plural_ok) return 0;
@@ -926,7 +910,7 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
         // A bare day number: «(21)», «, 20».
         const int n = digits_value(tok(j));
         if (!(paren || comma) || n < 1 || n > 31 || tok(j).text.size() > 2) return 0;
-        if (tok(j + 1).word && !among(tok(j + 1).text, v::clause_words)) return 0;
+        if (tok(j + 1).word && !may(j + 1, first_words::Clause)) return 0;
         if (tok(j + 1).punct(':') || tok(j + 1).punct('/') || tok(j + 1).punct('.')) {
             if (tok(j + 1).punct('.') && (tok(j + 2).word || tok(j + 2).digits) && !tok(j + 2).spaced) return 0;
             if (!tok(j + 1).punct('.')) return 0;
@@ -958,7 +942,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         Lent part(*this);
         std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
-            if (const auto* p = lookup(tok(k).text, v::parts_of_day, options_.typed_spellings);
+            if (const auto* p = entry(k, v::parts_of_day, first_words::PartWord, options_.typed_spellings);
                 p && case_ok(k)) {
                 part->kind = WideKind::PartOfDay;
                 part->set("part", p->value);
@@ -1068,7 +1052,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     const bool between = is(k, "entre");
     // «seg a sex», «seg-sex»: two abbreviations, as schedules write them.
     const bool bare = !between && !is(k, "de") && !is(k, "do") && !is(k, "da");
-    if (bare && !lookup(tok(k).text, v::weekday_abbreviations, true)) return 0;
+    if (bare && !entry(k, v::weekday_abbreviations, first_words::WeekdayShort, true)) return 0;
     std::size_t i = bare ? k : k + 1;
     if (is(i, "dia")) ++i;
     int from_weekday = -1, to_weekday = -1;
@@ -1080,7 +1064,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
                                    (bare && tok(after).punct('-')));
         if (!to) return 0;
         const std::size_t end = weekday_word(after + 1, to_weekday, plural, true);
-        if (bare && (!end || !lookup(tok(after + 1).text, v::weekday_abbreviations, true))) return 0;
+        if (bare && (!end || !entry(after + 1, v::weekday_abbreviations, first_words::WeekdayShort, true))) return 0;
         if (!end || to_weekday == from_weekday) return 0;
         out.kind = WideKind::Range;
         out.expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(from_weekday));

@@ -121,8 +121,16 @@ private:
         return s.k == k ? s.bits : work_out_starts(k);
     }
     first_words::Bits work_out_starts(std::size_t k) noexcept;
-    // Whether a rule that begins with `bits` may begin at k.
+    // Whether a rule that begins with `bits` may begin at k; for the bits of
+    // one list (first_words::Clause...), whether the word at k is in it.
     bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
+    // The entry of the word at k in a table of the vocabulary whose words
+    // have `bit`, or none.
+    template <class T, std::size_t N>
+    const vocabulary::Entry<T>* entry(std::size_t k, const vocabulary::Entry<T> (&table)[N], first_words::Bits bit,
+                                      bool typed) noexcept {
+        return may(k, bit) ? vocabulary::find(tok(k).text, table, typed) : nullptr;
+    }
 
     const std::vector<Token>& t_;
     const std::vector<LibraryAtom>& atoms_;

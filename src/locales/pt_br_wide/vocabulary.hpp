@@ -3,6 +3,7 @@
 // short) are marked: they count only with WideOptions::typed_spellings.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tempiro::wide::vocabulary {
@@ -15,6 +16,14 @@ struct Entry {
     T value;
     bool typed = false;
 };
+
+// The entry of a table for a word, or none; a typed spelling only with `typed`.
+template <class T, std::size_t N>
+constexpr const Entry<T>* find(std::string_view word, const Entry<T> (&table)[N], bool typed) noexcept {
+    for (const auto& e : table)
+        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
+    return nullptr;
+}
 
 // clang-format off
 inline constexpr Entry<int> months[] = {
