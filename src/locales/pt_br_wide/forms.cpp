@@ -63,8 +63,11 @@ ClockToken clock_token(std::string_view s) noexcept {
     return c;
 }
 
-// The words a phrase may begin with (the first word of some rule), sorted
-// once when first used; and anything that begins with a digit.
+// The words a phrase may begin with (the first word of some rule); and
+// anything that begins with a digit. Each rule also asks first_words.hpp for
+// the bits of the word it begins with: a rule taught a new first word (one
+// not from the vocabulary's lists, which the table takes whole) gets it
+// there too, or never sees it.
 constexpr std::string_view starters[] = {
     "a"sv, "abril"sv, "agosto"sv, "amanha"sv, "amanhã"sv, "ano"sv, "ano-novo"sv, "anteontem"sv,
     "antes"sv, "anterior"sv, "aos"sv, "as"sv, "ate"sv, "até"sv, "carnaval"sv, "comeco"sv,
