@@ -52,6 +52,9 @@ enum : Bits {
     PeriodNoun = Bits{1} << 27,    // period_nouns
     YearLead = Bits{1} << 28,      // year_leads
     Clause = Bits{1} << 29,        // clause_words
+    // What may follow a number that begins a phrase: «15 de», «15 maio»,
+    // «3 dias», «10 horas», «9 da noite», «8 pm» (or a «/», «.», «:»).
+    AfterNumber = Bits{1} << 30,
 };
 
 // The bits each rule begins with (the rules of Forms, by name).
@@ -153,6 +156,11 @@ constexpr Table table(const std::string_view (&starters)[N]) {
     t.add(v::period_nouns, PeriodNoun);
     t.add(v::year_leads, YearLead);
     t.add(v::clause_words, Clause);
+    constexpr std::string_view after_number[] = {"de"sv, "da"sv, "horas"sv, "hora"sv, "hrs"sv,
+                                                 "h"sv,  "hs"sv, "pm"sv,    "am"sv};
+    t.add(after_number, AfterNumber);
+    t.add(v::months, AfterNumber);
+    t.add(v::units, AfterNumber);
     for (const v::Holiday& h : v::holidays) t.add(h.words[0], Holiday);
     constexpr std::string_view typed[] = {"amanha"sv, "hj"sv, "depois"sv};
     constexpr std::string_view past[] = {"ontem"sv, "anteontem"sv, "antes"sv};

@@ -1129,6 +1129,15 @@ std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
     if (!t.word || !may(k, first_words::Starter | first_words::Atom)) return std::nullopt;
+    // A number (most of those tried: counts, table cells, pages) begins a
+    // date or a time only before what makes it one, «15 de», «15/05»,
+    // «10:30», «3 dias», «10 horas», «9 da noite», or as a year; a form that
+    // begins with a number before another word adds that word to
+    // first_words::AfterNumber.
+    if ((starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number && t.text.size() != 4 &&
+        !may(k + 1, first_words::AfterNumber) && !tok(k + 1).punct('/') && !tok(k + 1).punct('.') &&
+        !tok(k + 1).punct(':'))
+        return std::nullopt;
     std::size_t best_end = 0;
     Lent best(*this), lent(*this);
     WidePhrase& candidate = *lent;
