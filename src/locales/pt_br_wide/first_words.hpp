@@ -25,7 +25,7 @@ enum : Bits {
     WeekdayName = Bits{1} << 2,    // «sexta», «sextas», «sexta-feira», «6ª»
     WeekdayShort = Bits{1} << 3,   // «sex», «sáb»
     Number = Bits{1} << 4,         // only digits
-    NumberLed = Bits{1} << 5,      // a digit, then letters or hyphens: «10h», «1º», «2024-05-15»
+    NumberLed = Bits{1} << 5,      // a digit, then more: «10h», «1º», «2024-05-15»
     Year = Bits{1} << 6,           // four digits
     Count = Bits{1} << 7,          // «dois», «duas», «dez»
     Month = Bits{1} << 8,          // «maio», «marco»
@@ -35,8 +35,8 @@ enum : Bits {
     Holiday = Bits{1} << 12,       // the first word of a holiday's name
     OffsetWord = Bits{1} << 13,    // «há», «daqui», «em»
     PartWord = Bits{1} << 14,      // «manhã», «noite»
-    PartLead = Bits{1} << 15,      // «de», «à», «pela», «fim», «da»: before a part of the day
-    ClockLead = Bits{1} << 16,     // «às», «das», «por», «meio-dia»: before or for a clock time
+    PartLead = Bits{1} << 15,      // «de», «à», «pela», «fim», «da»: before a part of day
+    ClockLead = Bits{1} << 16,     // «às», «das», «por», «meio-dia»: before or for a time
     PeriodWord = Bits{1} << 17,    // «semana», «esta», «próximo», «fim», «meados»
     BoundWord = Bits{1} << 18,     // «até», «desde», «a»
     RangeWord = Bits{1} << 19,     // «de», «entre», «do», «da»
@@ -121,8 +121,11 @@ private:
     // Words of the grammar differ mostly in their length and their first,
     // second and last bytes.
     static constexpr std::size_t hash(std::string_view w) noexcept {
-        const auto b = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(w[i])); };
-        return (w.size() * 101 + b(0) * 31 + b(w.size() > 1 ? 1 : 0) * 3 + b(w.size() - 1) * 7) % size;
+        const auto b = [&](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(w[i]));
+        };
+        return (w.size() * 101 + b(0) * 31 + b(w.size() > 1 ? 1 : 0) * 3 + b(w.size() - 1) * 7) %
+               size;
     }
     std::array<std::uint16_t, size> index_{};
     std::array<Word, most_words> words_{};
@@ -165,11 +168,12 @@ constexpr Table table(const std::string_view (&starters)[N]) {
     constexpr std::string_view typed[] = {"amanha"sv, "hj"sv, "depois"sv};
     constexpr std::string_view past[] = {"ontem"sv, "anteontem"sv, "antes"sv};
     constexpr std::string_view dates[] = {"dia"sv, "primeiro"sv};
-    constexpr std::string_view offsets[] = {"há"sv, "faz"sv, "ha"sv, "daqui"sv, "dentro"sv, "em"sv};
+    constexpr std::string_view offsets[] = {"há"sv,    "faz"sv,    "ha"sv,
+                                            "daqui"sv, "dentro"sv, "em"sv};
     constexpr std::string_view part_leads[] = {"fim"sv, "final"sv, "finalzinho"sv, "da"sv};
-    constexpr std::string_view clock_leads[] = {"por"sv, "a"sv,     "até"sv,  "ate"sv,      "desde"sv, "às"sv,
-                                                "das"sv, "de"sv,    "entre"sv, "as"sv,       "pelas"sv, "à"sv,
-                                                "meio"sv, "meia"sv, "meio-dia"sv, "meia-noite"sv};
+    constexpr std::string_view clock_leads[] = {
+        "por"sv, "a"sv,  "até"sv, "ate"sv,  "desde"sv, "às"sv,       "das"sv,       "de"sv,
+        "entre"sv, "as"sv, "pelas"sv, "à"sv, "meio"sv, "meia"sv, "meio-dia"sv, "meia-noite"sv};
     constexpr std::string_view periods[] = {"próximos"sv, "proximos"sv, "últimos"sv, "ultimos"sv,
                                             "primeiro"sv, "segundo"sv,  "fim"sv,     "final"sv,
                                             "fds"sv,      "finde"sv,    "semana"sv,  "mês"sv,

@@ -228,7 +228,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
     }
     int weekday = 0;
     bool plural = false;
-    if (const auto* n = entry(k, v::next_words, first_words::NextWord, options_.typed_spellings);
+    if (const auto* n = entry(k, v::next_words, first_words::NextWord);
         n && n->value < 0 && case_ok(k)) {
         if ((end = weekday_word(k + 1, weekday, plural, false)) != 0 && !plural) {
             out.kind = WideKind::PastDay;
@@ -331,8 +331,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     std::size_t j = end;
     const bool de = is(j, "de");
     if (de) ++j;
-    const auto* full = entry(j, v::months, first_words::Month, options_.typed_spellings);
-    const auto* abbreviation = entry(j, v::month_abbreviations, first_words::MonthShort, true);
+    const auto* full = entry(j, v::months, first_words::Month);
+    const auto* abbreviation = entry(j, v::month_abbreviations, first_words::MonthShort);
     if ((full || abbreviation) && tok(j).word && case_ok(j, true) && (de || full)) {
         std::size_t after = j + 1;
         const bool period = !full && tok(after).punct('.') && !tok(after).spaced;
@@ -392,7 +392,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
 // (full names): «em maio», «até dezembro».
 std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
     if (!may(k, first_words::Month)) return 0;
-    const auto* m = entry(k, v::months, first_words::Month, options_.typed_spellings);
+    const auto* m = entry(k, v::months, first_words::Month);
     if (!m || !tok(k).word || !case_ok(k, true)) return 0;
     std::size_t end = k + 1;
     // A month after «25 de» belongs to a date (one a rule may have dropped).
@@ -454,7 +454,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
         const ClockToken c = clock_token(t.text);
         if (c.hour >= 0) {
             hour = c.hour, minute = c.minute, told = true, meridiem = c.meridiem;
-        } else if (const auto* w = entry(k, v::count_words, first_words::Count, options_.typed_spellings);
+        } else if (const auto* w = entry(k, v::count_words, first_words::Count);
                    w && w->value <= 12 && case_ok(k)) {
             hour = w->value;
         } else {
@@ -488,13 +488,13 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
     // «e vinte», «e meia», «e 15» with a lead.
     if ((lead || told) && minute < 0 && is(end, "e")) {
         if (is(end + 1, "meia")) minute = 30, end += 2, told = true;
-        else if (const auto* w = entry(end + 1, v::count_words, first_words::Count, options_.typed_spellings);
+        else if (const auto* w = entry(end + 1, v::count_words, first_words::Count);
                  w && w->value >= 5 && case_ok(end + 1))
             minute = w->value, end += 2, told = true;
     }
     // «da manhã», «da tarde», «da noite», «da madrugada».
     if (hour >= 0 && hour <= 12 && !meridiem && is(end, "da")) {
-        const auto* p = entry(end + 1, v::parts_of_day, first_words::PartWord, options_.typed_spellings);
+        const auto* p = entry(end + 1, v::parts_of_day, first_words::PartWord);
         if (p && case_ok(end + 1)) {
             if ((p->value == "afternoon" && hour < 12) || (p->value == "evening" && hour >= 6 && hour < 12))
                 hour += 12;
@@ -598,7 +598,7 @@ std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
         ++i;
     }
     if (!led) return 0;
-    const auto* p = entry(i, v::parts_of_day, first_words::PartWord, options_.typed_spellings);
+    const auto* p = entry(i, v::parts_of_day, first_words::PartWord);
     if (!p || !case_ok(i)) return 0;
     // «uma tarde», «numa noite», «a tarde toda» read only before «de» + a day.
     out.kind = WideKind::PartOfDay;
@@ -616,7 +616,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
     std::size_t i = k;
     std::string_view relation;
     std::string_view position;
-    if (const auto* pos = entry(i, v::positions, first_words::Position, options_.typed_spellings); pos && case_ok(i)) {
+    if (const auto* pos = entry(i, v::positions, first_words::Position); pos && case_ok(i)) {
         if (is(i + 1, "do") || is(i + 1, "da") || is(i + 1, "de") || is(i + 1, "deste") ||
             is(i + 1, "desta")) {
             // «fim de semana» is the weekend, not the end of a week.
@@ -630,7 +630,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         if (tok(i).word && may(i, first_words::ThisWord) && case_ok(i)) {
             relation = "this";
             ++i;
-        } else if (const auto* n = entry(i, v::next_words, first_words::NextWord, options_.typed_spellings);
+        } else if (const auto* n = entry(i, v::next_words, first_words::NextWord);
                    n && case_ok(i)) {
             relation = n->value > 0 ? "next" : "last";
             ++i;
@@ -647,8 +647,8 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         if (last_word.text.ends_with("s")) {
             int count = digits_value(tok(i));
             if (count < 0)
-                if (const auto* w = entry(i, v::count_words, first_words::Count, options_.typed_spellings)) count = w->value;
-            const auto* unit = entry(i + 1, v::units, first_words::Unit, options_.typed_spellings);
+                if (const auto* w = entry(i, v::count_words, first_words::Count)) count = w->value;
+            const auto* unit = entry(i + 1, v::units, first_words::Unit);
             if (count > 1 && count < 1000 && unit && case_ok(i + 1) && tok(i + 1).text.ends_with("s")) {
                 const std::string_view u = tok(i + 1).text;
                 out.kind = WideKind::Period;
@@ -754,12 +754,12 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
     }
     int count = digits_value(tok(i));
     if (count < 0) {
-        const auto* w = entry(i, v::count_words, first_words::Count, options_.typed_spellings);
+        const auto* w = entry(i, v::count_words, first_words::Count);
         if (!w || !case_ok(i)) return 0;
         count = w->value;
     }
     if (count < 1 || count > 999) return 0;
-    const auto* unit = entry(i + 1, v::units, first_words::Unit, options_.typed_spellings);
+    const auto* unit = entry(i + 1, v::units, first_words::Unit);
     if (!unit || !case_ok(i + 1)) return 0;
     const bool plural_ok = (count == 1) == !(tok(i + 1).text.ends_with("s") || tok(i + 1).text == "meses");
     if (!plural_ok) return 0;
@@ -945,7 +945,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         Lent part(*this);
         std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
-            if (const auto* p = entry(k, v::parts_of_day, first_words::PartWord, options_.typed_spellings);
+            if (const auto* p = entry(k, v::parts_of_day, first_words::PartWord);
                 p && case_ok(k)) {
                 part->kind = WideKind::PartOfDay;
                 part->set("part", p->value);
@@ -972,8 +972,8 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     if (!i) i = day(k, *d, true);
     if (!i) return 0;
     // «terça da semana que vem», «domingo da próxima semana».
-    if (d->kind == WideKind::Library && d->expr && d->expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday &&
-        (is(i, "da") || is(i, "na"))) {
+    if (d->kind == WideKind::Library && d->expr &&
+        d->expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday && (is(i, "da") || is(i, "na"))) {
         Lent p(*this);
         const std::size_t end = period(i + 1, *p);
         if (end && p->word("period") == "week") {
@@ -1055,7 +1055,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     const bool between = is(k, "entre");
     // «seg a sex», «seg-sex»: two abbreviations, as schedules write them.
     const bool bare = !between && !is(k, "de") && !is(k, "do") && !is(k, "da");
-    if (bare && !entry(k, v::weekday_abbreviations, first_words::WeekdayShort, true)) return 0;
+    if (bare && !entry(k, v::weekday_abbreviations, first_words::WeekdayShort)) return 0;
     std::size_t i = bare ? k : k + 1;
     if (is(i, "dia")) ++i;
     int from_weekday = -1, to_weekday = -1;
@@ -1067,7 +1067,8 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
                                    (bare && tok(after).punct('-')));
         if (!to) return 0;
         const std::size_t end = weekday_word(after + 1, to_weekday, plural, true);
-        if (bare && (!end || !entry(after + 1, v::weekday_abbreviations, first_words::WeekdayShort, true))) return 0;
+        if (bare && (!end || !entry(after + 1, v::weekday_abbreviations, first_words::WeekdayShort)))
+            return 0;
         if (!end || to_weekday == from_weekday) return 0;
         out.kind = WideKind::Range;
         out.expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(from_weekday));
@@ -1134,9 +1135,10 @@ std::optional<Found> Forms::at(std::size_t k) {
     // «10:30», «3 dias», «10 horas», «9 da noite», or as a year; a form that
     // begins with a number before another word adds that word to
     // first_words::AfterNumber.
-    if ((starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number && t.text.size() != 4 &&
-        !may(k + 1, first_words::AfterNumber) && !tok(k + 1).punct('/') && !tok(k + 1).punct('.') &&
-        !tok(k + 1).punct(':'))
+    const bool number =
+        (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
+    if (number && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
+        !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
         return std::nullopt;
     std::size_t best_end = 0;
     Lent best(*this), lent(*this);

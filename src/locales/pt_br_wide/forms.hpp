@@ -57,7 +57,8 @@ private:
     class Lent {
     public:
         explicit Lent(Forms& forms) : pool_(forms.pool_) {
-            if (pool_.lent == pool_.phrases.size()) pool_.phrases.push_back(std::make_unique<WidePhrase>());
+            if (pool_.lent == pool_.phrases.size())
+                pool_.phrases.push_back(std::make_unique<WidePhrase>());
             phrase_ = pool_.phrases[pool_.lent++].get();
             phrase_->clear();
             phrase_->begin = phrase_->end = 0;
@@ -112,7 +113,8 @@ private:
     template <std::size_t N>
     bool is(std::size_t k, const char (&folded)[N]) const noexcept {
         const Token& t = tok(k);
-        return t.text.size() == N - 1 && std::memcmp(t.text.data(), folded, N - 1) == 0 && case_ok(k);
+        return t.text.size() == N - 1 && std::memcmp(t.text.data(), folded, N - 1) == 0 &&
+               case_ok(k);
     }
     // What the token at k may begin (first_words.hpp), worked out once for
     // the last few tokens asked about.
@@ -125,11 +127,12 @@ private:
     // one list (first_words::Clause...), whether the word at k is in it.
     bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
     // The entry of the word at k in a table of the vocabulary whose words
-    // have `bit`, or none.
+    // have `bit`, or none; a typed spelling only with typed_spellings.
     template <class T, std::size_t N>
-    const vocabulary::Entry<T>* entry(std::size_t k, const vocabulary::Entry<T> (&table)[N], first_words::Bits bit,
-                                      bool typed) noexcept {
-        return may(k, bit) ? vocabulary::find(tok(k).text, table, typed) : nullptr;
+    const vocabulary::Entry<T>* entry(std::size_t k, const vocabulary::Entry<T> (&table)[N],
+                                      first_words::Bits bit) noexcept {
+        if (!may(k, bit)) return nullptr;
+        return vocabulary::find(tok(k).text, table, options_.typed_spellings);
     }
 
     const std::vector<Token>& t_;

@@ -19,9 +19,12 @@ struct Entry {
 
 // The entry of a table for a word, or none; a typed spelling only with `typed`.
 template <class T, std::size_t N>
-constexpr const Entry<T>* find(std::string_view word, const Entry<T> (&table)[N], bool typed) noexcept {
+constexpr const Entry<T>* find(std::string_view word, const Entry<T> (&table)[N],
+                               bool typed) noexcept {
     for (const auto& e : table)
-        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
+        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word &&
+            (typed || !e.typed))
+            return &e;
     return nullptr;
 }
 
