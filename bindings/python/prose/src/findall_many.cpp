@@ -113,29 +113,24 @@ private:
 
 // The texts of the call. A tuple's are held by the tuple; a list's are
 // copied as pointers, and only when this thread is about to let go of the
-// lock while threads still read them does it take a reference to each (a
-// touch of every str, and as many to give them back): until then no other
-// thread can change the list.
+// lock while threads still read them does it take a reference to each text
+// it has not finished with (until then no other thread can change the list),
+// giving each back as soon as its list is made. A call whose threads keep
+// ahead of this one never lets go of the lock, and touches no text here.
 class Held {
 public:
     explicit Held(Ref sequence) : sequence_(std::move(sequence)) {
         PyObject* s = sequence_.get();
         const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(s));
+        count_ = count;
         if (PyTuple_Check(s)) {
             items_ = count == 0 ? nullptr : &PyTuple_GET_ITEM(s, 0);
-            held_ = true;
-            count_ = count;
             return;
         }
         copy_.assign(PySequence_Fast_ITEMS(s), PySequence_Fast_ITEMS(s) + count);
         items_ = copy_.data();
-        count_ = count;
     }
-    ~Held() {
-        if (!copy_.empty() && held_) {
-            for (PyObject* item : copy_) Py_DECREF(item);
-        }
-    }
+    ~Held() { done_with(count_); }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 
@@ -144,9 +139,17 @@ public:
 
     // Called with the lock, before letting go of it.
     void hold() noexcept {
-        if (held_) return;
-        for (PyObject* item : copy_) Py_INCREF(item);
+        if (held_ || copy_.empty()) return;
+        for (std::size_t i = next_; i < count_; ++i) Py_INCREF(copy_[i]);
         held_ = true;
+    }
+
+    // Called with the lock: no thread reads the texts before `end` any more.
+    void done_with(std::size_t end) noexcept {
+        if (held_) {
+            for (std::size_t i = next_; i < end; ++i) Py_DECREF(copy_[i]);
+        }
+        if (end > next_) next_ = end;
     }
 
 private:
@@ -154,7 +157,8 @@ private:
     std::vector<PyObject*> copy_;
     PyObject* const* items_ = nullptr;
     std::size_t count_ = 0;
-    bool held_ = false;
+    std::size_t next_ = 0;  // the first text not yet done with
+    bool held_ = false;     // whether the texts from next_ on have a reference of ours
 };
 
 // The threads of a Run, stopped and joined, without the lock, however the
@@ -324,6 +328,7 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
                 const std::size_t first = k * run.batch_size();
                 const std::size_t last = first + run.batch_size() < count ? first + run.batch_size() : count;
                 if (!add_batch(lists.get(), texts, first, last, run.batch(k), options)) return nullptr;
+                held.done_with(last);
             }
         }
         workers.join();
