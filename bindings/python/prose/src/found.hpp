@@ -7,14 +7,37 @@
 #include "tempiro/wide.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace tempiro::python::prose {
 
+// How many of the bytes [p, p + size) begin a character: all but the
+// continuation bytes (10xxxxxx), so a stray byte of broken UTF-8 counts too.
+// Eight bytes a step, each step adding one to a byte's lane of `marks` for
+// each continuation byte; the lanes are added up before any can overflow.
+inline std::size_t character_starts(const char* p, std::size_t size) noexcept {
+    constexpr std::uint64_t high = 0x8080808080808080u, pairs = 0x00FF00FF00FF00FFu;
+    std::size_t continuations = 0, i = 0;
+    while (size - i >= 8) {
+        std::uint64_t marks = 0;
+        for (int step = 0; step < 255 && size - i >= 8; ++step, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            // Bit 7 of a byte is set and bit 6 (moved up into bit 7) is not.
+            marks += (word & ~(word << 1) & high) >> 7;
+        }
+        const std::uint64_t sums = (marks & pairs) + ((marks >> 8) & pairs);  // four lanes of 16 bits
+        continuations += static_cast<std::size_t>((sums * 0x0001000100010001u) >> 48);
+    }
+    for (; i < size; ++i) continuations += (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80;
+    return size - continuations;
+}
+
 // Character indices of byte offsets in UTF-8, asked for in increasing order:
-// each counts on from the last. A byte that is no continuation byte begins a
-// character, so a stray byte of broken UTF-8 counts as one too.
+// each counts on from the last (see character_starts).
 class Indices {
 public:
     explicit Indices(std::string_view text, bool ascii = false) noexcept
@@ -23,8 +46,9 @@ public:
     Py_ssize_t at(std::size_t offset) noexcept {
         if (offset > text_.size()) offset = text_.size();  // never read past the text
         if (ascii_) return static_cast<Py_ssize_t>(offset);
-        for (; byte_ < offset; ++byte_) {
-            index_ += (static_cast<unsigned char>(text_[byte_]) & 0xC0) != 0x80;
+        if (offset > byte_) {
+            index_ += static_cast<Py_ssize_t>(character_starts(text_.data() + byte_, offset - byte_));
+            byte_ = offset;
         }
         return index_;
     }
