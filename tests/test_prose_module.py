@@ -52,9 +52,10 @@ def test_findall_phrases_spans_and_days(text, expected):
 
 # Long runs of characters of each UTF-8 length before and between phrases:
 # the str indices are counted from the bytes, so runs across every length
-# of the counting's steps (8 bytes, and 2040 before its sums are taken).
-@pytest.mark.parametrize("run", ["é" * 1019 + "ab", "é" * 1020, "é" * 1021, "–" * 700, "\U0001F600" * 600,
-                                 "aé–\U0001F600" * 251, "x" * 3000 + "é", "é" * 5000])
+# of the counting's steps (8 and 32 bytes, and 2016 before its sums are
+# taken).
+@pytest.mark.parametrize("run", ["é" * 1007 + "ab", "é" * 1008, "é" * 1009, "é" * 13 + "a", "–" * 700,
+                                 "\U0001F600" * 600, "aé–\U0001F600" * 251, "x" * 3000 + "é", "é" * 5000])
 def test_indices_after_long_runs_of_wide_characters(run):
     text = run + " amanhã " + run[:7] + " hoje," + run + " em 3 dias"
     found = prose.findall(text, **LIB)

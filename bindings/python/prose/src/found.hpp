@@ -14,24 +14,37 @@
 
 namespace tempiro::python::prose {
 
+// The continuation bytes (10xxxxxx) of eight bytes, as a one in the low bit
+// of each such byte's lane: bit 7 is set and bit 6 (moved up into bit 7) is
+// not.
+inline std::uint64_t continuation_marks(const char* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+}
+
+// The sum of the eight byte lanes of `marks`.
+inline std::size_t lane_sum(std::uint64_t marks) noexcept {
+    constexpr std::uint64_t pairs = 0x00FF00FF00FF00FFu;
+    const std::uint64_t sums = (marks & pairs) + ((marks >> 8) & pairs);  // four lanes of 16 bits
+    return static_cast<std::size_t>((sums * 0x0001000100010001u) >> 48);
+}
+
 // How many of the bytes [p, p + size) begin a character: all but the
-// continuation bytes (10xxxxxx), so a stray byte of broken UTF-8 counts too.
-// Eight bytes a step, each step adding one to a byte's lane of `marks` for
-// each continuation byte; the lanes are added up before any can overflow.
+// continuation bytes, so a stray byte of broken UTF-8 counts too. 32 bytes a
+// step, whose marks go into one word of lanes; the lanes are added up every
+// 63 steps, before one can pass 255.
 inline std::size_t character_starts(const char* p, std::size_t size) noexcept {
-    constexpr std::uint64_t high = 0x8080808080808080u, pairs = 0x00FF00FF00FF00FFu;
     std::size_t continuations = 0, i = 0;
-    while (size - i >= 8) {
+    while (size - i >= 32) {
         std::uint64_t marks = 0;
-        for (int step = 0; step < 255 && size - i >= 8; ++step, i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            // Bit 7 of a byte is set and bit 6 (moved up into bit 7) is not.
-            marks += (word & ~(word << 1) & high) >> 7;
+        for (int step = 0; step < 63 && size - i >= 32; ++step, i += 32) {
+            marks += continuation_marks(p + i) + continuation_marks(p + i + 8) +
+                     continuation_marks(p + i + 16) + continuation_marks(p + i + 24);
         }
-        const std::uint64_t sums = (marks & pairs) + ((marks >> 8) & pairs);  // four lanes of 16 bits
-        continuations += static_cast<std::size_t>((sums * 0x0001000100010001u) >> 48);
+        continuations += lane_sum(marks);
     }
+    for (; size - i >= 8; i += 8) continuations += lane_sum(continuation_marks(p + i));
     for (; i < size; ++i) continuations += (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80;
     return size - continuations;
 }
