@@ -21,6 +21,12 @@ def test_threads_give_the_answer_of_one_thread():
     assert one == [prose.findall(t, **LIB) for t in many]
     for threads in (2, 4, 7, None, 64):
         assert prose.findall_many(many, threads=threads, **LIB) == one
+    # A tuple, and the list made of any other iterable, hold their texts themselves.
+    class Listed(list):
+        pass
+
+    for given in (tuple(many), (t for t in many), Listed(many)):
+        assert prose.findall_many(given, threads=4, **LIB) == one
     assert prose.findall_many([], threads=4, **LIB) == []
     assert prose.findall_many(iter(["hoje"]), **LIB) == [prose.findall("hoje", **LIB)]
 

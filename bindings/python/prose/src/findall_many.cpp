@@ -111,20 +111,23 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// The texts of the call. A tuple's are held by the tuple; a list's are
-// copied as pointers, and only when this thread is about to let go of the
-// lock while threads still read them does it take a reference to each text
-// it has not finished with (until then no other thread can change the list),
-// giving each back as soon as its list is made. A call whose threads keep
-// ahead of this one never lets go of the lock, and touches no text here.
+// The texts of the call. A tuple's are held by the tuple, and so are those
+// of the list made here from any other iterable, which no other code can
+// reach. The caller's own list's are copied as pointers, and only when this
+// thread is about to let go of the lock while threads still read them does
+// it take a reference to each text it has not finished with (until then no
+// other thread can change the list), giving each back as soon as its list
+// is made. A call whose threads keep ahead of this one never lets go of the
+// lock, and touches no text here.
 class Held {
 public:
-    explicit Held(Ref sequence) : sequence_(std::move(sequence)) {
+    // `sequence` is PySequence_Fast's of the caller's `texts`.
+    Held(Ref sequence, PyObject* texts) : sequence_(std::move(sequence)) {
         PyObject* s = sequence_.get();
         const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(s));
         count_ = count;
-        if (PyTuple_Check(s)) {
-            items_ = count == 0 ? nullptr : &PyTuple_GET_ITEM(s, 0);
+        if (PyTuple_Check(s) || s != texts) {
+            items_ = count == 0 ? nullptr : PySequence_Fast_ITEMS(s);
             return;
         }
         copy_.assign(PySequence_Fast_ITEMS(s), PySequence_Fast_ITEMS(s) + count);
@@ -296,7 +299,7 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
         }
         Ref sequence = Ref::steal(PySequence_Fast(values[0], "texts must be an iterable of str"));
         if (!sequence) return nullptr;
-        Held held(std::move(sequence));
+        Held held(std::move(sequence), values[0]);
         const std::size_t count = held.size();
         PyObject* const* texts = held.items();
         Ref lists = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
