@@ -290,7 +290,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         out.set("year", y);
         return i + 1;
     }
-    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024».
+    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024»;
+    // or with two digits in each part: «15-05-24».
     if (day < 0 && t.word && t.text.size() >= 8 && t.text.size() <= 10) {
         int parts[3] = {0, 0, 0};
         std::size_t sizes[3] = {0, 0, 0}, part = 0;
@@ -311,8 +312,11 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
                 break;
             }
         }
-        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 && sizes[2] == 4;
+        const bool short_year = sizes[0] == 2 && sizes[1] == 2 && sizes[2] == 2;
+        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 &&
+             (sizes[2] == 4 || short_year);
         if (ok) {
+            if (short_year) parts[2] += parts[2] < 50 ? 2000 : 1900;
             if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
             out.kind = WideKind::Date;
             out.set("day", parts[0]);
@@ -1137,7 +1141,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
     const bool atom = k < atom_at_.size() && atom_at_[k] >= 0;
-    if (!t.word || (!atom && !may_start(t.text))) return std::nullopt;
+    if (!t.word || (!atom && !may_start(t.text) && !ordinal_start(t.text))) return std::nullopt;
     Found best;
     WidePhrase candidate;
     const auto consider = [&](std::size_t end) {
@@ -1158,8 +1162,11 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(bound(k, candidate));
     consider(range(k, candidate));
     consider(repetition(k, candidate));
+    consider(ordinal_period(k, candidate));
+    consider(counted_from(k, candidate));
     if (best.end <= k) return std::nullopt;
     best.first = k;
+    weekday_list(best);
     return best;
 }
 
