@@ -34,8 +34,14 @@ int count_of(const Token& t, bool typed) noexcept {
 }  // namespace
 
 std::size_t Forms::counted_from(std::size_t k, WidePhrase& out) {
-    // «depois de», «antes de», «após»: the third word says it, most words are none.
+    // «dia», «semanas» and «depois de», «antes de», «após»: the second and
+    // third words say it, and most are none by their first letter.
     const std::size_t w = k + 2;
+    const Token& unit_word = tok(k + 1);
+    const Token& relation_word = tok(w);
+    if (!unit_word.word || (unit_word.text[0] != 'd' && unit_word.text[0] != 's') || !relation_word.word ||
+        (relation_word.text[0] != 'd' && relation_word.text[0] != 'a'))
+        return 0;
     const bool after = is(w, "depois") || is(w, "após") || (is(w, "apos") && options_.typed_spellings);
     if (!after && !is(w, "antes")) return 0;
     const int count = count_of(tok(k), options_.typed_spellings);

@@ -29,6 +29,13 @@ constexpr Ordinal ordinals[] = {
 // clang-format on
 
 const Ordinal* ordinal_of(std::string_view word, bool typed) noexcept {
+    // Most words are none by their length or their first byte.
+    if (word.size() < 2 || word.size() > 9) return nullptr;
+    switch (word[0]) {
+        case 'p': case 's': case 't': case 'q': case 'u': case '\xC3': case '1': case '2': case '3': case '4':
+        case '5': break;
+        default: return nullptr;
+    }
     for (const Ordinal& o : ordinals)
         if (o.text.size() == word.size() && o.text == word && (typed || !o.typed)) return &o;
     return nullptr;
@@ -39,8 +46,12 @@ const Ordinal* ordinal_of(std::string_view word, bool typed) noexcept {
 bool Forms::ordinal_start(std::string_view word) noexcept { return ordinal_of(word, true) != nullptr; }
 
 std::size_t Forms::ordinal_period(std::size_t k, WidePhrase& out) {
+    // «semana» or «quinzena» after it: most words have neither after them.
     const Token& t = tok(k);
-    if (!t.word || t.text.size() < 2 || t.text.size() > 9) return 0;
+    const Token& noun = tok(k + 1);
+    if (!t.word || !noun.word || (noun.text.size() != 6 && noun.text.size() != 8) ||
+        (noun.text[0] != 's' && noun.text[0] != 'q'))
+        return 0;
     const Ordinal* o = ordinal_of(t.text, options_.typed_spellings);
     if (!o || !case_ok(k)) return 0;
     std::size_t i = k + 1;
