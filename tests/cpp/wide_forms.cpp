@@ -108,6 +108,9 @@ const Row rows[] = {
     // A list of weekdays: each its own phrase.
     {"Abre seg, ter. e qua; na sexta, no sábado e na segunda também.", {{"seg", Library}, {"ter.", Library}, {"qua", Library}, {"sexta", Library}, {"sábado", Library}, {"segunda", Library}}},
     {"Nas quartas de final, nas terças-feiras.", {{"nas terças-feiras", Repetition}}},
+    // A plural after a repetition repeats too, though «quartas» alone could be an ordinal.
+    {"Treino às terças e quintas; aulas nas segundas, quartas e sextas.", {{"às terças", Repetition}, {"quintas", Repetition}, {"nas segundas", Repetition}, {"quartas", Repetition}, {"sextas", Repetition}}},
+    {"Segundas e quartas colocadas; as semifinais e as quartas de final.", {}},
 
     // Holidays.
     {"No Natal, no Ano Novo, no Carnaval e na Páscoa.", {{"Natal", Holiday}, {"Ano Novo", Holiday}, {"Carnaval", Holiday}, {"Páscoa", Holiday}}},

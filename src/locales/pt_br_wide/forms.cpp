@@ -1164,6 +1164,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(repetition(k, candidate));
     consider(ordinal_period(k, candidate));
     consider(counted_from(k, candidate));
+    consider(repeated_list(k, candidate));
     if (best.end <= k) return std::nullopt;
     best.first = k;
     weekday_list(best);

@@ -2,7 +2,9 @@
 // weekday stays a phrase of its own, read as the library reads it; a reader
 // takes the list as days in order, each on or after the one before it, so a
 // weekday after the first is marked with the list's first weekday and the
-// days it lies after that one's day (the reading's alternative).
+// days it lies after that one's day (the reading's alternative). In a list
+// of plurals («às segundas e quartas») each one repeats, as the first does,
+// though «quartas» alone could be an ordinal.
 #include "forms.hpp"
 
 namespace tempiro::wide {
@@ -51,6 +53,45 @@ void Forms::weekday_list(Found& found) {
     if (!items) return;
     p.set("list_first", weekday_names[weekday]);
     p.set("list_days", days);
+}
+
+std::size_t Forms::repeated_list(std::size_t k, WidePhrase& out) {
+    const Token& t = tok(k);
+    if (!t.word || t.text.back() != 's' || k < 2 || !(tok(k - 1).punct(',') || is(k - 1, "e"))) return 0;
+    int weekday = -1, before = -1;
+    bool plural = false, plural_before = false;
+    const std::size_t end = weekday_word(k, weekday, plural, false);
+    if (!end || !plural) return 0;
+    if (is(end, "de") && is(end + 1, "final")) return 0;  // «quartas de final»
+    // Back to the list's first plural, which repeats by itself: after «às»,
+    // «aos», «nas», «todas as», or one that is no ordinal («sextas»,
+    // «segundas-feiras»).
+    const std::size_t saved = first_;
+    const std::size_t floor = t.begin > wide_lookbehind ? t.begin - wide_lookbehind : 0;
+    bool repeats = false;
+    for (std::size_t j = k; j >= 2 && tok(j - 2).begin >= floor && (tok(j - 1).punct(',') || is(j - 1, "e"));) {
+        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        std::size_t start = none;
+        for (std::size_t back = 2; back <= 3 && back <= j && start == none; ++back) {
+            first_ = j - back;
+            if (weekday_word(j - back, before, plural_before, false) == j - 1 && plural_before) start = j - back;
+        }
+        if (start == none) break;
+        first_ = start > 0 ? start - 1 : start;  // «Às segundas e quartas»
+        const bool lead = start > 0 && (is(start - 1, "às") || is(start - 1, "as") || is(start - 1, "aos") ||
+                                        is(start - 1, "os") || is(start - 1, "nas") || is(start - 1, "nos"));
+        if (lead || before > 3 || tok(j - 2).text.ends_with("feiras")) {
+            repeats = true;
+            break;
+        }
+        j = start;
+    }
+    first_ = saved;
+    if (!repeats) return 0;
+    out.kind = WideKind::Repetition;
+    out.set("weekday", weekday_names[weekday]);
+    out.set("repeats", 1);
+    return end;
 }
 
 }  // namespace tempiro::wide
