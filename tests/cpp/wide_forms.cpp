@@ -89,6 +89,7 @@ const Row rows[] = {
     // Days counted from the date or the holiday after them, one phrase.
     {"Um dia depois de 3 de março, dois dias antes do Natal, três dias após o Natal.", {{"Um dia depois de 3 de março", Offset}, {"dois dias antes do Natal", Offset}, {"três dias após o Natal", Offset}}},
     {"Uma semana antes do dia 20/01/2025 e duas semanas depois da Páscoa.", {{"Uma semana antes do dia 20/01/2025", Offset}, {"duas semanas depois da Páscoa", Offset}}},
+    {"No dia seguinte ao Natal e no dia anterior à Páscoa; no dia seguinte ao jogo.", {{"dia seguinte ao Natal", Offset}, {"dia anterior à Páscoa", Offset}, {"dia seguinte", Offset}}},
     // Months have no fixed length, «dia 15» no month: the date stays apart.
     {"Três meses antes do Natal; dois dias depois do dia 15.", {{"Três meses antes", Offset}, {"Natal", Holiday}, {"dois dias depois", Offset}, {"dia 15", Date}}},
 
