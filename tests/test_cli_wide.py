@@ -69,6 +69,7 @@ def readings(data, *args):
     ("Viajo na primeira semana de setembro.", "primeira semana de setembro", "2024-09-01/2024-09-08"),
     ("Pago na segunda quinzena do mês.", "segunda quinzena do mês", "2024-05-16/2024-06-01"),
     ("Volto dois dias antes do Natal.", "dois dias antes do Natal", "2024-12-23"),
+    ("Fica até a primeira semana de setembro.", "até a primeira semana de setembro", "../2024-09-08"),
     ("Vence em 15-05-24.", "15-05-24", "2024-05-15"),
     # A date its weekday contradicts (20 May 2023 was a Saturday): as written, marked.
     ("Chego na sexta-feira, 20 de maio de 2023.", "sexta-feira, 20 de maio de 2023", "2023-05-20?"),

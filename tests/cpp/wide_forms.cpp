@@ -102,6 +102,7 @@ const Row rows[] = {
 
     // Bounds, ranges, repetition.
     {"Até sexta, a partir de segunda, desde ontem.", {{"Até sexta", Bound}, {"a partir de segunda", Bound}, {"desde ontem", Bound}}},
+    {"Até a primeira semana de setembro, desde a última semana do mês passado.", {{"Até a primeira semana de setembro", Bound}, {"desde a última semana do mês passado", Bound}}},
     {"De segunda a sexta, entre segunda e quarta, de 10 a 15 de maio.", {{"De segunda a sexta", Range}, {"entre segunda e quarta", Range}, {"de 10 a 15 de maio", Range}}},
     {"Às sextas, todas as segundas, aos domingos, toda terça.", {{"Às sextas", Repetition}, {"todas as segundas", Repetition}, {"aos domingos", Repetition}, {"toda terça", Repetition}}},
     {"Aberto seg a sex, de seg. a sáb. e seg-qui à tarde.", {{"seg a sex", Range}, {"de seg. a sáb.", Range}, {"seg-qui", Range}, {"à tarde", PartOfDay}}},

@@ -1044,15 +1044,16 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     if (bound != "from" && (is(i, "o") || is(i, "a"))) ++i;
     WidePhrase inner;
     std::size_t end = 0;
-    for (int form = 0; form < 6 && !end; ++form) {
+    for (int form = 0; form < 7 && !end; ++form) {
         inner.clear();
         switch (form) {
             case 0: end = day_with_time(i, inner); break;
             case 1: end = weekday_with_date(i, inner); break;
             case 2: end = day(i, inner, true); break;
-            case 3: end = period(i, inner); break;
-            case 4: end = month_year(i, inner, true); break;
-            case 5: end = year_alone(i, inner, true); break;
+            case 3: end = ordinal_period(i, inner); break;  // before «última semana» alone
+            case 4: end = period(i, inner); break;
+            case 5: end = month_year(i, inner, true); break;
+            case 6: end = year_alone(i, inner, true); break;
         }
     }
     if (!end) return 0;
