@@ -2,6 +2,7 @@
 
     python3 benchmarks/cli_vs_grep.py --corpus FILE [--program build/cli/tempiro] [--rounds 3]
         [--files 100000] [--wide-files 20000] [--big-mb 1024] [--count-mb 256] [--only NAME]
+        [--forms all|library]
 
 Makes its data in a temporary folder (removed at the end) from the text of
 --corpus: --files files of about 2 KB each (consecutive stretches of the
@@ -21,6 +22,9 @@ for:
   wide      tempiro -j 64 on the wide tree over tempiro with its default -j
   count-8   tempiro -c -j 8 on the --count-mb file: how many times faster
             than -j 1
+
+Every tempiro command reads the forms that --forms names (the program's own
+default, every form, when it is not given).
 
 Output goes into a pipe that is read and dropped (grep stops at the first
 match when its output is /dev/null). The machine may be shared: the figures
@@ -89,6 +93,7 @@ def main():
     parser.add_argument("--count-mb", type=int, default=256)
     parser.add_argument("--only", action="append", default=[],
                         help="run only this workload (files-1, files-4, lines, wide, count-8; repeatable)")
+    parser.add_argument("--forms", choices=["all", "library"], help="the forms every tempiro command reads")
     args = parser.parse_args()
 
     program = os.path.abspath(args.program)
@@ -145,6 +150,10 @@ def main():
             rows.append(("count-8", "tempiro -c -j 1", [program, "-c", "-j", "1", str(counted)], None, ""))
             rows.append(("count-8", "tempiro -c -j 8", [program, "-c", "-j", "8", str(counted)],
                          "tempiro -c -j 1", "speed"))
+
+        if args.forms:
+            rows = [(workload, label, [program, "--forms", args.forms, *argv[1:]] if argv[0] == program else argv,
+                     against, how) for workload, label, argv, against, how in rows]
 
         best = {}
         for _ in range(args.rounds):
