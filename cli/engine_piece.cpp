@@ -25,15 +25,17 @@ std::string reason(int error) { return std::generic_category().message(error); }
 // How much of `text` the stream is fed next. Each step of the stream keeps
 // the phrases it finds until it has handed them out, and where phrases are
 // dense (one a line or two) a step the size of a whole read holds many
-// thousands of them, the wide reading's some 600 bytes each. So a text is
-// fed in parts of about `phrases` phrases at the density seen so far in the
-// piece (`fed` bytes, `found` phrases), cut after a line feed; a first part
-// of `probe` bytes tells the density.
+// thousands of them, the wide reading's some 600 bytes each; the memory a
+// thread's allocator has held once, it keeps. So a text is fed in parts of
+// about `phrases` phrases at the density seen so far in the piece (`fed`
+// bytes, `found` phrases), at least `least` bytes (a step's fixed cost),
+// cut after a line feed; the first part, which tells the density, is
+// `least` bytes.
 std::size_t part_size(std::string_view text, std::uint64_t fed, std::uint64_t found, std::size_t phrases) {
-    constexpr std::size_t least = std::size_t{16} << 10, probe = std::size_t{64} << 10;
+    constexpr std::size_t least = std::size_t{16} << 10;
     std::uint64_t want = text.size();
     if (found > 0) want = std::max<std::uint64_t>(least, fed / found * phrases);
-    else if (fed < probe) want = probe;
+    else if (fed < least) want = least;
     if (want >= text.size()) return text.size();
     const std::size_t before = text.rfind('\n', static_cast<std::size_t>(want) - 1);
     if (before != std::string_view::npos) return before + 1;
@@ -162,7 +164,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
     };
     bool first = true, going = true, line_end = true;
     std::uint64_t fed = 0;  // the bytes fed to the stream
-    constexpr std::size_t part_phrases = (std::size_t{1} << 20) / sizeof(typename Scan::Phrase);
+    constexpr std::size_t part_phrases = (std::size_t{256} << 10) / sizeof(typename Scan::Phrase);  // 256 KiB of them
     while (going && !stop_ && !file.done && next_text(text)) {
         if (first) {
             latin1 = decoded.looks_like_latin1();
