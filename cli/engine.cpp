@@ -29,44 +29,10 @@ std::vector<char> piece_ends(const std::vector<Piece>& pieces, bool first) {
 
 }  // namespace
 
-HeldPhrase::HeldPhrase(const Found& found) : found_(found), text_(found.text), wide_(found.wide != nullptr) {
-    if (!wide_) return;
-    kind_ = found.wide->kind;
-    expr_ = found.wide->expr;
-    begin_ = found.wide->begin;
-    end_ = found.wide->end;
-    const auto fields = found.wide->fields();
-    fields_.assign(fields.begin(), fields.end());
-}
-
-Found HeldPhrase::found(PiecePlace start, WidePhrase& reading) const {
-    Found found = found_;
-    found.text = text_;
-    place_from(start, found.line, found.column);
-    if (!wide_) return found;
-    reading.clear();
-    reading.begin = begin_;
-    reading.end = end_;
-    reading.kind = kind_;
-    reading.expr = expr_;
-    // Names are set once each, in their order: the same fields again.
-    for (const WideField& field : fields_) {
-        if (field.word.empty()) reading.set(field.name, field.number);
-        else reading.set(field.name, field.word);
-    }
-    found.wide = &reading;
-    return found;
-}
-
-std::size_t HeldPhrase::bytes() const noexcept {
-    return sizeof(HeldPhrase) + (text_.size() > 15 ? text_.capacity() : 0) + fields_.capacity() * sizeof(WideField);
-}
-
 bool emit_held(std::vector<HeldPhrase>& held, PiecePlace start, Emitter& emitter, std::string& out,
                std::vector<std::size_t>& ends) {
-    WidePhrase reading;
     for (const HeldPhrase& phrase : held)
-        if (!emitter.take(phrase.found(start, reading), out, ends)) return false;
+        if (!emitter.take(phrase, start, out, ends)) return false;
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,28 +29,6 @@ struct PieceTotals {
     std::string error;  // "PATH: reason", or empty
     bool latin1 = false;  // the input's start looks like Latin-1 read as UTF-8
     bool binary = false;  // found under -r and looks binary: left out, silently
-};
-
-// A phrase taken before its piece's start is known: its place counted from
-// the piece's start, its text and reading its own until they are emitted.
-// A phrase of the wide reading keeps only the fields it has, not the whole
-// of a WidePhrase (some 600 bytes).
-class HeldPhrase {
-public:
-    explicit HeldPhrase(const Found& found);
-    // The phrase as it was taken, its place made whole by its piece's
-    // start, its wide reading (if it has one) made again in `reading`.
-    Found found(PiecePlace start, WidePhrase& reading) const;
-    std::size_t bytes() const noexcept;  // the memory it holds, about
-
-private:
-    Found found_;
-    std::string text_;
-    bool wide_ = false;
-    WideKind kind_{};
-    std::optional<HumanDateExpr> expr_;
-    std::size_t begin_ = 0, end_ = 0;
-    std::vector<WideField> fields_;
 };
 
 // Emits held phrases once their piece's start is known; false once the
@@ -124,7 +101,7 @@ private:
 
     // The memory of the phrases that pieces hold until their start is known,
     // all pieces together: past held_total, a piece waits for its start.
-    static constexpr std::size_t held_total = std::size_t{16} << 20;
+    static constexpr std::size_t held_total = std::size_t{32} << 20;
     std::atomic<std::size_t> held_bytes_{0};
 
     std::atomic<std::size_t> next_{0};  // the next piece to take

@@ -2,7 +2,6 @@
 // scanner, its phrases emitted into its slot and its place passed on to the
 // piece after.
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -117,7 +116,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         if (placed) {
             more = emit(phrase);
         } else {
-            const std::size_t bytes = held.emplace_back(phrase).bytes();
+            const std::size_t bytes = held.emplace_back(emitter.hold(phrase)).bytes();
             held_bytes += bytes;
             // The emitter takes no more than -m's phrases from a piece.
             more = held.size() < settings_.max_count;
