@@ -74,8 +74,8 @@ struct PieceSink {
 }  // namespace
 
 template <class Scan>
-void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint64_t& count, std::uint64_t& bytes,
-                        std::string& error, bool& latin1, bool& published) {
+void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head_read, std::uint64_t& count,
+                        std::uint64_t& bytes, std::string& error, bool& latin1, bool& published) {
     const Piece& piece = pieces_[k];
     const Input& input = inputs_[piece.input];
     Slot& slot = slots_[k % window_];
@@ -140,7 +140,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
                        file.utf16() ? UINT64_MAX : piece.end, buffer, read_);
     if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
-    file.prepare(reader, piece.begin);
+    file.prepare(reader, piece.begin, head_read);
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool ended = false;
@@ -161,9 +161,21 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         }
         return false;
     };
-    bool first = true, going = true, line_end = true;
+    bool first = true, going = true, line_end = true, finished = false;
     std::uint64_t fed = 0;  // the bytes fed to the stream
     constexpr std::size_t part_phrases = (std::size_t{256} << 10) / sizeof(typename Scan::Phrase);  // 256 KiB of them
+    // What the scan looks at after the piece's last byte, in the file; false
+    // with `error` set when it cannot be read.
+    const auto read_after = [&](std::string& after) {
+        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
+            !line_end) {
+            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_)) {
+                error = input.path + ": " + reason(failed);
+                return false;
+            }
+        }
+        return true;
+    };
     while (going && !stop_ && !file.done && next_text(text)) {
         if (first) {
             latin1 = decoded.looks_like_latin1();
@@ -182,13 +194,24 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
             first = false;
         }
         line_end = !text.empty() && text.back() == '\n';
+        const bool last = reader.ended() && !decoded.decoding();
         for (std::string_view rest = text; going && !rest.empty();) {
             const std::size_t size = part_size(rest, fed, sink.found, part_phrases);
-            going = stream.feed(rest.substr(0, size), sink);
+            const std::string_view part = rest.substr(0, size);
             rest.remove_prefix(size);
             fed += size;
+            if (last && rest.empty()) {
+                // The piece's last text: a small file's only one is scanned as it is.
+                std::string after;
+                if (!read_after(after)) break;
+                going = stream.finish(part, sink, after);
+                finished = true;
+            } else {
+                going = stream.feed(part, sink);
+            }
             if (!rest.empty()) hand(slot, out, ends);
         }
+        if (!error.empty()) break;
         if (!placed && chain_.known(k, start)) {
             placed = true;
             going = release() && going;
@@ -196,15 +219,9 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         hand(slot, out, ends);
         decoded.forget_before(sink.passed);
     }
-    if (going && error.empty() && !stop_ && !file.done && !reader.error()) {
-        // What the scan looks at after the piece's last byte, in the file.
+    if (going && !finished && error.empty() && !stop_ && !file.done && !reader.error()) {
         std::string after;
-        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
-            !line_end) {
-            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_))
-                error = input.path + ": " + reason(failed);
-        }
-        if (error.empty()) {
+        if (read_after(after)) {
             stream.finish(sink, after);
             hand(slot, out, ends);
         }
@@ -245,7 +262,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
     bool latin1 = false, binary = false;
     const bool places = settings_.places();
     bool published = false;
-    file.open(input);
+    const bool head_read = file.open(input, buffer);
     if (!file.error().empty()) {
         error = file.error();
     } else if (file.binary() && !file.utf16()) {
@@ -259,11 +276,11 @@ void Engine::process(std::size_t k, std::string& buffer) {
                 WideScan wide;
                 wide.options.ignore_case = fold;
                 wide.options.typed_spellings = settings_.scan.typed_spellings;
-                scan_piece(k, wide, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, wide, buffer, head_read, count, bytes, error, latin1, published);
             } else if (settings_.scan.prose) {
-                scan_piece(k, ProseScan{fold}, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, ProseScan{fold}, buffer, head_read, count, bytes, error, latin1, published);
             } else {
-                scan_piece(k, ExactScan{fold}, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, ExactScan{fold}, buffer, head_read, count, bytes, error, latin1, published);
             }
         }
     }
