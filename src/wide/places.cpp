@@ -273,8 +273,10 @@ bool year_after_other(std::string_view text, std::size_t p, std::size_t window_b
 
 // A word of dates that no phrase holds where it is: a unit in the plural
 // with no count before it («os dias», «dias úteis»: a count is a number or
-// a word of the grammar's, «3 dias», «dez anos»), «segundos» (no form reads
-// it), «segundo» but in «segundo semestre».
+// a word of the grammar's, «3 dias», «dez anos»); «segundo» but in «segundo
+// semestre», and the longer words an anchor begins («segundos»,
+// «finalmente», «meios»), which no form reads; «fim», «final», «meio»,
+// «meia» without the word that makes them a date.
 bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     char buffer[12];
@@ -282,12 +284,26 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
     const std::size_t end = p + word.size();
     // The word is a token of its own (no hyphen joins it on).
     if (word.empty() || (end < text.size() && at(end) == '-')) return false;
-    if (word == "segundos") return true;
-    if (word == "segundo") {
-        std::size_t next = end;
-        while (next < text.size() && blank(at(next))) ++next;
-        char after[12];
-        return next == end || word_from(text, next, after) != "semestre";
+    std::size_t next = end;
+    while (next < text.size() && blank(at(next))) ++next;
+    char after_buffer[12];
+    const std::string_view after = next > end ? word_from(text, next, after_buffer) : std::string_view{};
+    if (word.starts_with("segund"))
+        return word == "segundo" ? after != "semestre" : word != "segunda" && word != "segundas";
+    // «fim do mês», «final de semana», «finalzinho do dia»; not «o fim.»,
+    // «finalmente».
+    if (word.starts_with("fim") || word.starts_with("final")) {
+        if (word != "fim" && word != "final" && word != "finalzinho") return true;
+        return !(after == "do" || after == "da" || after == "de" || after == "deste" || after == "desta");
+    }
+    // «meio dia», «meia noite», «às 10 e meia»; not «no meio de», «meias».
+    if (word.starts_with("meio") || word.starts_with("meia")) {
+        if (word == "meio") return after != "dia";
+        if (word != "meia") return true;
+        static constexpr std::string_view and_word[] = {"e"sv};
+        std::size_t b = p;
+        while (b > window_begin && blank(at(b - 1))) --b;
+        return after != "noite" && !(b < p && b > window_begin && word_before_among(text, b, and_word));
     }
     if (word != "dias" && word != "meses" && word != "anos") return false;
     std::size_t b = p;
