@@ -7,6 +7,10 @@ in one run, run by hand:
 1. findall on 1 MiB of the corpus as a 2-byte str (characters past U+00FF
    in it), against str.encode("utf-8") of the same str, each on a fresh
    copy (no UTF-8 cached on it): target at most 1.3x.
+   Beside it, fullmatch on the same strs, which converts and scans the
+   whole text as findall does but makes no match: findall's time less
+   fullmatch's is what making the matches costs (their str indices, texts
+   and objects), the rest being the conversion and the core's scan.
 2. findall on a 1 KiB str: its time less 1 KiB at the per-byte rate of (1)
    is the fixed cost of a call: target at most 300 ns.
 3. findall_many on 100,000 texts of about 200 characters: 4 threads against
@@ -110,16 +114,20 @@ def main():
     # 1 and 2.
     big = two_byte_text(corpus, 1 << 20)
     small = two_byte_text(corpus[len(corpus) // 2:], 1024)
-    encode_big, findall_big, findall_small = best_of(
+    encode_big, findall_big, fullmatch_big, findall_small = best_of(
         args.rounds,
         lambda: timed(lambda s: s.encode("utf-8"), fresh(big, 20)),
         lambda: timed(lambda s: prose.findall(s, **LIB), fresh(big, 20)),
+        lambda: timed(lambda s: prose.fullmatch(s, **LIB), fresh(big, 20)),
         lambda: timed(lambda s: prose.findall(s, **LIB), fresh(small, 20000)),
     )
     per_character = findall_big / len(big)
     fixed = findall_small - per_character * len(small)
     rows.append(("findall, 1 MiB 2-byte str / str.encode", f"{findall_big * 1e3:.3f} ms / "
                  f"{encode_big * 1e3:.3f} ms", findall_big / encode_big, "<= 1.3"))
+    rows.append((f"findall less fullmatch, 1 MiB: {len(prose.findall(big, **LIB))} matches made (ms)",
+                 f"{findall_big * 1e3:.3f} ms / {fullmatch_big * 1e3:.3f} ms", (findall_big - fullmatch_big) * 1e3,
+                 None))
     rows.append(("findall, 1 KiB str: fixed cost (ns)", f"{findall_small * 1e9:.0f} ns a call, "
                  f"{per_character * 1e9:.3f} ns a character", fixed * 1e9, "<= 300"))
 
@@ -174,7 +182,8 @@ def main():
 
     width = max(len(r[0]) for r in rows)
     for name, times, figure, target in rows:
-        print(f"{name:<{width}}  {figure:8.2f}  (target {target})  {times}")
+        aim = "(no target)" if target is None else f"(target {target})"
+        print(f"{name:<{width}}  {figure:8.2f}  {aim}  {times}")
 
 
 if __name__ == "__main__":

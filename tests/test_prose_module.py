@@ -50,6 +50,20 @@ def test_findall_phrases_spans_and_days(text, expected):
     assert prose.search(text, **LIB) == (found[0] if found else None)
 
 
+# Long runs of characters of each UTF-8 length before and between phrases:
+# the str indices are counted from the bytes, so runs across every length
+# of the counting's steps (8 and 32 bytes, and 2016 before its sums are
+# taken).
+@pytest.mark.parametrize("run", ["é" * 1007 + "ab", "é" * 1008, "é" * 1009, "é" * 13 + "a", "–" * 700,
+                                 "\U0001F600" * 600, "aé–\U0001F600" * 251, "x" * 3000 + "é", "é" * 5000])
+def test_indices_after_long_runs_of_wide_characters(run):
+    text = run + " amanhã " + run[:7] + " hoje," + run + " em 3 dias"
+    found = prose.findall(text, **LIB)
+    assert [m.text for m in found] == ["amanhã", "hoje", "em 3 dias"]
+    for m in found:
+        assert text[m.start:m.end] == m.text and m.byte_start == len(text[:m.start].encode("utf-8"))
+    assert prose.findall_many([text, text[1:]], threads=2, **LIB) == [found, prose.findall(text[1:], **LIB)]
+
 def test_functions_accept_keywords_and_str_subclasses():
     class Text(str):
         def encode(self, *args, **kwargs):

@@ -21,6 +21,12 @@ def test_threads_give_the_answer_of_one_thread():
     assert one == [prose.findall(t, **LIB) for t in many]
     for threads in (2, 4, 7, None, 64):
         assert prose.findall_many(many, threads=threads, **LIB) == one
+    # A tuple, and the list made of any other iterable, hold their texts themselves.
+    class Listed(list):
+        pass
+
+    for given in (tuple(many), (t for t in many), Listed(many)):
+        assert prose.findall_many(given, threads=4, **LIB) == one
     assert prose.findall_many([], threads=4, **LIB) == []
     assert prose.findall_many(iter(["hoje"]), **LIB) == [prose.findall("hoje", **LIB)]
 
@@ -88,3 +94,20 @@ def test_a_list_changed_by_another_thread_mid_call():
     finally:
         stop.set()
         other.join()
+
+
+def test_texts_keep_their_reference_counts():
+    # Short texts then long ones: the call lists the short ones while its
+    # threads scan the long ones, then lets go of the lock to wait for them,
+    # holding only the texts it has not yet listed; each text ends the call
+    # with the references it began with, whichever of them were held.
+    short = [f"Chego amanhã, {i}" for i in range(3000)]
+    long = ["Em 3 dias, quando der, ou na próxima sexta. " * 20000 + str(i) for i in range(6)]
+    counts = {t: len(prose.findall(t, **LIB)) for t in short + long}
+    for many in (short + long, long + short, long[:1] + short + long[1:]):
+        before = [sys.getrefcount(t) for t in many]
+        for threads in (1, 4):
+            found = prose.findall_many(many, threads=threads, **LIB)
+            assert [len(f) for f in found] == [counts[t] for t in many]
+            del found
+            assert [sys.getrefcount(t) for t in many] == before

@@ -47,6 +47,9 @@ const Row rows[] = {
     {"Esta noite não; pela manhã, talvez; no final do dia, sim.", {{"Esta noite", PartOfDay}, {"pela manhã", PartOfDay}, {"final do dia", PartOfDay}}},
     {"Chove no período da tarde.", {{"da tarde", PartOfDay}}},
     {"Às 4 ele chega.", {{"Às 4", ClockTime}}},
+    // A number first, with no word before it: what follows makes it a time; a count stays a count.
+    {"Saio 10:30, volto 9 da noite ou 8 pm; 10 horas da manhã também, e 5 hrs da tarde.", {{"10:30", ClockTime}, {"9 da noite", ClockTime}, {"8 pm", ClockTime}, {"10 horas da manhã", ClockTime}, {"5 hrs da tarde", ClockTime}}},
+    {"Comprei 10 livros, 3 canetas e 25 cadernos; a sala 12 tem 40 lugares.", {}},
 
     // Calendar dates.
     {"Nasceu em 15 de maio de 1990 e casou em 1º de maio.", {{"15 de maio de 1990", Date}, {"1º de maio", Date}}},

@@ -111,31 +111,29 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// The texts of the call. A tuple's are held by the tuple; a list's are
-// copied as pointers, and only when this thread is about to let go of the
-// lock while threads still read them does it take a reference to each (a
-// touch of every str, and as many to give them back): until then no other
-// thread can change the list.
+// The texts of the call. A tuple's are held by the tuple, and so are those
+// of the list made here from any other iterable, which no other code can
+// reach. The caller's own list's are copied as pointers, and only when this
+// thread is about to let go of the lock while threads still read them does
+// it take a reference to each text it has not finished with (until then no
+// other thread can change the list), giving each back as soon as its list
+// is made. A call whose threads keep ahead of this one never lets go of the
+// lock, and touches no text here.
 class Held {
 public:
-    explicit Held(Ref sequence) : sequence_(std::move(sequence)) {
+    // `sequence` is PySequence_Fast's of the caller's `texts`.
+    Held(Ref sequence, PyObject* texts) : sequence_(std::move(sequence)) {
         PyObject* s = sequence_.get();
         const auto count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(s));
-        if (PyTuple_Check(s)) {
-            items_ = count == 0 ? nullptr : &PyTuple_GET_ITEM(s, 0);
-            held_ = true;
-            count_ = count;
+        count_ = count;
+        if (PyTuple_Check(s) || s != texts) {
+            items_ = count == 0 ? nullptr : PySequence_Fast_ITEMS(s);
             return;
         }
         copy_.assign(PySequence_Fast_ITEMS(s), PySequence_Fast_ITEMS(s) + count);
         items_ = copy_.data();
-        count_ = count;
     }
-    ~Held() {
-        if (!copy_.empty() && held_) {
-            for (PyObject* item : copy_) Py_DECREF(item);
-        }
-    }
+    ~Held() { done_with(count_); }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 
@@ -144,9 +142,17 @@ public:
 
     // Called with the lock, before letting go of it.
     void hold() noexcept {
-        if (held_) return;
-        for (PyObject* item : copy_) Py_INCREF(item);
+        if (held_ || copy_.empty()) return;
+        for (std::size_t i = next_; i < count_; ++i) Py_INCREF(copy_[i]);
         held_ = true;
+    }
+
+    // Called with the lock: no thread reads the texts before `end` any more.
+    void done_with(std::size_t end) noexcept {
+        if (held_) {
+            for (std::size_t i = next_; i < end; ++i) Py_DECREF(copy_[i]);
+        }
+        if (end > next_) next_ = end;
     }
 
 private:
@@ -154,7 +160,8 @@ private:
     std::vector<PyObject*> copy_;
     PyObject* const* items_ = nullptr;
     std::size_t count_ = 0;
-    bool held_ = false;
+    std::size_t next_ = 0;  // the first text not yet done with
+    bool held_ = false;     // whether the texts from next_ on have a reference of ours
 };
 
 // The threads of a Run, stopped and joined, without the lock, however the
@@ -292,7 +299,7 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
         }
         Ref sequence = Ref::steal(PySequence_Fast(values[0], "texts must be an iterable of str"));
         if (!sequence) return nullptr;
-        Held held(std::move(sequence));
+        Held held(std::move(sequence), values[0]);
         const std::size_t count = held.size();
         PyObject* const* texts = held.items();
         Ref lists = Ref::steal(PyList_New(static_cast<Py_ssize_t>(count)));
@@ -324,6 +331,7 @@ PyObject* findall_many(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
                 const std::size_t first = k * run.batch_size();
                 const std::size_t last = first + run.batch_size() < count ? first + run.batch_size() : count;
                 if (!add_batch(lists.get(), texts, first, last, run.batch(k), options)) return nullptr;
+                held.done_with(last);
             }
         }
         workers.join();

@@ -7,7 +7,9 @@
 #include "reading_type.hpp"
 
 #include <new>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 namespace tempiro::python::prose {
@@ -15,31 +17,76 @@ namespace {
 
 PyTypeObject* match_type = nullptr;
 
+// A phrase's plain values, its fields (as many as the object's size says)
+// right after them: a match of the library's forms, which has none, takes
+// about a hundred bytes, one with a few fields a few hundred, each from the
+// interpreter's own small-object allocator.
 struct PyDateMatch {
-    PyObject_HEAD
+    PyObject_VAR_HEAD
     PyObject* text;
     Span span;
+    std::optional<HumanDateExpr> expr;
+    WideKind kind;
     bool wide;
-    WidePhrase phrase;
 };
+
+constexpr std::size_t fields_offset =
+    (sizeof(PyDateMatch) + alignof(WideField) - 1) / alignof(WideField) * alignof(WideField);
 
 PyDateMatch* as_match(PyObject* self) { return reinterpret_cast<PyDateMatch*>(self); }
 
+const WideField* fields_at(const PyDateMatch* m) {
+    return reinterpret_cast<const WideField*>(reinterpret_cast<const char*>(m) + fields_offset);
+}
+
+// The phrase again, as the core gave it (its byte span that of the match).
+WidePhrase phrase_of(const PyDateMatch* m) {
+    WidePhrase phrase;
+    phrase.begin = static_cast<std::size_t>(m->span.byte_start);
+    phrase.end = static_cast<std::size_t>(m->span.byte_end);
+    phrase.kind = m->kind;
+    phrase.expr = m->expr;
+    const WideField* fields = fields_at(m);
+    for (Py_ssize_t i = 0; i < Py_SIZE(m); ++i) {
+        if (fields[i].word.empty()) {
+            phrase.set(fields[i].name, fields[i].number);
+        } else {
+            phrase.set(fields[i].name, fields[i].word);
+        }
+    }
+    return phrase;
+}
+
 PyObject* make(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
-    PyObject* object = PyType_GenericAlloc(match_type, 0);
+    const std::span<const WideField> fields = phrase.fields();
+    PyObject* object = PyType_GenericAlloc(match_type, static_cast<Py_ssize_t>(fields.size()));
     if (object == nullptr) return nullptr;
     Py_INCREF(text);
     PyDateMatch* m = as_match(object);
     m->text = text;
     m->span = span;
+    new (&m->expr) std::optional<HumanDateExpr>(phrase.expr);
+    m->kind = phrase.kind;
     m->wide = wide;
-    new (&m->phrase) WidePhrase(phrase);
+    char* place = reinterpret_cast<char*>(object) + fields_offset;
+    for (const WideField& f : fields) {
+        new (place) WideField(f);
+        place += sizeof(WideField);
+    }
     return object;
 }
 
 // Whether the phrase's fields are the library expression's.
-bool library_fields(const WidePhrase& p, bool wide) {
-    return p.expr && (!wide || p.kind == WideKind::Library);
+bool library_fields(bool has_expr, WideKind kind, bool wide) {
+    return has_expr && (!wide || kind == WideKind::Library);
+}
+bool library_fields(const WidePhrase& p, bool wide) { return library_fields(p.expr.has_value(), p.kind, wide); }
+
+// A kind's name: the library expression's variant for the library's forms,
+// the wide kind's name otherwise.
+const char* kind_of(const std::optional<HumanDateExpr>& expr, WideKind kind, bool wide) noexcept {
+    if (!wide) return kind_name(*expr);
+    return wide_kind_name(kind).data();  // the names are literals, so end in a NUL
 }
 
 // Field names and words read back from a pickle, kept for the process: a
@@ -194,7 +241,8 @@ PyObject* match_new(PyTypeObject*, PyObject* args, PyObject* kwargs) {
 
 void match_dealloc(PyObject* self) {
     Py_XDECREF(as_match(self)->text);
-    as_match(self)->phrase.~WidePhrase();
+    using Expr = std::optional<HumanDateExpr>;
+    as_match(self)->expr.~Expr();
     PyTypeObject* type = Py_TYPE(self);
     type->tp_free(self);
     Py_DECREF(type);
@@ -202,10 +250,10 @@ void match_dealloc(PyObject* self) {
 
 // Equal when what they show is: kind, expression and fields.
 int same_phrase(const PyDateMatch* a, const PyDateMatch* b) {
-    if (a->wide != b->wide || a->phrase.kind != b->phrase.kind || a->phrase.expr != b->phrase.expr) {
+    if (a->wide != b->wide || a->kind != b->kind || a->expr != b->expr) {
         return 0;
     }
-    Ref x = Ref::steal(fields_of(a->phrase, a->wide)), y = Ref::steal(fields_of(b->phrase, b->wide));
+    Ref x = Ref::steal(fields_of(phrase_of(a), a->wide)), y = Ref::steal(fields_of(phrase_of(b), b->wide));
     if (!x || !y) return -1;
     return PyObject_RichCompareBool(x.get(), y.get(), Py_EQ);
 }
@@ -234,9 +282,9 @@ Py_hash_t match_hash(PyObject* self) {
     };
     mix(static_cast<std::uint64_t>(m->span.start));
     mix(static_cast<std::uint64_t>(m->span.byte_start));
-    mix(static_cast<std::uint64_t>(m->phrase.kind) * 2 + m->wide);
-    if (m->phrase.expr) {
-        const HumanDateExpr& e = *m->phrase.expr;
+    mix(static_cast<std::uint64_t>(m->kind) * 2 + m->wide);
+    if (m->expr) {
+        const HumanDateExpr& e = *m->expr;
         mix(static_cast<std::uint64_t>(e.tag()));
         mix(e.tag() == HumanDateExpr::Tag::InNDays ? e.count() : static_cast<std::uint64_t>(e.weekday()));
     }
@@ -251,7 +299,7 @@ PyObject* match_repr(PyObject* self) {
 
 PyObject* match_reduce(PyObject* self, PyObject*) {
     const PyDateMatch* m = as_match(self);
-    Ref fields = Ref::steal(fields_of(m->phrase, m->wide));
+    Ref fields = Ref::steal(fields_of(phrase_of(m), m->wide));
     if (!fields) return nullptr;
     if (!m->wide) {
         return Py_BuildValue("O(OnnnnsO)", reinterpret_cast<PyObject*>(match_type), m->text,
@@ -259,10 +307,10 @@ PyObject* match_reduce(PyObject* self, PyObject*) {
                              match_kind(self), fields.get());
     }
     Ref expr = Ref::borrow(Py_None);
-    if (m->phrase.expr) {
-        Ref expr_fields = Ref::steal(fields_dict(*m->phrase.expr));
+    if (m->expr) {
+        Ref expr_fields = Ref::steal(fields_dict(*m->expr));
         if (!expr_fields) return nullptr;
-        expr = Ref::steal(Py_BuildValue("(sO)", kind_name(*m->phrase.expr), expr_fields.get()));
+        expr = Ref::steal(Py_BuildValue("(sO)", kind_name(*m->expr), expr_fields.get()));
         if (!expr) return nullptr;
     }
     return Py_BuildValue("O(OnnnnsOO)", reinterpret_cast<PyObject*>(match_type), m->text,
@@ -297,14 +345,14 @@ PyObject* match_reading(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
     CalendarDate today;
     ReadChoices choices;
     if (!day_and_choices("DateMatch.reading()", args, nargs, kwnames, today, choices)) return nullptr;
-    return reading_of(as_match(self)->phrase, today, choices);
+    return reading_of(phrase_of(as_match(self)), today, choices);
 }
 
 PyObject* match_date(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     CalendarDate today;
     ReadChoices choices;
     if (!day_and_choices("DateMatch.date()", args, nargs, kwnames, today, choices)) return nullptr;
-    return date_of(as_match(self)->phrase, today, choices);
+    return date_of(phrase_of(as_match(self)), today, choices);
 }
 
 PyObject* get_text(PyObject* self, void*) {
@@ -321,14 +369,15 @@ PyObject* get_byte_end(PyObject* self, void*) {
 }
 PyObject* get_kind(PyObject* self, void*) { return PyUnicode_FromString(match_kind(self)); }
 PyObject* get_fields(PyObject* self, void*) {
-    Ref fields = Ref::steal(fields_of(as_match(self)->phrase, as_match(self)->wide));
+    Ref fields = Ref::steal(fields_of(phrase_of(as_match(self)), as_match(self)->wide));
     return fields ? PyDictProxy_New(fields.get()) : nullptr;
 }
 
 // The tempiro module's own expression for a phrase of the library's forms,
 // as tempiro.parse reads its lower-case form; None for other phrases.
 PyObject* get_expr(PyObject* self, void*) {
-    if (!library_fields(as_match(self)->phrase, as_match(self)->wide)) Py_RETURN_NONE;
+    const PyDateMatch* m = as_match(self);
+    if (!library_fields(m->expr.has_value(), m->kind, m->wide)) Py_RETURN_NONE;
     Ref tempiro = Ref::steal(PyImport_ImportModule("tempiro"));
     if (!tempiro) return nullptr;
     Ref lower = Ref::steal(PyObject_CallMethod(as_match(self)->text, "lower", nullptr));
@@ -377,8 +426,8 @@ PyType_Slot match_slots[] = {
 // Holds a str and plain values only: no cycles, no garbage collector.
 PyType_Spec match_spec = {
     "tempiro_prose.DateMatch",
-    static_cast<int>(sizeof(PyDateMatch)),
-    0,
+    static_cast<int>(fields_offset),
+    static_cast<int>(sizeof(WideField)),
     Py_TPFLAGS_DEFAULT,
     match_slots,
 };
@@ -402,17 +451,17 @@ PyObject* new_match(PyObject* text, Span span, const WidePhrase& phrase, bool wi
     return make(text, span, phrase, wide);
 }
 
-const WidePhrase& match_phrase(PyObject* match) noexcept { return as_match(match)->phrase; }
+WidePhrase match_phrase(PyObject* match) { return phrase_of(as_match(match)); }
 PyObject* match_text(PyObject* match) noexcept { return as_match(match)->text; }
 Span match_span(PyObject* match) noexcept { return as_match(match)->span; }
 
 const char* phrase_kind(const WidePhrase& phrase, bool wide) noexcept {
-    if (!wide) return kind_name(*phrase.expr);
-    return wide_kind_name(phrase.kind).data();  // the names are literals, so end in a NUL
+    return kind_of(phrase.expr, phrase.kind, wide);
 }
 
 const char* match_kind(PyObject* match) noexcept {
-    return phrase_kind(as_match(match)->phrase, as_match(match)->wide);
+    const PyDateMatch* m = as_match(match);
+    return kind_of(m->expr, m->kind, m->wide);
 }
 
 }  // namespace tempiro::python::prose

@@ -20,8 +20,9 @@ bool add_match_type(PyObject* module);
 // kind Library with the library's expression.
 PyObject* new_match(PyObject* text, Span span, const WidePhrase& phrase, bool wide);
 
-// What a DateMatch carries.
-const WidePhrase& match_phrase(PyObject* match) noexcept;
+// What a DateMatch carries: its phrase made again from its plain values,
+// with the match's byte span.
+WidePhrase match_phrase(PyObject* match);
 PyObject* match_text(PyObject* match) noexcept;  // borrowed
 Span match_span(PyObject* match) noexcept;
 // Its kind: the library expression's variant for the library's forms, the

@@ -88,8 +88,10 @@ std::vector<WidePhrase> scan_utf8(std::string_view text, const ScanOptions& opti
     static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
     ProseOptions prose;
     prose.ignore_case = options.ignore_case;
+    const std::vector<Match> found = extract_prose(text, grammar, prose);
     std::vector<WidePhrase> phrases;
-    for (const Match& m : extract_prose(text, grammar, prose)) {
+    phrases.reserve(found.size());
+    for (const Match& m : found) {
         WidePhrase& p = phrases.emplace_back();
         p.begin = m.begin;
         p.end = m.end;
