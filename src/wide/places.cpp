@@ -276,7 +276,8 @@ bool year_after_other(std::string_view text, std::size_t p, std::size_t window_b
 // a word of the grammar's, «3 dias», «dez anos»); «segundo» but in «segundo
 // semestre», and the longer words an anchor begins («segundos»,
 // «finalmente», «meios»), which no form reads; «fim», «final», «meio»,
-// «meia» without the word that makes them a date.
+// «meia», «mês», «ano», «semana» without the word that makes them a date
+// («no mês», «o ano será»).
 bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     char buffer[12];
@@ -305,21 +306,45 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
         while (b > window_begin && blank(at(b - 1))) --b;
         return after != "noite" && !(b < p && b > window_begin && word_before_among(text, b, and_word));
     }
-    if (word != "dias" && word != "meses" && word != "anos") return false;
+    const bool plural_unit = word == "dias" || word == "meses" || word == "anos";
+    const bool period_word = word == "mês" || word == "mes" || word == "ano" || word == "semana";
+    if (!plural_unit && !period_word) return false;
+    // The token before it: a word, folded; a number; or none in the window
+    // (a mark, or the window's start). Unknown when the word would reach
+    // past the window's start.
     std::size_t b = p;
     while (b > window_begin && blank(at(b - 1))) --b;
-    // The count before it, inside the window.
-    if (b == window_begin || b == p) return true;
-    if (digit(at(b - 1))) return false;
-    if (!(ascii_letter(at(b - 1)) || at(b - 1) >= 0x80)) return true;
-    std::size_t s = b;
-    while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
-    if (s == window_begin && s > 0) return false;
-    char count[12];
-    const std::string_view before = word_from(text, s, count);
-    if (s + before.size() != b) return false;
-    return !std::any_of(std::begin(vocabulary::count_words), std::end(vocabulary::count_words),
-                        [&](const auto& entry) { return entry.text == before; });
+    char before_buffer[12];
+    std::string_view before;
+    bool number_before = false;
+    if (b > window_begin && b < p) {
+        if (digit(at(b - 1))) {
+            number_before = true;
+        } else if (ascii_letter(at(b - 1)) || at(b - 1) >= 0x80) {
+            std::size_t s = b;
+            while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
+            if (s == window_begin && s > 0) return false;
+            before = word_from(text, s, before_buffer);
+            if (s + before.size() != b) return false;
+        }
+    }
+    const auto among = [&](const auto& table) {
+        return std::any_of(std::begin(table), std::end(table), [&](const auto& entry) {
+            if constexpr (requires { entry.text; }) return entry.text == before;
+            else return entry == before;
+        });
+    };
+    // A count: «3 dias», «dez anos», «um mês».
+    if (number_before || among(vocabulary::count_words)) return false;
+    if (plural_unit) return true;
+    // A period: «mês que vem», «ano passado», «semana seguinte», «ano
+    // novo», «ano 2024»; «este mês», «próxima semana», «últimos anos»;
+    // «fim do mês», «fim de semana».
+    if (after == "que" || after == "passado" || after == "passada" || after == "seguinte") return false;
+    if (word == "ano" && (after == "novo" || (next < text.size() && digit(at(next))))) return false;
+    static constexpr std::string_view leads[] = {"do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "próximos"sv,
+                                                 "proximos"sv, "últimos"sv, "ultimos"sv};
+    return !(among(vocabulary::this_words) || among(vocabulary::next_words) || among(leads));
 }
 
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
