@@ -339,11 +339,14 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
     if (plural_unit) return true;
     // A period: «mês que vem», «ano passado», «semana seguinte», «ano
     // novo», «ano 2024»; «este mês», «próxima semana», «últimos anos»;
-    // «fim do mês», «fim de semana».
+    // «fim do mês», «fim de semana»; an ordinal week.
     if (after == "que" || after == "passado" || after == "passada" || after == "seguinte") return false;
     if (word == "ano" && (after == "novo" || (next < text.size() && digit(at(next))))) return false;
-    static constexpr std::string_view leads[] = {"do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "próximos"sv,
-                                                 "proximos"sv, "últimos"sv, "ultimos"sv};
+    // «a primeira semana de maio», «na segunda semana desse mês».
+    static constexpr std::string_view leads[] = {
+        "do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "desse"sv, "dessa"sv, "próximos"sv, "proximos"sv,
+        "últimos"sv, "ultimos"sv, "primeira"sv, "segunda"sv, "terceira"sv, "quarta"sv, "quinta"sv,
+        "1ª"sv, "2ª"sv, "3ª"sv, "4ª"sv, "5ª"sv, "1a"sv, "2a"sv, "3a"sv, "4a"sv, "5a"sv};
     return !(among(vocabulary::this_words) || among(vocabulary::next_words) || among(leads));
 }
 

@@ -36,6 +36,7 @@ const char* const sentences[] = {
     "final de semana, fim deste ano, finalzinho do dia, o final, FIM DO ANO, meio-dia e meia",
     "cada mês, no mês; o ano será outro, ano novo, ano 2024, ano-novo; esta semana, da semana.",
     "mês que vem, ano passado, semana seguinte, um mês, 3 semana, próximos anos, neste mês",
+    "até a primeira semana de setembro, na 2ª semana desse mês, a segunda semana do ano",
 };
 
 // What the random texts are made of: numbers of every length, the wide
