@@ -151,6 +151,10 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
         if (c >= 0x80) return true;
         // «15/05», «10:30», not «4: Formato».
         if (c == '/' || c == ':') return digit(at(q + 1));
+        // «15-05-24»: two digits in each of three parts.
+        if (c == '-' && q - p == 2 && digit(at(q + 1)) && digit(at(q + 2)) && at(q + 3) == '-' &&
+            digit(at(q + 4)) && digit(at(q + 5)) && !digit(at(q + 6)))
+            return true;
         // «13.5.2015», not «foram 2.», «6.03», «3.0.html» or «2.6.17».
         if (c == '.') {
             std::size_t k = q + 1;

@@ -285,7 +285,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         out.set("year", y);
         return i + 1;
     }
-    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024».
+    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024»;
+    // or with two digits in each part: «15-05-24».
     if (day < 0 && t.word && t.text.size() >= 8 && t.text.size() <= 10) {
         int parts[3] = {0, 0, 0};
         std::size_t sizes[3] = {0, 0, 0}, part = 0;
@@ -306,8 +307,11 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
                 break;
             }
         }
-        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 && sizes[2] == 4;
+        const bool short_year = sizes[0] == 2 && sizes[1] == 2 && sizes[2] == 2;
+        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 &&
+             (sizes[2] == 4 || short_year);
         if (ok) {
+            if (short_year) parts[2] += parts[2] < 50 ? 2000 : 1900;
             if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
             out.kind = WideKind::Date;
             out.set("day", parts[0]);
@@ -1030,15 +1034,16 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     Lent lent(*this);
     WidePhrase& inner = *lent;
     std::size_t end = 0;
-    for (int form = 0; form < 6 && !end; ++form) {
+    for (int form = 0; form < 7 && !end; ++form) {
         inner.clear();
         switch (form) {
             case 0: end = day_with_time(i, inner); break;
             case 1: end = weekday_with_date(i, inner); break;
             case 2: end = day(i, inner, true); break;
-            case 3: end = period(i, inner); break;
-            case 4: end = month_year(i, inner, true); break;
-            case 5: end = year_alone(i, inner, true); break;
+            case 3: end = ordinal_period(i, inner); break;  // before «última semana» alone
+            case 4: end = period(i, inner); break;
+            case 5: end = month_year(i, inner, true); break;
+            case 6: end = year_alone(i, inner, true); break;
         }
     }
     if (!end) return 0;
@@ -1129,7 +1134,9 @@ std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
 std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
-    if (!t.word || !may(k, first_words::Starter | first_words::Atom)) return std::nullopt;
+    // An ordinal («primeira», «última», «5ª») begins a period of a month or a year.
+    if (!t.word || (!may(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
+        return std::nullopt;
     // A number (most of those tried: counts, table cells, pages) begins a
     // date or a time only before what makes it one, «15 de», «15/05»,
     // «10:30», «3 dias», «10 horas», «9 da noite», or as a year; a form that
@@ -1161,8 +1168,13 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(bound(k, candidate));
     consider(range(k, candidate));
     consider(repetition(k, candidate));
+    consider(ordinal_period(k, candidate));
+    consider(counted_from(k, candidate));
+    consider(repeated_list(k, candidate));
     if (best_end <= k) return std::nullopt;
-    return Found{k, best_end, *best};
+    Found found{k, best_end, *best};
+    weekday_list(found);
+    return found;
 }
 
 }  // namespace tempiro::wide

@@ -97,6 +97,12 @@ private:
     std::size_t repetition(std::size_t k, WidePhrase& out);
     std::size_t typed_library(std::size_t k, WidePhrase& out);
     std::size_t library(std::size_t k, WidePhrase& out);
+    // ordinals.cpp, counted.cpp, lists.cpp.
+    static bool ordinal_start(std::string_view word) noexcept;
+    std::size_t ordinal_period(std::size_t k, WidePhrase& out);
+    std::size_t counted_from(std::size_t k, WidePhrase& out);
+    void weekday_list(Found& found);
+    std::size_t repeated_list(std::size_t k, WidePhrase& out);
 
     // Every rule asks these of most tokens it reads: they stay inline, and
     // the token past the end is a constant, not a guarded local.
