@@ -3,6 +3,10 @@
 # temporary prefix, build examples/cpp against the installed package with
 # find_package(), and build the same example again with the library's sources
 # through add_subdirectory(). Both programs must print the expected output.
+#
+#   TEMPIRO_CI_NATIVE  a top-level build of the library and the program with
+#                      installing on (.ci/scan_agreement.sh's), installed
+#                      rather than built here
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -43,13 +47,15 @@ if command -v clang++ >/dev/null 2>&1; then other_cxx=(-DCMAKE_CXX_COMPILER=clan
 ) &
 subdir_pid=$!
 
-# The installed package.
+# The installed package, from the build that .ci/run names, else from one made here.
 prefix="$work/prefix"
-cmake -S . -B "$work/lib" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/lib.log" 2>&1 ||
-    { cat "$work/lib.log" >&2; exit 1; }
-cmake --build "$work/lib" -j "$jobs" >>"$work/lib.log" 2>&1 || { cat "$work/lib.log" >&2; exit 1; }
-cmake --install "$work/lib" >>"$work/lib.log" 2>&1 || { cat "$work/lib.log" >&2; exit 1; }
+lib=${TEMPIRO_CI_NATIVE:-$work/lib}
+if [ -z "${TEMPIRO_CI_NATIVE:-}" ]; then
+    cmake -S . -B "$lib" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >"$work/lib.log" 2>&1 ||
+        { cat "$work/lib.log" >&2; exit 1; }
+    cmake --build "$lib" -j "$jobs" >>"$work/lib.log" 2>&1 || { cat "$work/lib.log" >&2; exit 1; }
+fi
+cmake --install "$lib" --prefix "$prefix" >>"$work/lib.log" 2>&1 || { cat "$work/lib.log" >&2; exit 1; }
 
 status=0
 libdir=$(cd "$prefix" && ls -d lib*/cmake/tempiro | head -n 1)

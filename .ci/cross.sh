@@ -9,12 +9,15 @@
 # of the program built for this machine.
 #
 #   CROSS_TEXTS   random texts for the scan agreement (default 4000)
+#   TEMPIRO_CI_NATIVE  a build for this machine with the program (cli/tempiro)
+#                 in it, taken rather than built here
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 source .ci/checks.sh
 texts="${CROSS_TEXTS:-4000}"
 jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$jobs" -gt 4 ]; then jobs=4; fi
 
 tools=(aarch64-linux-gnu-g++ s390x-linux-gnu-g++ qemu-aarch64 qemu-s390x)
 missing=0
@@ -37,14 +40,19 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 # thread, and in several over small pieces.
 python3 .ci/cross_text.py "$work/text"
 program_args=(--json --today 2024-05-15)
-if ! { cmake -S . -B "$work/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF &&
-    cmake --build "$work/native" -j "$jobs" --target tempiro_cli; } >"$work/native.log" 2>&1; then
-    cat "$work/native.log" >&2
-    echo "cross: the native build of the program failed" >&2
-    exit 1
+if [ -n "${TEMPIRO_CI_NATIVE:-}" ]; then
+    native_program=$TEMPIRO_CI_NATIVE/cli/tempiro
+else
+    if ! { cmake -S . -B "$work/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+            -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF &&
+        cmake --build "$work/native" -j "$jobs" --target tempiro_cli; } >"$work/native.log" 2>&1; then
+        cat "$work/native.log" >&2
+        echo "cross: the native build of the program failed" >&2
+        exit 1
+    fi
+    native_program=$work/native/cli/tempiro
 fi
-"$work/native/cli/tempiro" "${program_args[@]}" -j 1 "$work/text" >"$work/expected" ||
+"$native_program" "${program_args[@]}" -j 1 "$work/text" >"$work/expected" ||
     { echo "cross: the program built for this machine found nothing or failed" >&2; exit 1; }
 
 # <name> <triplet> <processor> <qemu> <vector search ON|OFF>

@@ -5,6 +5,9 @@
 # whole Python test suite on the module built with libc++. The GCC build is
 # the oldest GCC that the README names, 11, where Debian has it (its checks
 # run too), else the default one.
+#
+#   TEMPIRO_CI_NATIVE  that GCC build, made already by .ci/scan_agreement.sh
+#                      (which ran its checks): its program is taken
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -49,16 +52,25 @@ build() {  # <log> <command...>
 ) >"$work/venv.log" 2>&1 &
 venv_ready=$!
 
-gcc=g++
-if command -v g++-11 >/dev/null 2>&1 ||
-    apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends g++-11 >/dev/null 2>&1; then
-    gcc=g++-11
+# The GCC build: .ci/scan_agreement.sh's, kept by .ci/run, whose checks have
+# run there; else one of its own here.
+if [ -n "${TEMPIRO_CI_NATIVE:-}" ]; then
+    gcc_program=$TEMPIRO_CI_NATIVE/cli/tempiro
+    gcc=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$TEMPIRO_CI_NATIVE/CMakeCache.txt")
+    gcc=${gcc##*/}
+else
+    gcc=g++
+    if command -v g++-11 >/dev/null 2>&1 ||
+        apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends g++-11 >/dev/null 2>&1; then
+        gcc=g++-11
+    fi
+    build "$work/gcc.log" cmake -S . -B "$work/gcc" "${generator[@]}" -DCMAKE_CXX_COMPILER="$gcc" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTEMPIRO_PYTHON=OFF \
+        -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_SCAN_TEXTS=20000
+    build "$work/gcc.log" cmake --build "$work/gcc" -j "$jobs"
+    run_checks "libcxx: $gcc" "$work/gcc"
+    gcc_program=$work/gcc/cli/tempiro
 fi
-build "$work/gcc.log" cmake -S . -B "$work/gcc" "${generator[@]}" -DCMAKE_CXX_COMPILER="$gcc" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTEMPIRO_PYTHON=OFF \
-    -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_SCAN_TEXTS=20000
-build "$work/gcc.log" cmake --build "$work/gcc" -j "$jobs"
-run_checks "libcxx: $gcc" "$work/gcc"
 build "$work/build.log" cmake -S . -B "$work/build" "${generator[@]}" "${libcxx[@]}" -DTEMPIRO_TESTS=ON \
     -DTEMPIRO_SCAN_TEXTS=20000
 build "$work/build.log" cmake --build "$work/build" -j "$jobs"
@@ -69,7 +81,7 @@ fi
 run_checks "libcxx: libc++" "$work/build"
 
 make_program_inputs "$work/inputs"
-program_outputs "$work/inputs" "$work/expected" "$work/gcc/cli/tempiro"
+program_outputs "$work/inputs" "$work/expected" "$gcc_program"
 program_outputs "$work/inputs" "$work/got" "$work/build/cli/tempiro"
 same_program_outputs "$work/expected" "$work/got" "libcxx: libc++ against $gcc"
 

@@ -7,6 +7,8 @@
 #   - tests/typing/usage_bad.py and prose_bad.py fail `mypy --strict` with
 #     exactly the errors their comments announce.
 # PYTHON names the interpreter (default python3).
+#   TEMPIRO_CI_WHEELS  a folder with the wheel built for that interpreter
+#                      (.ci/wheel.sh's), installed rather than building one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -16,8 +18,12 @@ trap 'rm -rf "$work"' EXIT
 
 "${PYTHON:-python3}" -m venv "$work/venv"
 py="$work/venv/bin/python"
-if ! "$py" -m pip install --disable-pip-version-check -q mypy \
-        --config-settings=cmake.define.TEMPIRO_CLI=OFF "$repo" >"$work/pip.log" 2>&1; then
+# The wheel that .ci/wheel.sh has checked, else a build of the module alone.
+package=("$repo" --config-settings=cmake.define.TEMPIRO_CLI=OFF)
+wheels=("${TEMPIRO_CI_WHEELS:-/nonexistent}"/tempiro-*.whl)
+if [ -f "${wheels[0]}" ]; then package=("${wheels[0]}"); fi
+echo "typing: installing ${package[0]}"
+if ! "$py" -m pip install --disable-pip-version-check -q mypy "${package[@]}" >"$work/pip.log" 2>&1; then
     cat "$work/pip.log" >&2
     exit 1
 fi

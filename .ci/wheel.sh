@@ -8,6 +8,8 @@
 #   - the metadata is complete;
 #   - the modules in it import and work.
 # PYTHON names the interpreter (default python3).
+#   TEMPIRO_CI_WHEELS  a folder the wheel is copied to once it passes, for
+#                      the steps after this one (.ci/typing.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -91,5 +93,8 @@ found = tempiro_prose.findall("Chego Amanhã cedo", forms="library")
 assert [(m.span(), m.date(datetime.date(2024, 5, 15))) for m in found] == [((6, 12), day)], found
 ') || fail "the module in the wheel does not work"
 
-if [ "$status" -eq 0 ]; then echo "wheel: ok"; fi
+if [ "$status" -eq 0 ]; then
+    echo "wheel: ok"
+    if [ -n "${TEMPIRO_CI_WHEELS:-}" ]; then mkdir -p "$TEMPIRO_CI_WHEELS" && cp "$wheel" "$TEMPIRO_CI_WHEELS/"; fi
+fi
 exit "$status"

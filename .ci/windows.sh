@@ -15,6 +15,8 @@
 # compiled; the module is not linked (no python3X.lib) and not run.
 #
 #   WINDOWS_TEXTS   random texts for the scan agreement (default 20000)
+#   TEMPIRO_CI_NATIVE  a build for this machine with the program (cli/tempiro)
+#                   in it, taken rather than built here
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -55,9 +57,16 @@ build() {  # <log> <command...>
         exit 1
     fi
 }
-build "$work/native.log" cmake -S . -B "$work/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF
-build "$work/native.log" cmake --build "$work/native" -j "$jobs" --target tempiro_cli
+# The program built for this machine, to hold the Windows one against:
+# .ci/scan_agreement.sh's when .ci/run names it, else built here.
+if [ -n "${TEMPIRO_CI_NATIVE:-}" ]; then
+    native_program=$TEMPIRO_CI_NATIVE/cli/tempiro
+else
+    build "$work/native.log" cmake -S . -B "$work/native" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF
+    build "$work/native.log" cmake --build "$work/native" -j "$jobs" --target tempiro_cli
+    native_program=$work/native/cli/tempiro
+fi
 build "$work/build.log" cmake -S . -B "$work/build" "${generator[@]}" "${windows[@]}" \
     -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_SCAN_TEXTS="$texts"
 build "$work/build.log" cmake --build "$work/build" -j "$jobs"
@@ -82,7 +91,7 @@ fi
 echo "windows: example output as expected"
 
 make_program_inputs "$work/inputs"
-program_outputs "$work/inputs" "$work/expected" "$work/native/cli/tempiro"
+program_outputs "$work/inputs" "$work/expected" "$native_program"
 program_outputs "$work/inputs" "$work/got" wine "$work/build/cli/tempiro.exe"
 same_program_outputs "$work/expected" "$work/got" windows
 

@@ -2,6 +2,7 @@
 
     python3 benchmarks/cli_vs_grep.py --corpus FILE [--program build/cli/tempiro] [--rounds 3]
         [--files 100000] [--wide-files 20000] [--big-mb 1024] [--count-mb 256] [--only NAME]
+        [--forms all|library]
 
 Makes its data in a temporary folder (removed at the end) from the text of
 --corpus: --files files of about 2 KB each (consecutive stretches of the
@@ -21,6 +22,10 @@ for:
   wide      tempiro -j 64 on the wide tree over tempiro with its default -j
   count-8   tempiro -c -j 8 on the --count-mb file: how many times faster
             than -j 1
+
+Every tempiro command reads with the program's default forms (every form),
+or with --forms when it is given (--forms library: the library's phrases,
+the reading closest to what grep and ripgrep are asked for here).
 
 Output goes into a pipe that is read and dropped (grep stops at the first
 match when its output is /dev/null). The machine may be shared: the figures
@@ -89,9 +94,12 @@ def main():
     parser.add_argument("--count-mb", type=int, default=256)
     parser.add_argument("--only", action="append", default=[],
                         help="run only this workload (files-1, files-4, lines, wide, count-8; repeatable)")
+    parser.add_argument("--forms", choices=["all", "library"],
+                        help="the forms every tempiro command reads (default: the program's own)")
     args = parser.parse_args()
 
     program = os.path.abspath(args.program)
+    forms = ["--forms", args.forms] if args.forms else []
     grep, rg = shutil.which("grep"), shutil.which("rg")
     corpus = pathlib.Path(args.corpus).read_bytes()
     wanted = set(args.only) or {"files-1", "files-4", "lines", "wide", "count-8"}
@@ -120,30 +128,30 @@ def main():
         # (workload, label, argv, the label it is compared with, how: "time" or "speed")
         rows = []
         if "files-1" in wanted:
-            rows.append(("files-1", "tempiro -j 1", [program, "-r", "-c", "-j", "1", str(files)], None, ""))
+            rows.append(("files-1", "tempiro -j 1", [program, *forms, "-r", "-c", "-j", "1", str(files)], None, ""))
             rows.append(("files-1", "grep", [grep, "-r", "-c", "-F", WORD, str(files)], "tempiro -j 1", "time"))
             if rg:
                 rows.append(("files-1", "rg -j 1", [rg, "-j", "1", "-c", "-F", WORD, str(files)],
                              "tempiro -j 1", "time"))
         if "files-4" in wanted:
             if "files-1" not in wanted:
-                rows.append(("files-4", "tempiro -j 1", [program, "-r", "-c", "-j", "1", str(files)], None, ""))
-            rows.append(("files-4", "tempiro -j 4", [program, "-r", "-c", "-j", "4", str(files)],
+                rows.append(("files-4", "tempiro -j 1", [program, *forms, "-r", "-c", "-j", "1", str(files)], None, ""))
+            rows.append(("files-4", "tempiro -j 4", [program, *forms, "-r", "-c", "-j", "4", str(files)],
                          "tempiro -j 1", "speed"))
             if rg:
                 rows.append(("files-4", "rg -j 4", [rg, "-j", "4", "-c", "-F", WORD, str(files)],
                              "tempiro -j 1", "speed"))
         if "lines" in wanted:
-            rows.append(("lines", "tempiro (lines)", [program, str(big)], None, ""))
-            rows.append(("lines", "tempiro -j 1 (lines)", [program, "-j", "1", str(big)], "tempiro (lines)", "time"))
+            rows.append(("lines", "tempiro (lines)", [program, *forms, str(big)], None, ""))
+            rows.append(("lines", "tempiro -j 1 (lines)", [program, *forms, "-j", "1", str(big)], "tempiro (lines)", "time"))
             rows.append(("lines", "grep -n", [grep, "-n", "-F", WORD, str(big)], "tempiro (lines)", "time"))
         if "wide" in wanted:
-            rows.append(("wide", "tempiro default -j", [program, "-r", "-c", str(wide)], None, ""))
-            rows.append(("wide", "tempiro -j 64", [program, "-r", "-c", "-j", "64", str(wide)],
+            rows.append(("wide", "tempiro default -j", [program, *forms, "-r", "-c", str(wide)], None, ""))
+            rows.append(("wide", "tempiro -j 64", [program, *forms, "-r", "-c", "-j", "64", str(wide)],
                          "tempiro default -j", "time"))
         if "count-8" in wanted:
-            rows.append(("count-8", "tempiro -c -j 1", [program, "-c", "-j", "1", str(counted)], None, ""))
-            rows.append(("count-8", "tempiro -c -j 8", [program, "-c", "-j", "8", str(counted)],
+            rows.append(("count-8", "tempiro -c -j 1", [program, *forms, "-c", "-j", "1", str(counted)], None, ""))
+            rows.append(("count-8", "tempiro -c -j 8", [program, *forms, "-c", "-j", "8", str(counted)],
                          "tempiro -c -j 1", "speed"))
 
         best = {}

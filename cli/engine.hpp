@@ -80,8 +80,8 @@ private:
     void hand(Slot& slot, std::string& out, std::vector<std::size_t>& ends);
     void process(std::size_t k, std::string& buffer);
     template <class Scan>
-    void scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint64_t& count, std::uint64_t& bytes,
-                    std::string& error, bool& latin1, bool& published);
+    void scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head_read, std::uint64_t& count,
+                    std::uint64_t& bytes, std::string& error, bool& latin1, bool& published);
 
     const std::vector<Input>& inputs_;
     const std::vector<Piece>& pieces_;

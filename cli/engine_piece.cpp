@@ -60,8 +60,8 @@ struct Held {
 }  // namespace
 
 template <class Scan>
-void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint64_t& count, std::uint64_t& bytes,
-                        std::string& error, bool& latin1, bool& published) {
+void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head_read, std::uint64_t& count,
+                        std::uint64_t& bytes, std::string& error, bool& latin1, bool& published) {
     const Piece& piece = pieces_[k];
     const Input& input = inputs_[piece.input];
     Slot& slot = slots_[k % window_];
@@ -131,7 +131,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
     PieceReader reader(file.descriptor(), !input.stream, file.size(), piece.begin,
                        file.utf16() ? UINT64_MAX : piece.end, buffer, read_);
     if (settings_.scan.wide) reader.cut_after(wide_cut_bytes);
-    file.prepare(reader, piece.begin);
+    file.prepare(reader, piece.begin, head_read);
     std::string_view text;
     std::uint64_t end = reader.offset();  // of the bytes read so far
     bool ended = false;
@@ -152,7 +152,19 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         }
         return false;
     };
-    bool first = true, going = true, line_end = true;
+    bool first = true, going = true, line_end = true, finished = false;
+    // What the scan looks at after the piece's last byte, in the file; false
+    // with `error` set when it cannot be read.
+    const auto read_after = [&](std::string& after) {
+        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
+            !line_end) {
+            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_)) {
+                error = input.path + ": " + reason(failed);
+                return false;
+            }
+        }
+        return true;
+    };
     while (going && !stop_ && !file.done && next_text(text)) {
         if (first) {
             latin1 = decoded.looks_like_latin1();
@@ -171,7 +183,15 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
             first = false;
         }
         line_end = !text.empty() && text.back() == '\n';
-        going = stream.feed(text, sink);
+        if (reader.ended() && !decoded.decoding()) {
+            // The piece's last text: a small file's only one is scanned as it is.
+            std::string after;
+            if (!read_after(after)) break;
+            going = stream.finish(text, sink, after);
+            finished = true;
+        } else {
+            going = stream.feed(text, sink);
+        }
         if (!placed && chain_.known(k, start)) {
             placed = true;
             going = release() && going;
@@ -179,15 +199,9 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, std::uint
         hand(slot, out, ends);
         decoded.forget_before(sink.passed);
     }
-    if (going && error.empty() && !stop_ && !file.done && !reader.error()) {
-        // What the scan looks at after the piece's last byte, in the file.
+    if (going && !finished && error.empty() && !stop_ && !file.done && !reader.error()) {
         std::string after;
-        if (Scan::lookahead > 0 && !input.stream && !decoded.decoding() && !first && end < file.size() &&
-            !line_end) {
-            if (const int failed = read_fully(file.descriptor(), end, Scan::lookahead, after, read_))
-                error = input.path + ": " + reason(failed);
-        }
-        if (error.empty()) {
+        if (read_after(after)) {
             stream.finish(sink, after);
             hand(slot, out, ends);
         }
@@ -221,7 +235,7 @@ void Engine::process(std::size_t k, std::string& buffer) {
     bool latin1 = false, binary = false;
     const bool places = settings_.places();
     bool published = false;
-    file.open(input);
+    const bool head_read = file.open(input, buffer);
     if (!file.error().empty()) {
         error = file.error();
     } else if (file.binary() && !file.utf16()) {
@@ -235,11 +249,11 @@ void Engine::process(std::size_t k, std::string& buffer) {
                 WideScan wide;
                 wide.options.ignore_case = fold;
                 wide.options.typed_spellings = settings_.scan.typed_spellings;
-                scan_piece(k, wide, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, wide, buffer, head_read, count, bytes, error, latin1, published);
             } else if (settings_.scan.prose) {
-                scan_piece(k, ProseScan{fold}, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, ProseScan{fold}, buffer, head_read, count, bytes, error, latin1, published);
             } else {
-                scan_piece(k, ExactScan{fold}, buffer, count, bytes, error, latin1, published);
+                scan_piece(k, ExactScan{fold}, buffer, head_read, count, bytes, error, latin1, published);
             }
         }
     }

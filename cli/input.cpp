@@ -7,16 +7,16 @@ namespace tempiro::cli {
 Folder::~Folder() { platform::close_folder(descriptor_); }
 
 int Folder::open(const std::string& name, const std::string& path) {
-    int folder;
-    {
+    // Opened once, by the first of its files; the others, often read at
+    // the same time by other threads, take no lock.
+    if (!opened_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
-        if (!opened_) {
-            opened_ = true;
+        if (!opened_.load(std::memory_order_relaxed)) {
             descriptor_ = platform::open_folder(path_);
+            opened_.store(true, std::memory_order_release);
         }
-        folder = descriptor_;
     }
-    return platform::open_in_folder(folder, name, path);
+    return platform::open_in_folder(descriptor_, name, path);
 }
 
 void Folder::release() {
@@ -31,7 +31,7 @@ std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& input = inputs[i];
         const std::uint64_t size = input.size;
-        if (!input.error.empty() || input.stream || size <= piece_size) {
+        if (!input.error.empty() || input.stream || !input.sized || size <= piece_size) {
             // The whole input; a file that grew since it was listed is read to its end.
             pieces.push_back({i, 0, UINT64_MAX});
             continue;

@@ -32,7 +32,7 @@ private:
     std::string path_;
     std::mutex mutex_;
     int descriptor_ = -1;
-    bool opened_ = false;
+    std::atomic<bool> opened_{false};
     std::atomic<std::size_t> files_left_{0};
 };
 
@@ -45,6 +45,7 @@ struct Input {
     std::string error;  // "PATH: reason", or empty
     bool stream = false;
     std::uint64_t size = 0;  // regular files: the size when listed
+    bool sized = true;  // false: found under -r and sized when opened (then read as one piece)
     bool probe_binary = false;  // found under -r: left out if it looks binary
     std::shared_ptr<Folder> folder;  // found under -r: its folder, and its name there
     std::string name;
@@ -60,7 +61,7 @@ struct Piece {
 };
 
 // Regular files larger than `piece_size` in pieces of that size, the last
-// reading to the file's end; other inputs whole.
+// reading to the file's end; other inputs, and files not sized yet, whole.
 std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size);
 
 }  // namespace tempiro::cli

@@ -1,13 +1,8 @@
 #include "open_input.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "platform.hpp"
 #include "reader.hpp"
@@ -25,17 +20,18 @@ std::string reason(int error) { return std::generic_category().message(error); }
 
 OpenInput::~OpenInput() { close(); }
 
-void OpenInput::open(const Input& input) {
+bool OpenInput::open(const Input& input, std::string& buffer) {
     // A lock rather than std::call_once, which wakes waiters through the
     // system on every input even when there are none.
-    if (opened_.load(std::memory_order_acquire)) return;
+    if (opened_.load(std::memory_order_acquire)) return false;
     std::lock_guard lock(opening_);
-    if (opened_.load(std::memory_order_relaxed)) return;
-    open_now(input);
+    if (opened_.load(std::memory_order_relaxed)) return false;
+    open_now(input, buffer);
     opened_.store(true, std::memory_order_release);
+    return true;
 }
 
-void OpenInput::open_now(const Input& input) {
+void OpenInput::open_now(const Input& input, std::string& buffer) {
     folder_ = input.folder.get();  // released with the input, whatever comes of it
     if (!input.error.empty()) {
         error_ = input.error;
@@ -57,22 +53,29 @@ void OpenInput::open_now(const Input& input) {
     // NUL byte. The size is the one listed: a file that shrank since is
     // told by its reads.
     size_ = input.size;
+    if (!input.sized) {
+        std::error_code error;
+        if (!platform::regular_size(descriptor_, size_, error)) {
+            error_ = input.path + ": " + platform::describe(error);
+            return;
+        }
+    }
     // A file whose size reads as 0 (/proc, /sys) may take only reads of a
     // whole number of its records (/proc/self/pagemap: 8 bytes).
     const std::size_t want =
         size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
-    head_.resize(want);
+    if (buffer.size() < want) buffer.resize(std::max(want, read_size));
     long long got;
-    do got = system_read(descriptor_, true, 0, head_.data(), want);
+    do got = system_read(descriptor_, true, 0, buffer.data(), want);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         error_ = input.path + ": " + reason(errno);
         return;
     }
-    head_.resize(static_cast<std::size_t>(got));
+    head_size_ = static_cast<std::size_t>(got);
     // A regular file's short read is its end, before its size when it shrank.
-    whole_ = got == 0 || (size_ > 0 && head_.size() < want);
-    if (whole_ && head_.size() < size_) {
+    whole_ = got == 0 || (size_ > 0 && head_size_ < want);
+    if (whole_ && head_size_ < size_) {
         error_ = input.path + ": the file shrank while it was read";
         return;
     }
@@ -88,13 +91,14 @@ void OpenInput::open_now(const Input& input) {
         mapped_ = platform::map_file(descriptor_, size_);
         path_ = input.path;
     }
-    const std::string_view probe = std::string_view(head_).substr(0, binary_probe);
+    const std::string_view probe = std::string_view(buffer.data(), head_size_).substr(0, binary_probe);
     binary_ = input.probe_binary && probe.find('\0') != std::string_view::npos;
-    utf16_ = starts_utf16(head_.data(), head_.size());
+    utf16_ = starts_utf16(buffer.data(), head_size_);
 }
 
-void OpenInput::prepare(PieceReader& reader, std::uint64_t begin) const {
-    if (begin == 0 && descriptor_ >= 0 && !mapped_ && (whole_ || !head_.empty())) reader.start_with(head_, whole_);
+void OpenInput::prepare(PieceReader& reader, std::uint64_t begin, bool head_read) const {
+    if (begin == 0 && head_read && descriptor_ >= 0 && !mapped_ && (whole_ || head_size_ > 0))
+        reader.start_read(head_size_, whole_);
     if (mapped_) {
         reader.use_mapping(mapped_, size_);
         platform::reading_mapped(&path_);
@@ -108,15 +112,10 @@ void OpenInput::release() {
 }
 
 void OpenInput::close() noexcept {
-    std::string().swap(head_);
     if (!keep_mapping_) platform::unmap_file(mapped_, size_);
     mapped_ = nullptr;
     if (!owned_ || descriptor_ < 0) return;
-#ifdef _WIN32
-    _close(descriptor_);
-#else
-    ::close(descriptor_);
-#endif
+    platform::close_file(descriptor_);
     descriptor_ = -1;
 }
 

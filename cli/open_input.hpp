@@ -22,13 +22,16 @@ public:
     OpenInput(const OpenInput&) = delete;
     OpenInput& operator=(const OpenInput&) = delete;
 
-    // Opens the input if no thread has: its descriptor, its first bytes,
-    // whether it is UTF-16 text or, when the input asks, binary; `error()`
-    // says why it could not be.
-    void open(const Input& input);
+    // Opens the input if no thread has: its descriptor, whether it is
+    // UTF-16 text or, when the input asks, binary; `error()` says why it
+    // could not be. True when this call opened it: its first bytes (a small
+    // file's all, with `whole()`) are then in `buffer`, the caller's reads'
+    // buffer, for its piece to start from rather than read them again.
+    bool open(const Input& input, std::string& buffer);
     // Sets a reader of one of the input's pieces to start from what open()
-    // read and, for a large file, to take its texts from its mapping.
-    void prepare(PieceReader& reader, std::uint64_t begin) const;
+    // read into its buffer (`head_read`: the reader's thread opened the
+    // input) and, for a large file, to take its texts from its mapping.
+    void prepare(PieceReader& reader, std::uint64_t begin, bool head_read) const;
     // Leaves the file's mapping, if it has one, to the end of the process:
     // unmapping a large file costs the one thread that does it milliseconds
     // (the system's page tables are cleared and every thread told), which
@@ -43,16 +46,13 @@ public:
     const std::string& error() const noexcept { return error_; }  // "PATH: reason"
     bool utf16() const noexcept { return utf16_; }
     bool binary() const noexcept { return binary_; }  // a NUL byte in the first binary_probe bytes
-    // The input's first bytes (a small file's all, with `whole()`), for the
-    // piece that begins at 0 to start from rather than read them again.
-    std::string_view head() const noexcept { return head_; }
-    bool whole() const noexcept { return whole_; }
+    bool whole() const noexcept { return whole_; }  // open() read the whole input
 
     // Set once nothing more of the input is wanted (-l, -L, -m).
     std::atomic<bool> done{false};
 
 private:
-    void open_now(const Input& input);
+    void open_now(const Input& input, std::string& buffer);
     void close() noexcept;
 
     std::mutex opening_;
@@ -67,7 +67,7 @@ private:
     std::string error_;
     bool utf16_ = false;
     bool binary_ = false;
-    std::string head_;
+    std::size_t head_size_ = 0;  // the bytes open() read
     bool whole_ = false;
     std::atomic<std::size_t> pieces_left_{0};
 };

@@ -21,9 +21,12 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <mutex>
 #else
+#include <dirent.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +91,17 @@ int open_for_reading(const std::string& path) {
     return descriptor;
 }
 
+void close_file(int descriptor) { _close(descriptor); }
+
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
+    if (!positioned) return _read(descriptor, into, count);
+    static std::mutex seeking;
+    std::lock_guard lock(seeking);
+    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return _read(descriptor, into, count);
+}
+
 std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::path(to_wide(utf8)); }
 
 std::string utf8_name(const std::filesystem::path& path) {
@@ -113,10 +127,50 @@ bool size_in_folder(int, const std::string&, const std::filesystem::path& native
     return !error;
 }
 
+bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error) {
+    namespace fs = std::filesystem;
+    for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
+        const fs::file_type type = it->symlink_status(error).type();
+        if (error) break;
+        const EntryKind kind = type == fs::file_type::regular     ? EntryKind::File
+                               : type == fs::file_type::directory ? EntryKind::Folder
+                               : type == fs::file_type::symlink   ? EntryKind::Link
+                                                                  : EntryKind::Other;
+        entries.push_back({utf8_name(it->path().filename()), kind});
+    }
+    return !error;
+}
+
+bool kind_of(const std::filesystem::path& native, bool follow, EntryKind& kind, std::error_code& error) {
+    namespace fs = std::filesystem;
+    const fs::file_status status = follow ? fs::status(native, error) : fs::symlink_status(native, error);
+    if (error) return false;
+    kind = fs::is_regular_file(status) ? EntryKind::File
+           : fs::is_directory(status)  ? EntryKind::Folder
+           : fs::is_symlink(status)    ? EntryKind::Link
+                                       : EntryKind::Other;
+    return true;
+}
+
 bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
     struct _stat64 status;
     if (_fstat64(descriptor, &status) != 0) {
         error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+        error = std::make_error_code((status.st_mode & _S_IFMT) == _S_IFDIR ? std::errc::is_a_directory
+                                                                            : std::errc::not_supported);
         return false;
     }
     size = static_cast<std::uint64_t>(status.st_size);
@@ -138,6 +192,12 @@ std::vector<std::string> arguments(int argc, char** argv) {
 }
 
 int open_for_reading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+void close_file(int descriptor) { ::close(descriptor); }
+
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    return positioned ? ::pread(descriptor, into, size, static_cast<off_t>(offset)) : ::read(descriptor, into, size);
+}
 
 int open_folder(const std::string& path) {
     return ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -171,10 +231,68 @@ bool size_in_folder(int folder, const std::string& name, const std::filesystem::
     return true;
 }
 
+bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error) {
+    DIR* folder = ::opendir(native.c_str());
+    if (!folder) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            if (errno != 0) error = std::error_code(errno, std::generic_category());
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        EntryKind kind = EntryKind::Unknown;
+#ifdef DT_UNKNOWN
+        switch (entry->d_type) {
+            case DT_REG: kind = EntryKind::File; break;
+            case DT_DIR: kind = EntryKind::Folder; break;
+            case DT_LNK: kind = EntryKind::Link; break;
+            case DT_UNKNOWN: break;
+            default: kind = EntryKind::Other; break;
+        }
+#endif
+        entries.push_back({name, kind});
+    }
+    ::closedir(folder);
+    return !error;
+}
+
+bool kind_of(const std::filesystem::path& native, bool follow, EntryKind& kind, std::error_code& error) {
+    struct stat status;
+    if ((follow ? ::stat(native.c_str(), &status) : ::lstat(native.c_str(), &status)) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    kind = S_ISREG(status.st_mode)   ? EntryKind::File
+           : S_ISDIR(status.st_mode) ? EntryKind::Folder
+           : S_ISLNK(status.st_mode) ? EntryKind::Link
+                                     : EntryKind::Other;
+    return true;
+}
+
 bool size_of(int descriptor, std::uint64_t& size, std::error_code& error) {
     struct stat status;
     if (::fstat(descriptor, &status) != 0) {
         error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
         return false;
     }
     size = static_cast<std::uint64_t>(status.st_size);

@@ -41,6 +41,15 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Opens the file at a UTF-8 path for reading: a descriptor, or -1 with
 // errno set.
 int open_for_reading(const std::string& path);
+// Closes a descriptor that open_for_reading or open_in_folder gave.
+void close_file(int descriptor);
+
+// One read of at most `size` bytes into `into`: a positioned one at `offset`
+// leaves the descriptor's own position alone, so that threads may share it
+// (where the system has no such read, the positioned reads of the process
+// take turns); a stream's reads from where it stands. The count read, 0 at
+// the end, or -1 with errno set, as read(2) does.
+long long read_some(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size);
 
 // A folder held open so that the files in it are opened and sized by their
 // names alone, which spares the system walking their whole paths again: a
@@ -56,8 +65,27 @@ int open_in_folder(int folder, const std::string& name, const std::string& path)
 bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,
                     std::uint64_t& size, std::error_code& error);
 
+// What an entry of a folder is, as the folder's listing says where the
+// system tells (no call for it).
+enum class EntryKind { File, Folder, Link, Other, Unknown };
+struct FolderEntry {
+    std::string name;  // UTF-8
+    EntryKind kind;
+};
+// The entries of the folder at `native` but "." and "..", in the system's
+// order, appended to `entries`; false with `error` set when it cannot be
+// read (the entries listed before the failure are left).
+bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error);
+// The kind of what is at `native`: a link's own, or with `follow` its
+// target's (File, Folder or Other); false with `error` set when it cannot
+// be told.
+bool kind_of(const std::filesystem::path& native, bool follow, EntryKind& kind, std::error_code& error);
+
 // The size of an open file now.
 bool size_of(int descriptor, std::uint64_t& size, std::error_code& error);
+// The same for a file that must be a regular one: else false, with the
+// error size_in_folder gives.
+bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error);
 
 // A regular file's first `size` bytes mapped for reading, or nullptr where
 // the system cannot map it (it is read then).

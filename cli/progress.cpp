@@ -18,6 +18,8 @@ bool stderr_free_for_progress() {
 
 Progress::Progress() : shown_on_stderr_(stderr_free_for_progress()) {}
 
+bool Progress::may_show() { return stderr_free_for_progress(); }
+
 void Progress::start(const std::string& path, std::uint64_t size) {
     shown_ = shown_on_stderr_ && size > threshold;
     path_ = path;

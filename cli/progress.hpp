@@ -13,6 +13,8 @@ public:
     static constexpr std::uint64_t threshold = std::uint64_t{64} << 20;
 
     Progress();
+    // Whether this process may show the line at all.
+    static bool may_show();
     void start(const std::string& path, std::uint64_t size);
     void advance(std::uint64_t bytes);
     void finish();  // clears the line

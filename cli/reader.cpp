@@ -4,12 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#include <mutex>
-#else
-#include <unistd.h>
-#endif
+#include "platform.hpp"
 
 namespace tempiro::cli {
 namespace {
@@ -44,17 +39,7 @@ std::size_t last_line_end(const char* data, std::size_t from, std::size_t to,
 }  // namespace
 
 long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
-#ifdef _WIN32
-    const auto count = static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30));
-    if (!positioned) return _read(descriptor, into, count);
-    static std::mutex seeking;
-    std::lock_guard lock(seeking);
-    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
-    return _read(descriptor, into, count);
-#else
-    return positioned ? ::pread(descriptor, into, size, static_cast<off_t>(offset))
-                      : ::read(descriptor, into, size);
-#endif
+    return platform::read_some(descriptor, positioned, offset, into, size);
 }
 
 int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::string& text, ReadFunction read) {
@@ -72,21 +57,13 @@ int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::stri
     return error;
 }
 
-std::string read_at(int descriptor, std::uint64_t offset, std::size_t size) {
-    std::string text;
-    read_fully(descriptor, offset, size, text);
-    return text;
-}
-
 PieceReader::PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
                          std::uint64_t end, std::string& buffer, ReadFunction read)
     : descriptor_(descriptor), positioned_(positioned), read_(read), size_(size), end_(end), buffer_(buffer),
       base_(begin == 0 ? 0 : begin - 1), started_(begin == 0) {}
 
-void PieceReader::start_with(std::string_view head, bool whole) {
-    if (buffer_.size() < head.size()) buffer_.resize(std::max(head.size(), read_size));
-    std::memcpy(buffer_.data(), head.data(), head.size());
-    filled_ = head.size();
+void PieceReader::start_read(std::size_t count, bool whole) noexcept {
+    filled_ = count;
     ended_ = whole;
 }
 

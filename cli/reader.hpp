@@ -38,10 +38,6 @@ using ReadFunction = long long (*)(int descriptor, bool positioned, std::uint64_
                                    std::size_t size);
 long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size);
 
-// Up to `size` bytes of a regular file from `offset`, fewer at its end or on
-// an error: the context that a scan looks at around a stretch.
-std::string read_at(int descriptor, std::uint64_t offset, std::size_t size);
-
 // Up to `size` bytes of a regular file from `offset` into `text`, fewer only
 // at its end; a read interrupted by a signal is made again. 0, or the errno
 // of a failed read.
@@ -65,10 +61,10 @@ public:
     PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
                 std::uint64_t end, std::string& buffer, ReadFunction read = system_read);
 
-    // For a piece that begins at 0: the input's first bytes, read already
-    // (see OpenInput), taken in place of reading them again; `whole` when
-    // they were the whole input.
-    void start_with(std::string_view head, bool whole);
+    // For a piece that begins at 0: the buffer holds the input's first
+    // `count` bytes, read already (see OpenInput), taken in place of reading
+    // them again; `whole` when they were the whole input.
+    void start_read(std::size_t count, bool whole) noexcept;
 
     // For a regular file mapped whole as it was when opened (`size` bytes
     // from its start): the texts are taken from the mapping rather than
@@ -84,6 +80,9 @@ public:
     // after an error. The text lasts until the next call.
     bool next(std::string_view& text);
 
+    // Whether the last text was the piece's last, as far as the reads have
+    // told (a mapped file's last text is told by the next call).
+    bool ended() const noexcept { return finished_; }
     std::uint64_t offset() const noexcept { return offset_; }  // of the last text's first byte
     int error() const noexcept { return error_; }  // errno of a failed read, or 0
     bool shrank() const noexcept { return shrank_; }  // the file ended before its size

@@ -132,8 +132,17 @@ std::string iso_reading(const WidePhrase& phrase, const Reading& reading, Calend
     } else if (reading.first && reading.end) {
         text = format_date(*reading.first) + '/' + format_date(*reading.end);
     }
-    if (reading.repeats)
+    if (reading.repeats) {
+        // ISO 8601's recurring interval repeats its interval back to back,
+        // its period the interval's own length: «de segunda a sexta», five
+        // days every seven, is no one expression of it. An occurrence of
+        // several days is written as the first one, then R/ and the period
+        // alone: 2024-05-20/2024-05-25,R/P1W.
+        if (!reading.time && reading.first && reading.end && day_after(*reading.first) != reading.end)
+            return format_date(*reading.first) + '/' + format_date(*reading.end) + ",R/" +
+                   std::string(period_of(phrase));
         return "R/" + at(*day, reading.time) + '/' + std::string(period_of(phrase));
+    }
     // «até sexta» up to the end of Friday, «até as 18h» up to the time.
     if (reading.open_start)
         return "../" + (reading.time ? at(*day, reading.time)

@@ -30,7 +30,11 @@ std::string format_date(CalendarDate date);
 //                       Friday; «até as 18h» ../2024-05-15T18:00),
 //                       2024-05-20/.. («a partir de segunda»)
 //   a repetition        R/2024-05-17/P1W: the first occurrence, and every
-//                       week (P1M a month, P1Y a year, P1D a day) after it
+//                       week (P1M a month, P1Y a year, P1D a day) after it;
+//                       an occurrence of several days, which no ISO 8601
+//                       recurring interval says (it repeats back to back),
+//                       as its first occurrence, a comma and the period:
+//                       2024-05-20/2024-05-25,R/P1W («de segunda a sexta»)
 //   a date its weekday contradicts   2024-05-20? (the date as written)
 // and `none` for a phrase that names no day that exists, `out-of-range`
 // for a library phrase past the end of the calendar.

@@ -136,7 +136,10 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         // Sizing files is the processors' work, not more threads than they.
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const std::vector<Input> inputs = list_inputs(options, std::min(wanted, cores));
+        // One thread has no use for the pieces of a file, nor for its size
+        // before it opens it, unless to show its progress.
+        const std::vector<Input> inputs =
+            list_inputs(options, std::min(wanted, cores), wanted > 1 || Progress::may_show());
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
         const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);

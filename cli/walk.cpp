@@ -1,12 +1,15 @@
 #include "walk.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 #include "glob.hpp"
 #include "platform.hpp"
@@ -27,9 +30,97 @@ Input error_input(const std::string& path, const std::string& why) {
     return input;
 }
 
+// A folder under -r and what its listing found, in name order: the inputs
+// of its files (or of the entries that could not be told) and the folders
+// in it, each a listing of its own.
+struct Listing {
+    std::string shown;  // its path as printed, empty for the current folder when no name was given
+    fs::path native;
+    const Listing* parent;  // the folder it was found in
+    struct Item {
+        Input input;
+        std::unique_ptr<Listing> folder;  // or, when set, a folder
+        bool sized = false;  // a file's size is read
+    };
+    std::vector<Item> items;
+};
+
+// The listings of a tree, each folder listed by whichever thread is free:
+// on a tree of many folders the listing costs about as much as the reading.
+// A helper starts once there are more folders waiting than threads to take
+// them, so a small tree is listed by this thread alone.
+class Lister {
+public:
+    // `list` lists one folder and gives back the folders found in it.
+    template <class List>
+    void run(Listing& root, unsigned threads, const List& list) {
+        waiting_.push_back(&root);
+        more_helpers_ = threads > 1;
+        threads_ = threads;
+        work(list, true);
+        for (std::thread& helper : helpers_) helper.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    template <class List>
+    void work(const List& list, bool starts_helpers) {
+        for (;;) {
+            Listing* folder;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !waiting_.empty() || busy_ == 0 || failure_; });
+                if (waiting_.empty() || failure_) return;
+                folder = waiting_.back();
+                waiting_.pop_back();
+                ++busy_;
+            }
+            std::vector<Listing*> found;
+            std::exception_ptr failed;
+            try {
+                found = list(*folder);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            std::size_t waiting;
+            {
+                std::lock_guard lock(mutex_);
+                --busy_;
+                try {
+                    waiting_.insert(waiting_.end(), found.rbegin(), found.rend());
+                } catch (...) {
+                    if (!failed) failed = std::current_exception();
+                }
+                if (failed && !failure_) failure_ = failed;
+                waiting = waiting_.size();
+            }
+            changed_.notify_all();
+            // Only this thread starts helpers, and only it touches helpers_.
+            if (starts_helpers && more_helpers_ && waiting > helpers_.size() + 1) {
+                try {
+                    helpers_.emplace_back([this, &list] { work(list, false); });
+                } catch (...) {
+                    more_helpers_ = false;  // go on with the threads there are
+                }
+                more_helpers_ = more_helpers_ && helpers_.size() + 1 < threads_;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Listing*> waiting_;
+    std::size_t busy_ = 0;
+    std::exception_ptr failure_;
+    std::vector<std::thread> helpers_;
+    bool more_helpers_ = false;
+    unsigned threads_ = 1;
+};
+
 class Walker {
 public:
-    Walker(const Options& options, std::vector<Input>& inputs) : options_(options), inputs_(inputs) {}
+    Walker(const Options& options, std::vector<Input>& inputs, unsigned threads, bool size_found)
+        : options_(options), inputs_(inputs), threads_(threads), size_found_(size_found) {}
 
     // A name from the command line: links to it are followed.
     void named(const std::string& name) {
@@ -43,127 +134,25 @@ public:
             return inputs_.push_back(error_input(name, "is a directory (use -r to read it)"));
         }
         if (fs::is_regular_file(status)) {
-            if (chosen(platform::utf8_name(native.filename())))
-                add_file(name, native, probes_binary(options_, false));
+            if (chosen(platform::utf8_name(native.filename()))) add_named_file(name, native);
             return;
         }
         add_stream(name);  // a pipe or a device, read as a stream
     }
 
-    // A directory's entries, in name order; `shown` is its path as printed,
+    // A directory's files, in name order; `shown` is its path as printed,
     // empty for the current directory when no name was given.
     void directory(const std::string& shown, const fs::path& native) {
-        std::error_code error;
-        std::vector<Entry> entries;
-        for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error))
-            entries.push_back({base_name(it->path()), *it});
-        if (error) return inputs_.push_back(error_input(shown.empty() ? "." : shown, platform::describe(error)));
-        // By name, as the paths of one folder compare; the names alone cost
-        // far less to compare than the paths.
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
-        ancestors_.push_back(native);
-        const auto folder = std::make_shared<Folder>(platform::utf8_name(native));
-        for (const Entry& entry : entries) found(shown, entry, folder);
-        ancestors_.pop_back();
+        Listing root{shown, native, nullptr, {}};
+        Lister().run(root, threads_, [&](Listing& folder) { return list(folder); });
+        inputs_.reserve(inputs_.size() + count_listed(root));
+        add_listed(root);
     }
 
-private:
-    struct Entry {
-        std::string name;  // UTF-8
-        fs::directory_entry entry;
-    };
-
-    // The last part of an entry's path, in UTF-8: cut from the path's own
-    // bytes where they are UTF-8 already.
-    template <typename Path>
-    static std::string base_name(const Path& path) {
-        if constexpr (std::is_same_v<typename Path::string_type, std::string> && Path::preferred_separator == '/') {
-            const std::string& full = path.native();
-            return full.substr(full.rfind('/') + 1);
-        } else {
-            return platform::utf8_name(path.filename());
-        }
-    }
-
-    // The path shown for a name in the folder shown as `parent`.
-    static std::string shown_path(const std::string& parent, const std::string& name) {
-        if (parent.empty()) return name;
-        return parent.back() == '/' ? parent + name : parent + '/' + name;
-    }
-
-    bool recursive() const { return options_.recursive || options_.dereference_recursive; }
-
-    // Whether --include and --exclude let a file of this base name be read.
-    bool chosen(std::string_view name) const {
-        if (any_match(options_.exclude, name)) return false;
-        return options_.include.empty() || any_match(options_.include, name);
-    }
-
-    // An entry of a directory, its kind as the directory listed it where
-    // the system says (no call for it), else from a status call. A file is
-    // looked at for a NUL byte when it is read, not here.
-    void found(const std::string& parent, const Entry& listed, const std::shared_ptr<Folder>& folder) {
-        const fs::directory_entry& entry = listed.entry;
-        const fs::path& native = entry.path();
-        const std::string& name = listed.name;
-        if (name == ".git" || (name[0] == '.' && !options_.hidden)) return;
-        const std::string shown = fs::path::preferred_separator == '/'
-                                      ? shown_path(parent, name)
-                                      : platform::utf8_name(platform::native_path(parent) / native.filename());
-        std::error_code error;
-        const bool link = entry.is_symlink(error);
-        if (!error && link && !options_.dereference_recursive) return;
-        fs::file_type type = fs::file_type::none;
-        if (!error) type = link ? entry.status(error).type() : kind(entry, error);
-        if (error) return inputs_.push_back(error_input(shown, platform::describe(error)));
-        if (type == fs::file_type::directory) {
-            if (any_match(options_.exclude_dir, name) || inside_itself(native)) return;
-            return directory(shown, native);
-        }
-        if (type == fs::file_type::regular && chosen(name)) {
-            add_file(shown, native, probes_binary(options_, true));
-            inputs_.back().folder = folder;
-            inputs_.back().name = name;
-            folder->add_file();
-        }
-    }
-
-    // The kind of an entry that is no link.
-    static fs::file_type kind(const fs::directory_entry& entry, std::error_code& error) {
-        if (entry.is_regular_file(error)) return fs::file_type::regular;
-        if (!error && entry.is_directory(error)) return fs::file_type::directory;
-        return fs::file_type::unknown;
-    }
-
-    // Under -R, a link back to a directory being read: read it once only.
-    bool inside_itself(const fs::path& native) const {
-        if (!options_.dereference_recursive) return false;
-        std::error_code error;
-        return std::any_of(ancestors_.begin(), ancestors_.end(),
-                           [&](const fs::path& ancestor) { return fs::equivalent(ancestor, native, error); });
-    }
-
-    // A file found under a directory is sized later, with the others (see
-    // size_found); one named is sized now.
-    void add_file(const std::string& shown, const fs::path& native, bool found = false) {
-        Input input;
-        input.path = shown;
-        input.probe_binary = found;
-        if (found) {
-            unsized_.push_back({inputs_.size(), native});
-        } else {
-            std::error_code error;
-            input.size = fs::file_size(native, error);
-            if (error) input.error = shown + ": " + platform::describe(error);
-        }
-        inputs_.push_back(std::move(input));
-    }
-
-public:
-    // The sizes of the files found under directories, on up to `threads`
-    // threads: a call each, which on a tree of small files costs as much as
-    // reading them, so the threads share it rather than one listing alone.
+    // The sizes of the files found under directories and not sized with
+    // their folder's listing, on up to `threads` threads: a call each, which
+    // on a tree of small files costs as much as reading them, so the threads
+    // share it rather than one listing alone.
     void size_found(unsigned threads) {
         constexpr std::size_t least_per_thread = 512;
         const std::size_t count = unsized_.size();
@@ -173,15 +162,13 @@ public:
             const Folder* open = nullptr;
             int descriptor = -1;
             for (std::size_t i = from; i < to; ++i) {
-                Input& input = inputs_[unsized_[i].input];
+                Input& input = inputs_[unsized_[i]];
                 if (input.folder.get() != open) {
                     platform::close_folder(descriptor);
                     open = input.folder.get();
                     descriptor = platform::open_folder(open->path());
                 }
-                std::error_code error;
-                if (!platform::size_in_folder(descriptor, input.name, unsized_[i].native, input.size, error))
-                    input.error = input.path + ": " + platform::describe(error);
+                size(input, descriptor);
             }
             platform::close_folder(descriptor);
         };
@@ -202,6 +189,144 @@ public:
     }
 
 private:
+    // The path shown for a name in the folder shown as `parent`.
+    static std::string shown_path(const std::string& parent, const std::string& name) {
+        if (parent.empty()) return name;
+        if (fs::path::preferred_separator != '/')
+            return platform::utf8_name(platform::native_path(parent) / platform::native_path(name));
+        return parent.back() == '/' ? parent + name : parent + '/' + name;
+    }
+
+    bool recursive() const { return options_.recursive || options_.dereference_recursive; }
+
+    // Whether --include and --exclude let a file of this base name be read.
+    bool chosen(std::string_view name) const {
+        if (any_match(options_.exclude, name)) return false;
+        return options_.include.empty() || any_match(options_.include, name);
+    }
+
+    // Lists a folder into its items, by name, and gives back the folders
+    // found in it, to be listed in turn. An entry's kind is the one the
+    // listing tells where it does (no call for it), else a status call's.
+    // A file is looked at for a NUL byte when it is read, not here.
+    std::vector<Listing*> list(Listing& folder) const {
+        std::vector<platform::FolderEntry> entries;
+        std::error_code error;
+        std::size_t files = 0;
+        if (!platform::list_folder(folder.native, entries, error)) {
+            folder.items.push_back({error_input(folder.shown.empty() ? "." : folder.shown, platform::describe(error)), {}});
+            return {};
+        }
+        // By name, as the paths of one folder compare; the names alone cost
+        // far less to compare than the paths.
+        std::sort(entries.begin(), entries.end(),
+                  [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
+        const auto held = std::make_shared<Folder>(platform::utf8_name(folder.native));
+        std::vector<Listing*> found;
+        for (const platform::FolderEntry& entry : entries) {
+            const std::string& name = entry.name;
+            if (name == ".git" || (name[0] == '.' && !options_.hidden)) continue;
+            platform::EntryKind kind = entry.kind;
+            fs::path native;  // made only where it is needed
+            const auto native_of = [&]() -> const fs::path& {
+                if (native.empty()) native = folder.native / platform::native_path(name);
+                return native;
+            };
+            if (kind == platform::EntryKind::Unknown && !platform::kind_of(native_of(), false, kind, error)) {
+                folder.items.push_back({error_input(shown_path(folder.shown, name), platform::describe(error)), {}});
+                continue;
+            }
+            if (kind == platform::EntryKind::Link) {
+                if (!options_.dereference_recursive) continue;
+                if (!platform::kind_of(native_of(), true, kind, error)) {
+                    folder.items.push_back({error_input(shown_path(folder.shown, name), platform::describe(error)), {}});
+                    continue;
+                }
+            }
+            if (kind == platform::EntryKind::Folder) {
+                if (any_match(options_.exclude_dir, name) || inside_itself(folder, native_of())) continue;
+                auto inner = std::make_unique<Listing>(Listing{shown_path(folder.shown, name), native_of(), &folder, {}});
+                found.push_back(inner.get());
+                folder.items.push_back({Input{}, std::move(inner)});
+            } else if (kind == platform::EntryKind::File && chosen(name)) {
+                Input input;
+                input.path = shown_path(folder.shown, name);
+                input.probe_binary = probes_binary(options_, true);
+                input.folder = held;
+                input.name = name;
+                held->add_file();
+                folder.items.push_back({std::move(input), {}});
+                ++files;
+            }
+        }
+        // The files' sizes, a call each with the folder held open, here
+        // where the folders are shared between the threads; a folder of very
+        // many files is sized by all of them, later (size_found).
+        if (size_found_ && files > 0 && files <= sized_here) {
+            const int descriptor = platform::open_folder(held->path());
+            for (Listing::Item& item : folder.items) {
+                if (!item.input.folder) continue;
+                size(item.input, descriptor);
+                item.sized = true;
+            }
+            platform::close_folder(descriptor);
+        }
+        return found;
+    }
+
+    static constexpr std::size_t sized_here = 4096;
+
+    // A file's size, in the folder `descriptor` holds open (-1: by its path).
+    static void size(Input& input, int descriptor) {
+        std::error_code error;
+        // The path only where the folder could not be held open.
+        const fs::path native = descriptor < 0 ? platform::native_path(input.path) : fs::path();
+        if (!platform::size_in_folder(descriptor, input.name, native, input.size, error))
+            input.error = input.path + ": " + platform::describe(error);
+    }
+
+    // Under -R, a link back to a directory being read: read it once only.
+    bool inside_itself(const Listing& folder, const fs::path& native) const {
+        if (!options_.dereference_recursive) return false;
+        std::error_code error;
+        for (const Listing* ancestor = &folder; ancestor; ancestor = ancestor->parent)
+            if (fs::equivalent(ancestor->native, native, error)) return true;
+        return false;
+    }
+
+    static std::size_t count_listed(const Listing& folder) {
+        std::size_t count = 0;
+        for (const Listing::Item& item : folder.items) count += item.folder ? count_listed(*item.folder) : 1;
+        return count;
+    }
+
+    // A tree's inputs, in the order of its listings.
+    void add_listed(Listing& folder) {
+        for (Listing::Item& item : folder.items) {
+            if (item.folder) {
+                add_listed(*item.folder);
+                continue;
+            }
+            if (item.input.folder && !item.sized) {
+                if (size_found_)
+                    unsized_.push_back(inputs_.size());
+                else
+                    item.input.sized = false;
+            }
+            inputs_.push_back(std::move(item.input));
+        }
+        folder.items.clear();
+    }
+
+    void add_named_file(const std::string& shown, const fs::path& native) {
+        Input input;
+        input.path = shown;
+        input.probe_binary = probes_binary(options_, false);
+        std::error_code error;
+        input.size = fs::file_size(native, error);
+        if (error) input.error = shown + ": " + platform::describe(error);
+        inputs_.push_back(std::move(input));
+    }
 
     void add_stream(const std::string& shown) {
         Input input;
@@ -212,19 +337,16 @@ private:
 
     const Options& options_;
     std::vector<Input>& inputs_;
-    std::vector<fs::path> ancestors_;
-    struct Unsized {
-        std::size_t input;
-        fs::path native;
-    };
-    std::vector<Unsized> unsized_;
+    unsigned threads_;
+    bool size_found_;
+    std::vector<std::size_t> unsized_;  // the inputs found under directories
 };
 
 }  // namespace
 
-std::vector<Input> list_inputs(const Options& options, unsigned threads) {
+std::vector<Input> list_inputs(const Options& options, unsigned threads, bool size_found) {
     std::vector<Input> inputs;
-    Walker walker(options, inputs);
+    Walker walker(options, inputs, threads, size_found);
     for (const std::string& name : options.inputs) walker.named(name);
     if (options.inputs.empty()) {
         if (options.recursive || options.dereference_recursive)

@@ -19,9 +19,11 @@ namespace tempiro::cli {
 // read, see Input::probe_binary), and anything that is neither a file nor a
 // folder (pipes, devices, sockets). --include and --exclude choose files by
 // base name, those named on the command line too, and so does -I for files
-// that look binary. Up to `threads` threads find the sizes of the files
-// under directories.
-std::vector<Input> list_inputs(const Options& options, unsigned threads = 1);
+// that look binary. Up to `threads` threads list the directories and find
+// the sizes of the files under them; without `size_found`, those files are
+// left to be sized when they are opened (Input::sized), which spares a call
+// each where nothing needs their sizes before (one thread, no progress line).
+std::vector<Input> list_inputs(const Options& options, unsigned threads = 1, bool size_found = true);
 
 // Whether the command line names a single input that is no directory read
 // with -r (or none, without -r): its results are then shown without a path.

@@ -224,6 +224,22 @@ def test_recursive_holds_few_descriptors_open(tmp_path, jobs):
         f"{tmp_path / 'd' / f'{i:03d}' / 'a.txt'}:1" for i in range(1, 300)]
 
 
+@pytest.mark.parametrize("files", [12, 4200])  # sized as each folder is listed, and by all threads after
+def test_recursive_reads_each_file_to_its_size(tmp_path, files):
+    # Files of different sizes in one folder, one of them cut into pieces:
+    # a size read wrong or taken from another file shows in the counts.
+    counts = {f"{i:04d}.txt": i % 7 for i in range(files)}
+    for name, count in counts.items():
+        write(tmp_path, f"d/{name}", "hoje, " * count)
+    counts["big.txt"] = 3000
+    write(tmp_path, "d/big.txt", "amanhã\n" * 3000)
+    for jobs in ["1", "4"]:
+        result = run("-r", "-c", "-j", jobs, "--block-size", "4096", tmp_path / "d")
+        assert (result.returncode, result.stderr) == (0, b"")
+        assert result.stdout.decode().splitlines() == [f"{tmp_path / 'd' / name}:{count}"
+                                                       for name, count in sorted(counts.items())]
+
+
 def test_recursive_skips_binary_files(tmp_path):
     write(tmp_path, "d/b.txt", "amanhã")
     write(tmp_path, "d/a.txt", "hoje")
@@ -364,6 +380,9 @@ def test_progress_only_on_a_terminal_and_for_large_inputs(tmp_path):
             assert (b"% of 65 MiB" in shown_text) == shown
             if shown:
                 assert shown_text.endswith(b"\r\x1b[K")
+        # Found under -r by one thread too, which otherwise sizes a file only when it opens it.
+        subprocess.run([PROGRAM, "-r", "-c", "-j", "1", tmp_path], stdout=subprocess.PIPE, stderr=follower, timeout=120)
+        assert b"% of 65 MiB" in terminal_output(leader, follower)
     finally:
         os.close(leader)
         os.close(follower)

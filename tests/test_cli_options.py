@@ -159,6 +159,20 @@ def test_recursion_rules(tree, args, expected):
     assert sorted(listed(named)) == sorted(f"{tree}/{line}" for line in listed(result))
 
 
+@pytest.mark.parametrize("jobs", ["1", "3", "16"])
+def test_recursion_reports_in_name_order_whatever_the_threads(tmp_path, jobs):
+    """A folder's files and folders come by name, each folder's own in its
+    place, however many threads list the folders."""
+    names = [f"{a}/{b}/{c}/{d}.txt" for a in "ac" for b in "xyz" for c in "pq" for d in "mn"]
+    names += ["b.txt", "a/w.txt", "a/x.txt", "c/y/p0.txt", "c/z/r/s/t.txt", "d.txt", "e/f/g.txt"]
+    for name in names:
+        path = tmp_path / "t" / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text("hoje", encoding="utf-8")
+    result = run("-c", "-r", "-j", jobs, "t", cwd=tmp_path)
+    assert listed(result) == [f"t/{name}:1" for name in sorted(names, key=lambda name: name.split("/"))]
+
+
 def test_without_r_no_path_still_means_standard_input(tree):
     assert run("-c", stdin=b"hoje hoje", cwd=tree).stdout == b"2\n"
 

@@ -57,6 +57,20 @@ def readings(data, *args):
     ("Aberto a partir de segunda.", "a partir de segunda", "2024-05-20/.."),
     # A repetition: its first occurrence, and every week.
     ("Plantão todas as segundas.", "todas as segundas", "R/2024-05-20/P1W"),
+    ("Fechado aos domingos.", "aos domingos", "R/2024-05-19/P1W"),
+    ("Feira às sextas.", "às sextas", "R/2024-05-17/P1W"),
+    # An occurrence of several days: the first one, and R/ with the period alone.
+    ("Atendemos de segunda a sexta.", "de segunda a sexta", "2024-05-20/2024-05-25,R/P1W"),
+    ("Aberto seg a sáb, até as 13h.", "seg a sáb", "2024-05-20/2024-05-26,R/P1W"),
+    # Ranges of days that do not repeat.
+    ("Férias de 10 a 15 de maio.", "de 10 a 15 de maio", "2024-05-10/2024-05-16"),
+    ("Fico lá entre segunda e quarta.", "entre segunda e quarta", "2024-05-20/2024-05-23"),
+    # An ordinal week or fortnight, days counted from a date, a two-digit year.
+    ("Viajo na primeira semana de setembro.", "primeira semana de setembro", "2024-09-01/2024-09-08"),
+    ("Pago na segunda quinzena do mês.", "segunda quinzena do mês", "2024-05-16/2024-06-01"),
+    ("Volto dois dias antes do Natal.", "dois dias antes do Natal", "2024-12-23"),
+    ("Fica até a primeira semana de setembro.", "até a primeira semana de setembro", "../2024-09-08"),
+    ("Vence em 15-05-24.", "15-05-24", "2024-05-15"),
     # A date its weekday contradicts (20 May 2023 was a Saturday): as written, marked.
     ("Chego na sexta-feira, 20 de maio de 2023.", "sexta-feira, 20 de maio de 2023", "2023-05-20?"),
     # No day that exists.
@@ -107,6 +121,21 @@ def test_flags_of_bounds_repetition_and_inconsistency():
     assert (every["repeats"], every["date"]) == (True, None)
     (wrong,) = [o for o in objects("Chego na sexta-feira, 20 de maio de 2023.") if "2023" in o["text"]]
     assert (wrong["inconsistent"], wrong["date"]) == (True, "2023-05-20")
+
+
+def test_an_ordinal_week_and_a_list_of_weekdays_give_their_alternatives():
+    (week,) = objects("Viajo na primeira semana de setembro.")
+    assert (week["kind"], week["date"], week["grain"], week["ambiguous"]) == ("period", None, "week", True)
+    assert week["fields"] == {"month": 9, "within": "month", "period": "week", "number": 1}
+    # The week of the first Monday, and last year's for a sentence in the past.
+    assert [a["interval"] for a in week["alternatives"]] == [
+        {"start": "2024-09-02", "end": "2024-09-09"}, {"start": "2023-09-01", "end": "2023-09-08"}]
+    # «quinta» after «terça»: the library's day, and the Thursday after that Tuesday.
+    tuesday, thursday = objects("Plantão na terça e na quinta.")
+    assert (tuesday["date"], "list_first" in tuesday["fields"]) == ("2024-05-21", False)
+    assert thursday["fields"] == {"weekday": "thursday", "list_first": "tuesday", "list_days": 2}
+    assert thursday["date"] == "2024-05-16"
+    assert [a["date"] for a in thursday["alternatives"]] == ["2024-05-09", "2024-05-23"]
 
 
 @pytest.mark.parametrize("text, options, day", [
@@ -186,6 +215,7 @@ PIECES = ["hoje", "amanhã", "Amanhã", "depois de amanhã", "em 3 dias", "em do
           "próxima sexta", "próx. sáb", "nesta quarta", "segunda", "a segunda vez", "primeira segunda de março",
           "às 10h", "10:30", "de manhã", "à noite", "dia 17", "15 de maio", "15/05", "de 2024", "semana que vem",
           "até", "desde", "a partir de", "de", "a", "e", "todas as", "ontem", "Natal", "ter", "quando", "o", "na",
+          "segunda quinzena de", "primeira semana do mês", "dois dias antes do", "15-05-24", "seg, ter e qua",
           ",", ", dia", "(", ")", ".", "-", "/", " ", " ", "\t", "\n"]
 
 

@@ -152,6 +152,11 @@ public:
     bool view(std::string_view stretch, std::uint64_t offset);
     // Back to holding: what is still needed of the viewed stretch is copied.
     void unview();
+    // The same for the text's last stretch, which then ends it: when
+    // nothing held is needed any more (a text that comes whole, say).
+    // Afterwards, end_view() lets go of it, as nothing more is read.
+    bool view_last(std::string_view stretch);
+    void end_view() noexcept;
 
 private:
     std::size_t lookbehind_;
@@ -224,6 +229,25 @@ public:
         if (text_.handed() < end) sink.bytes(text_.between(text_.handed(), end));
         text_.hand(end);
         return true;
+    }
+
+    // The last stretch and the text's end at once: the same as feed() of
+    // `stretch` and then finish(), but a text that comes whole in this one
+    // call is stepped on in place, neither copied nor searched for cuts
+    // unless it is longer than a step.
+    template <class Sink>
+    bool finish(std::string_view stretch, Sink& sink, std::string_view after = {}) {
+        if (stopped_) return false;
+        if (!after.empty() || !text_.view_last(stretch)) {
+            text_.add(stretch);
+            return finish(sink, after);
+        }
+        const std::uint64_t end = text_.size();
+        const bool going = settle(sink);
+        if (going && text_.handed() < end) sink.bytes(text_.between(text_.handed(), end));
+        if (going) text_.hand(end);
+        text_.end_view();
+        return going;
     }
 
     // The bytes held now (at most stream_hold between calls, see above).

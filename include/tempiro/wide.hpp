@@ -86,10 +86,25 @@ std::string_view wide_kind_name(WideKind kind) noexcept;
 //   days_back                 7 more days back («sábado retrasado»)
 //   unit                      "day", "week", "month", "year" (with count)
 //   count                     how many units an offset counts
-//   relation                  "this", "next", "last", "following", "coming"
+//   relation                  "this", "next", "last", "following", "coming";
+//                             "after_date", "before_date" for days counted
+//                             from a date («três dias depois», «dois dias
+//                             antes do Natal»)
+//   from_day, from_month, from_year, from_holiday, from_tense
+//                             that date, as day, month, year, holiday and
+//                             tense are for a date of its own
 //   period                    "week", "weekend", "month", "year", "semester"
 //                             (with number 1 or 2), "span" («os últimos 7
-//                             dias»: count and unit, relation next or last)
+//                             dias»: count and unit, relation next or last),
+//                             "fortnight"
+//   within                    "month", "year": the n-th week or fortnight of
+//                             a month or a year («primeira semana de
+//                             setembro», «segunda quinzena do mês que vem»),
+//                             number 1 to 5 or -1 for the last, the month
+//                             named (month, year) or by relation
+//   list_first, list_days     a weekday after others in a list («seg, ter e
+//                             qua»): the list's first weekday and how many
+//                             days this one lies after it
 //   position                  "start", "end"
 //   bound                     "until", "from", "since"
 //   repeats                   1 for a habitual phrase

@@ -147,6 +147,19 @@ void StreamText::unview() {
     view_ = {};
 }
 
+bool StreamText::view_last(std::string_view stretch) {
+    const std::uint64_t offset = size();
+    if (!view(stretch, offset)) return false;
+    end_ = offset + stretch.size();
+    return true;
+}
+
+void StreamText::end_view() noexcept {
+    base_ += view_.size();
+    view_ = {};
+    held_.clear();
+}
+
 void StreamText::settle(const Step& step, std::size_t resume) {
     resume_ = window_offset(step) + resume;
     if (view_.data()) return;  // nothing held to drop

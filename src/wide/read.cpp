@@ -198,9 +198,39 @@ Reading period_reading(const WidePhrase& p, CalendarDate today) {
     return {};
 }
 
+// The n-th week (n 1 to 5, -1 the last) or fortnight of the days [first,
+// end), serials. A week is seven days counted from the first («primeira
+// semana de setembro» the 1st to the 7th, the last the last seven), whatever
+// weekday the first is; the Monday-to-Sunday week of the n-th Monday is the
+// alternative. The first fortnight is the 1st to the 15th, the second the
+// rest of the month.
+Reading nth_of(std::int64_t first, std::int64_t end, std::string_view period, std::int64_t n) {
+    if (period == "fortnight") {
+        const std::int64_t middle = first + 15;
+        return n == 1 ? interval_reading(wide::from_serial(first), wide::from_serial(middle), Grain::Day)
+                      : interval_reading(wide::from_serial(middle), wide::from_serial(end), Grain::Day);
+    }
+    const std::int64_t from = n > 0 ? first + 7 * (n - 1) : end - 7;
+    if (from >= end) return {};  // no fifth week in February
+    Reading r = interval_reading(wide::from_serial(from), wide::from_serial(std::min(from + 7, end)), Grain::Week);
+    const auto weekday = [](std::int64_t s) { return static_cast<int>(((s % 7) + 7 + 3) % 7); };  // 0 Monday
+    const std::int64_t monday = n > 0 ? first + (7 - weekday(first)) % 7 + 7 * (n - 1)
+                                      : end - 1 - weekday(end - 1);
+    if (monday < end && monday != from) {
+        r.alternatives.push_back(
+            interval_reading(wide::from_serial(monday), wide::from_serial(monday + 7), Grain::Week));
+    }
+    return r;
+}
+
+// «primeira semana de setembro», «segunda quinzena do mês que vem»,
+// «última semana do ano»: a stretch of the month or year it is of.
+Reading ordinal_reading(const WidePhrase& p, CalendarDate today, ReadChoices choices);
+
 // The reading of the day part of a phrase: everything but the time, the
 // flags and the end of a range.
 Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
+    if (p.has("within")) return ordinal_reading(p, today, choices);
     const auto day = p.number("day"), month = p.number("month"), year = p.number("year");
     const int weekday = weekday_index(p.word("weekday"));
     const std::string_view relation = p.word("relation");
@@ -264,10 +294,14 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
         return day_reading(wide::ymd(y, static_cast<unsigned>(m + 1), d));
     }
     if (relation == "after_date" || relation == "before_date") {
-        // Counted from a date written before it, read as that date would be.
+        // Counted from a date written before or after it, or a holiday,
+        // read as that date would be.
         const auto from_day = p.number("from_day"), from_month = p.number("from_month");
-        if (!from_day || !from_month || !p.has("days")) return day_reading(std::nullopt);
+        const std::string_view from_holiday = p.word("from_holiday");
+        if (((!from_day || !from_month) && from_holiday.empty()) || !p.has("days"))
+            return day_reading(std::nullopt);
         const auto in = [&](std::int64_t y) {
+            if (!from_holiday.empty()) return day_reading(holiday_in(from_holiday, y).day);
             return day_reading(wide::ymd(y, static_cast<unsigned>(*from_month), static_cast<unsigned>(*from_day)));
         };
         const auto from_year = p.number("from_year");
@@ -305,6 +339,19 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
             // Said on that weekday, the library's day is today; «quarta»
             // said on a Wednesday is as often next week's.
             if (wd == weekday_of(today)) r.alternatives.push_back(day_reading(shift(today, 7)));
+            // In a list («seg, ter e qua») read forward, the day that keeps
+            // the list in order: the list's first weekday read forward, and
+            // the days this one lies after it. (Read back, the order would
+            // move the list's earlier days, not this one.)
+            const int list_first = weekday_index(p.word("list_first"));
+            if (list_first >= 0 && r.date && serial(*r.date) >= serial(today)) {
+                const auto base = forward(today, list_first);
+                const Reading listed = day_reading(base ? shift(*base, p.number("list_days").value_or(0)) : base);
+                if (listed.date != r.date &&
+                    std::none_of(r.alternatives.begin(), r.alternatives.end(),
+                                 [&](const Reading& a) { return a.date == listed.date; }))
+                    r.alternatives.push_back(listed);
+            }
         } else if (tag == HumanDateExpr::Tag::NextWeekWeekday) {
             Reading near = day_reading(coming(today, wd));
             if (choices.next == ReadChoices::NextWeekday::Coming) std::swap(r, near);
@@ -346,6 +393,29 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
         if (!fits_other) r.inconsistent = true;
     }
     return r;
+}
+
+Reading ordinal_reading(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
+    const std::string_view period = p.word("period"), relation = p.word("relation");
+    const std::int64_t n = p.number("number").value_or(1);
+    const int step = relation == "next" ? 1 : relation == "last" ? -1 : 0;
+    const auto month_in = [&](std::int64_t y, std::int64_t m) {
+        y += m < 0 ? -1 - (-1 - m) / 12 : m / 12;
+        m = (m % 12 + 12) % 12;
+        const auto first = wide::ymd(y, static_cast<unsigned>(m + 1), 1);
+        if (!first) return Reading{};
+        const std::int64_t s = serial(*first);
+        return nth_of(s, s + wide::month_length(y, static_cast<unsigned>(m + 1)), period, n);
+    };
+    const auto year_in = [&](std::int64_t y) {
+        const auto first = wide::ymd(y, 1, 1), next = wide::ymd(y + 1, 1, 1);
+        return first && next ? nth_of(serial(*first), serial(*next), period, n) : Reading{};
+    };
+    const auto month = p.number("month"), year = p.number("year");
+    if (p.word("within") == "year") return year_in(year.value_or(today.year() + step));
+    if (!month) return month_in(today.year(), static_cast<std::int64_t>(today.month()) - 1 + step);
+    const auto in = [&](std::int64_t y) { return month_in(y, *month - 1); };
+    return year ? in(*year) : yearless(today, yearless_choice(p, choices), in);
 }
 
 }  // namespace

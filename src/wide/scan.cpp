@@ -15,6 +15,8 @@
 #include "../locales/pt_br_wide/tokens.hpp"
 #include "../prose/initials.hpp"
 #include "../prose/words.hpp"
+#include "places.hpp"
+#include "scan.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/prose.hpp"
 #include "tempiro/wide.hpp"
@@ -30,124 +32,27 @@ bool bare_weekday(const WidePhrase& p) noexcept {
            !p.has("relation");
 }
 
-constexpr bool ascii_letter(unsigned char b) noexcept { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 constexpr bool digit(unsigned char b) noexcept { return b >= '0' && b <= '9'; }
-
-// The ASCII word of at most 8 letters at [i, ...), folded, or empty.
-std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)[8]) noexcept {
-    std::size_t n = 0;
-    while (i + n < text.size() && n < 8 && ascii_letter(static_cast<unsigned char>(text[i + n]))) {
-        buffer[n] = static_cast<char>(text[i + n] | 0x20);
-        ++n;
-    }
-    // A word that goes on past eight letters, or with an accented letter («às», «mês»).
-    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) == 0xC3 || n == 8)) return "\x01"sv;
-    return {buffer, n};
-}
-
-bool lead_before(std::string_view text, std::size_t b) noexcept;
-
-// A number that is worth reading around: not one followed by a word that
-// makes it a count («3 pessoas», «10 km») after a word that leads no date.
-bool worth_reading(std::string_view text, std::size_t p) noexcept {
-    std::size_t q = p;
-    while (q < text.size() && digit(static_cast<unsigned char>(text[q]))) ++q;
-    if (q - p == 4 || q >= text.size()) return true;
-    const auto c = static_cast<unsigned char>(text[q]);
-    const bool spaced = c == ' ' || c == '\t';
-    if (!spaced) {
-        if (ascii_letter(c)) return (c | 0x20) == 'h' || (c | 0x20) == 'a' || (c | 0x20) == 'p';
-        const auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
-        if (c >= 0x80) return true;
-        // «15/05», «10:30», not «4: Formato».
-        if (c == '/' || c == ':') return digit(at(q + 1));
-        // «13.5.2015», not «foram 2.», «6.03», «3.0.html» or «2.6.17».
-        if (c == '.') {
-            std::size_t k = q + 1;
-            while (digit(at(k)) && k - q <= 2) ++k;
-            if (k == q + 1 || at(k) != '.') return false;
-            const std::size_t y = ++k;
-            while (digit(at(k))) ++k;
-            return k - y == 4 && !(at(k) == '.' && digit(at(k + 1)));
-        }
-        // «sexta (21)», «quarta-feira, 20,»: a number after a weekday and a bracket or a comma.
-        std::size_t b = p;
-        while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-        if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) {
-            std::size_t e = b - 1;
-            while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-            static constexpr std::string_view weekday_ends[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv,
-                                                                "arta"sv, "inta"sv, "exta"sv, "bado"sv,
-                                                                "ingo"sv, "seg"sv, "ter"sv, "qua"sv,
-                                                                "qui"sv, "sex"sv, "sáb"sv, "sab"sv, "dom"sv};
-            const std::string_view before = text.substr(0, e);
-            for (const std::string_view end : weekday_ends)
-                if (before.size() >= end.size() &&
-                    std::equal(end.begin(), end.end(), before.end() - static_cast<std::ptrdiff_t>(end.size()),
-                               [](char x, char y) { return x == (y | (static_cast<unsigned char>(y) < 0x80 ? 0x20 : 0)); }))
-                    return true;
-            if (e > 0 && text[e - 1] == '.') return true;  // «seg., 10 de set.»
-            return false;
-        }
-        if (b == p) return false;
-        return lead_before(text, b);
-    }
-    std::size_t w = q;
-    while (w < text.size() && (text[w] == ' ' || text[w] == '\t')) ++w;
-    if (w >= text.size() || static_cast<unsigned char>(text[w]) == 0xC3 || text[w] == '(' || text[w] == '-')
-        return true;  // «10 às 12», «15 (sexta)», «10 - 12»
-    const bool letter = ascii_letter(static_cast<unsigned char>(text[w]));
-    char buffer[8];
-    static constexpr std::string_view after[] = {
-        "de"sv, "horas"sv, "hora"sv, "h"sv, "hs"sv, "hrs"sv, "e"sv, "a"sv, "as"sv, "ao"sv, "dias"sv,
-        "dia"sv, "semanas"sv, "semana"sv, "meses"sv, "anos"sv, "ano"sv, "am"sv, "pm"sv, "da"sv,
-        "ate"sv, "feira"sv, "do"sv, "\x01"sv};
-    const std::string_view next = letter ? ascii_word(text, w, buffer) : std::string_view{};
-    if (letter && std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
-    // The word before: a lead keeps it («às 4 pessoas» is rare; «em 2 dias» is the library's).
-    std::size_t b = p;
-    while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-    if (b == p) return true;  // «(21)», «,20»
-    return lead_before(text, b);
-}
-
-// Whether the word that ends at b is one that leads a number into a date or
-// a time: «às», «das», «dia», «em», «até».
-bool lead_before(std::string_view text, std::size_t b) noexcept {
-    std::size_t s = b;
-    while (s > 0 && (ascii_letter(static_cast<unsigned char>(text[s - 1])) ||
-                     static_cast<unsigned char>(text[s - 1]) >= 0x80))
-        --s;
-    if (s == b) return true;
-    if (b - s > 8) return false;
-    static constexpr std::string_view leads[] = {
-        "as"sv, "das"sv, "dia"sv, "em"sv, "desde"sv, "de"sv, "entre"sv, "faz"sv, "daqui"sv, "a"sv,
-        "pelas"sv, "e"sv, "ou"sv, "do"sv, "no"sv, "ano"sv, "volta"sv, "partir"sv, "dentro"sv};
-    char low[8];
-    for (std::size_t k = 0; k < b - s; ++k) low[k] = static_cast<char>(text[s + k] | 0x20);
-    const std::string_view before(low, b - s);
-    if (std::find(std::begin(leads), std::end(leads), before) != std::end(leads)) return true;
-    // «às», «até», «há»: an accented letter.
-    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(b),
-                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }) &&
-           b - s <= 4;
-}
 
 class Scanner {
 public:
-    Scanner(std::string_view text, WideOptions options) : text_(text), options_(options) {
+    // With `every_place`, the grammar is read at every place, even those
+    // that hold no phrase (for the check that they hold none).
+    Scanner(std::string_view text, WideOptions options, bool every_place = false)
+        : text_(text), options_(options), every_place_(every_place) {
         constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
         matches_ = extract_prose(text, grammar, {options.ignore_case, options.start});
     }
 
     template <class Take>
     void run(Take take) {
-        prose::Initials anchors(wide::anchor_starts, text_, options_.ignore_case);
+        prose::Initials numbers(wide::anchor_number_starts, text_, options_.ignore_case);
+        prose::Initials words(wide::anchor_word_starts, text_, options_.ignore_case);
         std::size_t done = std::min(options_.start, text_.size());
         std::size_t from = done, next_match = 0;
         for (;;) {
             while (next_match < matches_.size() && matches_[next_match].begin < done) ++next_match;
-            const std::size_t anchor = anchors.next(from);
+            const std::size_t anchor = std::min(numbers.next(from), words.next(from));
             const std::size_t atom = next_match < matches_.size() ? matches_[next_match].begin : text_.size();
             const std::size_t p = std::min(anchor, atom);
             if (p >= text_.size()) return;
@@ -158,9 +63,13 @@ public:
                     if (p > 0 && static_cast<unsigned char>(text_[p - 1]) >= 0x80 &&
                         prose::word_char_before_slow(text_, p))
                         continue;
-                    if (digit(static_cast<unsigned char>(text_[p])) && !worth_reading(text_, p)) continue;
+                    if (digit(static_cast<unsigned char>(text_[p])) && !wide::worth_reading(text_, p)) continue;
                 }
             }
+            // The window is placed as though the grammar were read there,
+            // so that the places after it are read in the same windows.
+            frame(p);
+            if (p != atom && !every_place_ && wide::holds_no_phrase(text_, p, window_begin_)) continue;
             const std::size_t end = window(p, done, take);
             if (end > done) done = end;
             if (p == atom && done <= p) done = p + 1;  // cannot happen: the atom is always read
@@ -172,11 +81,7 @@ private:
     // Reads around place p; gives the end of the phrase taken, or 0.
     template <class Take>
     std::size_t window(std::size_t p, std::size_t done, Take& take) {
-        // The tokens of the last window serve while they reach far enough
-        // past p: places come in runs («15/05/2024, às 10h»).
-        if (!(p >= window_begin_ && (p + wide::anchor_reach / 2 <= window_end_ || window_end_ == line_end_) &&
-              p < window_end_ && window_end_ > window_begin_))
-            cut(p);
+        tokens();
         const auto token_at = [&](std::size_t byte) {
             return static_cast<std::size_t>(
                 std::lower_bound(tokens_.begin(), tokens_.end(), byte,
@@ -202,7 +107,7 @@ private:
             if (found && prose::word_char_at(text_, tokens_[found->end - 1].end)) found.reset();
             if (!found && atom_at_[k] >= 0) found = atom_found(k);
             if (!found) {
-                failed_[k] = true;
+                failed_[k] = 1;
                 continue;
             }
             // A phrase that ends before the place is an earlier place's.
@@ -217,7 +122,7 @@ private:
                     dropped.begin = tokens_[k].begin;
                     dropped.end = tokens_[found->end - 1].end;
                     take(dropped, rule);
-                    failed_[k] = true;
+                    failed_[k] = 1;
                 }
                 if (atom_at_[k] < 0) continue;
                 found = atom_found(k);
@@ -251,8 +156,19 @@ private:
         return found;
     }
 
-    // Cuts the line around p into tokens, with the library's phrases there as atoms.
-    void cut(std::size_t p) {
+    // The window that reads place p: the last one while it reaches far
+    // enough past p (places come in runs: «15/05/2024, às 10h»), else a new
+    // one around p, cut into tokens only when the grammar is read there.
+    void frame(std::size_t p) {
+        if (p >= window_begin_ && (p + wide::anchor_reach / 2 <= window_end_ || window_end_ == line_end_) &&
+            p < window_end_ && window_end_ > window_begin_)
+            return;
+        place(p);
+        cut_ = false;
+    }
+
+    // The window around p.
+    void place(std::size_t p) {
         std::size_t begin = p > wide::anchor_lead ? p - wide::anchor_lead : 0;
         const std::size_t feed_before = text_.substr(begin, p - begin).rfind('\n');
         if (feed_before != std::string_view::npos) begin += feed_before + 1;
@@ -267,7 +183,13 @@ private:
         if (end == text_.size()) line_end_ = end;
         window_begin_ = begin;
         window_end_ = end;
+    }
 
+    // Cuts the window into tokens, with the library's phrases there as atoms.
+    void tokens() {
+        if (cut_) return;
+        cut_ = true;
+        const std::size_t begin = window_begin_, end = window_end_;
         wide::tokenize(text_.substr(begin, end - begin), folded_, tokens_);
         for (wide::Token& t : tokens_) t.begin += begin, t.end += begin;
         const auto token_at = [&](std::size_t byte) {
@@ -278,7 +200,7 @@ private:
         };
         atoms_.clear();
         atom_at_.assign(tokens_.size(), -1);
-        failed_.assign(tokens_.size(), false);
+        failed_.assign(tokens_.size(), 0);
         const auto first_match = std::lower_bound(matches_.begin(), matches_.end(), begin,
                                                   [](const Match& m, std::size_t b) { return m.begin < b; });
         for (auto m = first_match; m != matches_.end() && m->begin < end; ++m) {
@@ -292,13 +214,17 @@ private:
 
     std::string_view text_;
     WideOptions options_;
+    bool every_place_;
     std::size_t window_begin_ = 0, window_end_ = 0, line_end_ = 0;
+    bool cut_ = false;  // the window is cut into tokens_
     std::vector<Match> matches_;
     std::vector<wide::Token> tokens_;
     std::string folded_;
     std::vector<wide::LibraryAtom> atoms_;
     std::vector<int> atom_at_;
-    std::vector<bool> failed_;
+    // Per token, whether the grammar read there found nothing (bytes: a
+    // vector<bool> costs more to clear than it saves).
+    std::vector<unsigned char> failed_;
 };
 
 }  // namespace
@@ -330,6 +256,12 @@ std::vector<WidePhrase> extract_wide(std::string_view text, WideOptions options)
 std::vector<WideCandidate> wide_candidates(std::string_view text, WideOptions options) {
     std::vector<WideCandidate> out;
     Scanner(text, options).run([&](const WidePhrase& p, WideRule rule) { out.push_back({p, rule}); });
+    return out;
+}
+
+std::vector<WideCandidate> wide::candidates_at_every_place(std::string_view text, WideOptions options) {
+    std::vector<WideCandidate> out;
+    Scanner(text, options, true).run([&](const WidePhrase& p, WideRule rule) { out.push_back({p, rule}); });
     return out;
 }
 

@@ -82,15 +82,25 @@ void check_stream(const std::string& text, const std::vector<tempiro::Match>& wh
     taken.whole = &text;
     StreamSink<Scan> sink{taken};
     std::size_t at = 0, most_held = 0;
+    // Some texts end with their last stretch given to finish(), a few of
+    // them whole in that one call.
+    const bool last_to_finish = k % 3 != 2;
     while (at < text.size()) {
         // Some texts come a few bytes at a time, as from a terminal.
-        const std::size_t size = k % 5 == 0 || rng() % 4 == 0 ? 1 + rng() % 8 : 1 + rng() % 70000;
+        const std::size_t size = k % 7 == 1             ? text.size()
+                                 : k % 5 == 0 || rng() % 4 == 0 ? 1 + rng() % 8
+                                                                : 1 + rng() % 70000;
         const std::string_view stretch = std::string_view(text).substr(at, size);
+        at += stretch.size();
+        if (last_to_finish && at == text.size()) {
+            stream.finish(stretch, sink);
+            break;
+        }
         stream.feed(stretch, sink);
         most_held = std::max(most_held, stream.held());
-        at += stretch.size();
     }
-    stream.finish(sink);
+    if (!last_to_finish || text.empty()) stream.finish(sink);
+    most_held = std::max(most_held, stream.held());
     check(taken.found == whole, "the phrases differ from the whole text's", k);
     check(taken.bytes == text, "the bytes handed out are not the text", k);
     check(taken.texts_match, "a phrase's offsets or text are wrong", k);
@@ -105,7 +115,7 @@ void check_stream(const std::string& text, const std::vector<tempiro::Match>& wh
         first.whole = &text;
         first.stop_at = 1;
         StreamSink<Scan> one{first};
-        bool going = stopping.feed(text, one);
+        bool going = k % 2 ? stopping.finish(text, one) : stopping.feed(text, one);
         if (going) going = stopping.finish(one);
         check(!going && first.found.size() == 1 && first.found[0] == whole[0], "a stopped stream went on", k);
     }
@@ -138,12 +148,19 @@ void check_piece(const std::string& text, const std::vector<tempiro::Match>& who
     taken.whole = &text;
     taken.bytes.assign(begin, '\0');  // the offsets count from the whole text's start
     StreamSink<Scan> sink{taken};
+    const std::string_view after = std::string_view(text).substr(end, Scan::lookahead);
+    bool finished = false;
     for (std::size_t at = begin; at < end;) {
         const std::size_t size = std::min<std::size_t>(end - at, 1 + rng() % 5000);
-        stream.feed(std::string_view(text).substr(at, size), sink);
         at += size;
+        if (at == end && k % 2) {
+            stream.finish(std::string_view(text).substr(at - size, size), sink, after);
+            finished = true;
+        } else {
+            stream.feed(std::string_view(text).substr(at - size, size), sink);
+        }
     }
-    stream.finish(sink, std::string_view(text).substr(end, Scan::lookahead));
+    if (!finished) stream.finish(sink, after);
     std::vector<tempiro::Match> expected;
     for (const tempiro::Match& match : whole)
         if (match.begin >= begin && match.begin < end) expected.push_back(match);
@@ -176,12 +193,16 @@ void check_wide(const std::string& text, bool fold, std::mt19937& rng, unsigned 
     tempiro::Stream<tempiro::WideScan> stream(tempiro::WideScan{{fold, 0}});
     Spans spans;
     SpanSink sink{spans};
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t size = 1 + rng() % (rng() % 2 ? 16 : 70000);
-        stream.feed(std::string_view(text).substr(at, size), sink);
-        at += size;
+    if (k % 4 == 1) {
+        stream.finish(text, sink);  // whole, in one call
+    } else {
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t size = 1 + rng() % (rng() % 2 ? 16 : 70000);
+            stream.feed(std::string_view(text).substr(at, size), sink);
+            at += size;
+        }
+        stream.finish(sink);
     }
-    stream.finish(sink);
     check(spans.found == whole, "the wide reading's phrases differ from the whole text's", k);
     check(spans.bytes == text, "the wide reading's bytes are not the text", k);
 }

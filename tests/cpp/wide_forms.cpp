@@ -47,6 +47,9 @@ const Row rows[] = {
     {"Esta noite não; pela manhã, talvez; no final do dia, sim.", {{"Esta noite", PartOfDay}, {"pela manhã", PartOfDay}, {"final do dia", PartOfDay}}},
     {"Chove no período da tarde.", {{"da tarde", PartOfDay}}},
     {"Às 4 ele chega.", {{"Às 4", ClockTime}}},
+    // A number first, with no word before it: what follows makes it a time; a count stays a count.
+    {"Saio 10:30, volto 9 da noite ou 8 pm; 10 horas da manhã também, e 5 hrs da tarde.", {{"10:30", ClockTime}, {"9 da noite", ClockTime}, {"8 pm", ClockTime}, {"10 horas da manhã", ClockTime}, {"5 hrs da tarde", ClockTime}}},
+    {"Comprei 10 livros, 3 canetas e 25 cadernos; a sala 12 tem 40 lugares.", {}},
 
     // Calendar dates.
     {"Nasceu em 15 de maio de 1990 e casou em 1º de maio.", {{"15 de maio de 1990", Date}, {"1º de maio", Date}}},
@@ -56,6 +59,9 @@ const Row rows[] = {
     {"Vence 15-05-2024 ou 5-6-2024.", {{"15-05-2024", Date}, {"5-6-2024", Date}}},
     {"Ligue 11-9876-5432, código 12-34-56, safra 2019-2020, nota 31-13-2024.", {}},
     {"Protocolo 2147483648 e 4294967296-1, não datas.", {}},
+    // With two digits in every part, a two-digit year too; not a count nor a code.
+    {"Vence 15-05-24, ou em 03-04-99.", {{"15-05-24", Date}, {"03-04-99", Date}}},
+    {"Placar 3-2-1, série 5-6-24, código 12-34-56, lote 15-05-245.", {}},
     {"Foi em 7 Agosto de 2012, e depois em 21 de nov. de 2026.", {{"7 Agosto de 2012", Date}, {"21 de nov. de 2026", Date}}},
     {"Em maio de 2024 e em dezembro; até 2025, desde 2019.", {{"maio de 2024", Month}, {"dezembro", Month}, {"até 2025", Bound}, {"desde 2019", Bound}}},
     {"Em seg, 10 de set de 2018, ele escreveu.", {{"seg, 10 de set de 2018", WeekdayDate}}},
@@ -67,6 +73,15 @@ const Row rows[] = {
     {"Mês que vem, próximo mês, mês passado, este ano, ano que vem, ano passado.", {{"Mês que vem", Period}, {"próximo mês", Period}, {"mês passado", Period}, {"este ano", Period}, {"ano que vem", Period}, {"ano passado", Period}}},
     {"No início do mês e no fim do mês; no fim de maio.", {{"início do mês", Period}, {"fim do mês", Period}, {"fim de maio", Period}}},
     {"Nos últimos 7 dias e no segundo semestre.", {{"últimos 7 dias", Period}, {"segundo semestre", Period}}},
+    // Ordinal weeks and fortnights of a month or a year; an ordinal «segunda»
+    // or «quarta» is no weekday there.
+    {"Viajo na primeira semana de setembro e volto na segunda quinzena de março.", {{"primeira semana de setembro", Period}, {"segunda quinzena de março", Period}}},
+    {"Na última semana do mês, na 3ª semana de maio de 2025, na quarta semana do ano.", {{"última semana do mês", Period}, {"3ª semana de maio de 2025", Period}, {"quarta semana do ano", Period}}},
+    {"A primeira quinzena do mês que vem e a segunda semana deste mês.", {{"primeira quinzena do mês que vem", Period}, {"segunda semana deste mês", Period}}},
+    // Of no month or year, an ordinal week is the sentence's own (a course,
+    // a job): none; «última semana» alone is the week before this one.
+    {"Na primeira semana de aula e na segunda quinzena, ninguém faltou.", {}},
+    {"Na última semana choveu; a terceira quinzena de maio não existe.", {{"última semana", Period}, {"maio", Month}}},
 
     // Past days and offsets.
     {"Ontem choveu, anteontem não.", {{"Ontem", PastDay}, {"anteontem", PastDay}}},
@@ -74,6 +89,12 @@ const Row rows[] = {
     {"Segunda passada, sábado passado, último sábado.", {{"Segunda passada", PastDay}, {"sábado passado", PastDay}, {"último sábado", PastDay}}},
     {"Daqui a duas semanas, em 2 semanas, dentro de 10 dias, no dia seguinte.", {{"Daqui a duas semanas", Offset}, {"em 2 semanas", Offset}, {"dentro de 10 dias", Offset}, {"dia seguinte", Offset}}},
     {"Daqui a 3 dias, ou em 3 dias.", {{"Daqui a 3 dias", Offset}, {"em 3 dias", Library}}},
+    // Days counted from the date or the holiday after them, one phrase.
+    {"Um dia depois de 3 de março, dois dias antes do Natal, três dias após o Natal.", {{"Um dia depois de 3 de março", Offset}, {"dois dias antes do Natal", Offset}, {"três dias após o Natal", Offset}}},
+    {"Uma semana antes do dia 20/01/2025 e duas semanas depois da Páscoa.", {{"Uma semana antes do dia 20/01/2025", Offset}, {"duas semanas depois da Páscoa", Offset}}},
+    {"No dia seguinte ao Natal e no dia anterior à Páscoa; no dia seguinte ao jogo.", {{"dia seguinte ao Natal", Offset}, {"dia anterior à Páscoa", Offset}, {"dia seguinte", Offset}}},
+    // Months have no fixed length, «dia 15» no month: the date stays apart.
+    {"Três meses antes do Natal; dois dias depois do dia 15.", {{"Três meses antes", Offset}, {"Natal", Holiday}, {"dois dias depois", Offset}, {"dia 15", Date}}},
 
     // Compounds.
     {"Sexta-feira (21) e quarta-feira, 20, e sábado, dia 6.", {{"Sexta-feira (21)", WeekdayDate}, {"quarta-feira, 20", WeekdayDate}, {"sábado, dia 6", WeekdayDate}}},
@@ -84,11 +105,17 @@ const Row rows[] = {
 
     // Bounds, ranges, repetition.
     {"Até sexta, a partir de segunda, desde ontem.", {{"Até sexta", Bound}, {"a partir de segunda", Bound}, {"desde ontem", Bound}}},
+    {"Até a primeira semana de setembro, desde a última semana do mês passado.", {{"Até a primeira semana de setembro", Bound}, {"desde a última semana do mês passado", Bound}}},
     {"De segunda a sexta, entre segunda e quarta, de 10 a 15 de maio.", {{"De segunda a sexta", Range}, {"entre segunda e quarta", Range}, {"de 10 a 15 de maio", Range}}},
     {"Às sextas, todas as segundas, aos domingos, toda terça.", {{"Às sextas", Repetition}, {"todas as segundas", Repetition}, {"aos domingos", Repetition}, {"toda terça", Repetition}}},
     {"Aberto seg a sex, de seg. a sáb. e seg-qui à tarde.", {{"seg a sex", Range}, {"de seg. a sáb.", Range}, {"seg-qui", Range}, {"à tarde", PartOfDay}}},
     {"O sex appeal e o dom da fala.", {}},
+    // A list of weekdays: each its own phrase.
+    {"Abre seg, ter. e qua; na sexta, no sábado e na segunda também.", {{"seg", Library}, {"ter.", Library}, {"qua", Library}, {"sexta", Library}, {"sábado", Library}, {"segunda", Library}}},
     {"Nas quartas de final, nas terças-feiras.", {{"nas terças-feiras", Repetition}}},
+    // A plural after a repetition repeats too, though «quartas» alone could be an ordinal.
+    {"Treino às terças e quintas; aulas nas segundas, quartas e sextas.", {{"às terças", Repetition}, {"quintas", Repetition}, {"nas segundas", Repetition}, {"quartas", Repetition}, {"sextas", Repetition}}},
+    {"Segundas e quartas colocadas; as semifinais e as quartas de final.", {}},
 
     // Holidays.
     {"No Natal, no Ano Novo, no Carnaval e na Páscoa.", {{"Natal", Holiday}, {"Ano Novo", Holiday}, {"Carnaval", Holiday}, {"Páscoa", Holiday}}},

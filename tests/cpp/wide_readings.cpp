@@ -132,12 +132,36 @@ const Row rows[] = {
     {"maio de 2025", "- [2025-05-01,2025-06-01) month"},
     {"fim do mês", "- [2024-05-21,2024-06-01) day"},
     {"terça da semana que vem", "2024-05-21 [2024-05-21,2024-05-22) day"},
+    // An ordinal week: seven days from the 1st (the last: the month's last
+    // seven), the week of the n-th Monday as an alternative; a yearless
+    // month's year as a yearless date's. A fortnight: the 1st to the 15th,
+    // or the 16th to the month's end.
+    {"primeira semana de setembro", "- [2024-09-01,2024-09-08) week ambiguous alt=-,-"},
+    {"Viajei na primeira semana de setembro.", "- [2023-09-01,2023-09-08) week ambiguous alt=-,-"},
+    {"primeira semana de abril de 2024", "- [2024-04-01,2024-04-08) week"},
+    {"última semana do mês", "- [2024-05-25,2024-06-01) week ambiguous alt=-"},
+    {"última semana do mês passado", "- [2024-04-24,2024-05-01) week ambiguous alt=-"},
+    {"segunda semana do ano que vem", "- [2025-01-08,2025-01-15) week ambiguous alt=-"},
+    {"quinta semana de fevereiro de 2024", "- [2024-02-29,2024-03-01) week"},
+    {"quinta semana de fevereiro de 2025", "- day"},
+    {"segunda quinzena de fevereiro de 2024", "- [2024-02-16,2024-03-01) day"},
+    {"primeira quinzena do mês que vem", "- [2024-06-01,2024-06-16) day"},
     // Past days and offsets.
     {"ontem", "2024-05-14 [2024-05-14,2024-05-15) day"},
     {"há 3 dias", "2024-05-12 [2024-05-12,2024-05-13) day"},
     {"daqui a duas semanas", "2024-05-29 [2024-05-29,2024-05-30) day"},
     {"há 2 meses", "2024-03-15 [2024-03-15,2024-03-16) day"},
     {"sábado passado", "2024-05-11 [2024-05-11,2024-05-12) day"},
+    // Counted from the date or holiday after it, read as it would be alone.
+    {"um dia depois de 3 de março", "2025-03-04 [2025-03-04,2025-03-05) day"},
+    {"Chegou dois dias depois de 3 de março.", "2024-03-05 [2024-03-05,2024-03-06) day"},
+    {"dois dias antes do Natal", "2024-12-23 [2024-12-23,2024-12-24) day"},
+    {"três dias após o Natal de 2023", "2023-12-28 [2023-12-28,2023-12-29) day"},
+    {"uma semana antes da Páscoa", "2025-04-13 [2025-04-13,2025-04-14) day"},
+    {"o dia seguinte ao Natal", "2024-12-26 [2024-12-26,2024-12-27) day"},
+    {"Saiu no dia anterior a 3 de março.", "2024-03-02 [2024-03-02,2024-03-03) day"},
+    {"15-05-24", "2024-05-15 [2024-05-15,2024-05-16) day"},
+    {"03-04-99", "1999-04-03 [1999-04-03,1999-04-04) day"},
     {"quarta passada", "2024-05-08 [2024-05-08,2024-05-09) day"},
     // Bounds, ranges, repetition.
     {"até sexta", "2024-05-17 [2024-05-17,2024-05-18) day open_start ambiguous alt=2024-05-10"},
@@ -170,6 +194,19 @@ const Row counted[] = {
     {"às 9h, e dois dias depois", "- day"},
     {"15 de maio\ndois dias depois", "- day"},
 };
+
+// A weekday after others in a list: the library's day, and the day that
+// keeps the list in order as an alternative (the last phrase, read).
+const Row listed[] = {
+    {"terça e quinta", "2024-05-16 [2024-05-16,2024-05-17) day ambiguous alt=2024-05-09,2024-05-23"},
+    {"na terça, na quarta e na quinta", "2024-05-16 [2024-05-16,2024-05-17) day ambiguous alt=2024-05-09,2024-05-23"},
+    {"sexta, sábado e segunda", "2024-05-20 [2024-05-20,2024-05-21) day ambiguous alt=2024-05-13,2024-05-27", {}, *CalendarDate::from_ymd(2024, 5, 18)},
+    {"seg, ter e qui", "2024-05-16 [2024-05-16,2024-05-17) day ambiguous alt=2024-05-09,2024-05-23"},
+    // In order already: nothing more.
+    {"quinta e sexta", "2024-05-17 [2024-05-17,2024-05-18) day ambiguous alt=2024-05-10"},
+    // Read back, nothing more: the order would move the list's earlier days.
+    {"Fui na terça e na quinta.", "2024-05-09 [2024-05-09,2024-05-10) day ambiguous alt=2024-05-16", {W::FollowTense}},
+};
 // clang-format on
 
 }  // namespace
@@ -196,6 +233,14 @@ int main() {
         std::printf("wide_readings: «%.*s»\n  expected %.*s\n  got      %s\n", static_cast<int>(row.text.size()),
                     row.text.data(), static_cast<int>(row.expected.size()), row.expected.data(), got.c_str());
     }
+    for (const Row& row : listed) {
+        const std::vector<tempiro::WidePhrase> phrases = tempiro::extract_wide(row.text);
+        const std::string got = phrases.empty() ? "none" : shown(tempiro::read(phrases.back(), row.today, row.now, row.choices));
+        if (got == row.expected) continue;
+        ++failures;
+        std::printf("wide_readings: «%.*s»\n  expected %.*s\n  got      %s\n", static_cast<int>(row.text.size()),
+                    row.text.data(), static_cast<int>(row.expected.size()), row.expected.data(), got.c_str());
+    }
     if (failures) return 1;
-    std::printf("wide_readings: %zu rows\n", std::size(rows) + std::size(counted));
+    std::printf("wide_readings: %zu rows\n", std::size(rows) + std::size(counted) + std::size(listed));
 }

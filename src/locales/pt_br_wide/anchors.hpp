@@ -50,8 +50,13 @@ inline constexpr detail::ByteSet anchor_word_end[] = {after_word('e')};
 inline constexpr detail::ByteSet anchor_plural_end[] = {after_word('s')};
 inline constexpr detail::ByteSet anchor_abbreviation_end[] = {after_word('.')};
 
-inline constexpr detail::PhraseStarts anchor_starts =
-    detail::PhraseStarts::of({{anchor_digits}, {anchor_words}, {anchor_word_ends, anchor_word_end},
+// Two searches, the numbers' and the words': each has a coarse test that
+// lets through few places but its own, where one search for both would let
+// through most word starts (a digit passes its test whatever follows, and
+// shares its buckets with the words), and cost about twice their sum.
+inline constexpr detail::PhraseStarts anchor_number_starts = detail::PhraseStarts::of({{anchor_digits}});
+inline constexpr detail::PhraseStarts anchor_word_starts =
+    detail::PhraseStarts::of({{anchor_words}, {anchor_word_ends, anchor_word_end},
                                {anchor_plural_ends, anchor_plural_end},
                                {anchor_abbreviations, anchor_abbreviation_end}});
 

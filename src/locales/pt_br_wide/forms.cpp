@@ -18,11 +18,6 @@ namespace v = vocabulary;
 constexpr std::string_view weekday_names[] = {"monday", "tuesday",  "wednesday", "thursday",
                                               "friday", "saturday", "sunday"};
 
-template <class Words>
-bool among(std::string_view word, const Words& words) noexcept {
-    return std::find(std::begin(words), std::end(words), word) != std::end(words);
-}
-
 // The digits of a token as a number, or -1 (more than four digits too).
 int digits_value(const Token& t) noexcept {
     if (!t.digits || t.text.size() > 4) return -1;
@@ -68,8 +63,11 @@ ClockToken clock_token(std::string_view s) noexcept {
     return c;
 }
 
-// The words a phrase may begin with (the first word of some rule), sorted
-// once when first used; and anything that begins with a digit.
+// The words a phrase may begin with (the first word of some rule); and
+// anything that begins with a digit. Each rule also asks first_words.hpp for
+// the bits of the word it begins with: a rule taught a new first word (one
+// not from the vocabulary's lists, which the table takes whole) gets it
+// there too, or never sees it.
 constexpr std::string_view starters[] = {
     "a"sv, "abril"sv, "agosto"sv, "amanha"sv, "amanhã"sv, "ano"sv, "ano-novo"sv, "anteontem"sv,
     "antes"sv, "anterior"sv, "aos"sv, "as"sv, "ate"sv, "até"sv, "carnaval"sv, "comeco"sv,
@@ -98,34 +96,29 @@ constexpr std::string_view starters[] = {
     "dezesseis"sv, "dezessete"sv, "dezoito"sv, "dezenove"sv, "vinte"sv, "trinta"sv,
 };
 
-bool may_start(std::string_view word) noexcept {
-    if (word.empty()) return false;
-    if (word[0] >= '0' && word[0] <= '9') return true;
-    static const std::vector<std::string_view> sorted = [] {
-        std::vector<std::string_view> s(std::begin(starters), std::end(starters));
-        std::sort(s.begin(), s.end());
-        return s;
-    }();
-    return std::binary_search(sorted.begin(), sorted.end(), word);
-}
+constexpr first_words::Table first_word_table = first_words::table(starters);
+static_assert(first_word_table.words() < first_words::Table::size / 2);
 
 }  // namespace
 
-namespace {
-
-template <class T, std::size_t N>
-const v::Entry<T>* lookup(std::string_view word, const v::Entry<T> (&table)[N], bool typed) noexcept {
-    for (const auto& e : table)
-        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word && (typed || !e.typed)) return &e;
-    return nullptr;
+Forms::Pool& Forms::thread_pool() {
+    thread_local Pool pool;
+    return pool;
 }
 
-}  // namespace
+first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
+    Starts& s = starts_[k % std::size(starts_)];
+    s.k = k;
+    s.bits = first_words::of(first_word_table, tok(k)) |
+             (k < atom_at_.size() && atom_at_[k] >= 0 ? first_words::Atom : first_words::Bits{0});
+    return s.bits;
+}
 
 // A weekday written out: «segunda», «segunda-feira», «segunda feira»,
 // «sábado», their plurals («segundas-feiras», «sextas»), «6ª feira»,
 // «6a-feira» (typed), and with `abbreviations` «seg», «ter.».
 std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations) {
+    if (!may(k, first_words::weekday_word)) return 0;
     const Token& t = tok(k);
     if (!t.word || !case_ok(k)) return 0;
     // Every weekday is written with letters but «6ª», «6a» (typed): most
@@ -150,15 +143,15 @@ std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool 
     } else if (w.size() == 2 && w[0] >= '2' && w[0] <= '6' && w[1] == 'a' && options_.typed_spellings) {
         weekday = w[0] - '2';
         feira_needed = !joined_feira;
-    } else if (const auto* e = lookup(w, v::weekdays, true)) {
+    } else if (const auto* e = v::find(w, v::weekdays, true)) {
         weekday = e->value;
         if (joined_feiras) return 0;
-    } else if (const auto* p = lookup(w, v::weekday_plurals, options_.typed_spellings)) {
+    } else if (const auto* p = v::find(w, v::weekday_plurals, options_.typed_spellings)) {
         weekday = p->value;
         plural = true;
         if (joined_feira) return 0;
     } else if (abbreviations && !joined_feira && !joined_feiras) {
-        const auto* a = lookup(w, v::weekday_abbreviations, true);
+        const auto* a = v::find(w, v::weekday_abbreviations, true);
         if (!a) return 0;
         weekday = a->value;
         if (tok(end).punct('.') && !tok(end).spaced) ++end;
@@ -189,7 +182,7 @@ std::size_t Forms::library(std::size_t k, WidePhrase& out) {
 // Typed spellings of the library's forms: «amanha», «hj», «depois de amanha»,
 // «6ª feira»; read as the library reads the forms they stand for.
 std::size_t Forms::typed_library(std::size_t k, WidePhrase& out) {
-    if (!options_.typed_spellings) return 0;
+    if (!options_.typed_spellings || !may(k, first_words::typed_library)) return 0;
     std::size_t end = 0;
     RelativeDay day = RelativeDay::Today;
     if (is(k, "amanha")) {
@@ -222,6 +215,7 @@ std::size_t Forms::typed_library(std::size_t k, WidePhrase& out) {
 // «ontem», «anteontem», «antes de ontem», «segunda passada», «sábado
 // passado», «último sábado», «na última sexta-feira».
 std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::past_day)) return 0;
     std::size_t end = 0;
     int days = 0;
     if (is(k, "ontem")) end = k + 1, days = -1;
@@ -234,7 +228,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
     }
     int weekday = 0;
     bool plural = false;
-    if (const auto* n = lookup(tok(k).text, v::next_words, options_.typed_spellings);
+    if (const auto* n = entry(k, v::next_words, first_words::NextWord);
         n && n->value < 0 && case_ok(k)) {
         if ((end = weekday_word(k + 1, weekday, plural, false)) != 0 && !plural) {
             out.kind = WideKind::PastDay;
@@ -245,10 +239,10 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
         return 0;
     }
     std::size_t w_end = 0;
-    WidePhrase lib;
-    if ((w_end = library(k, lib)) != 0) {
-        if (!lib.expr || lib.expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
-        weekday = static_cast<int>(lib.expr->weekday());
+    Lent lib(*this);
+    if ((w_end = library(k, *lib)) != 0) {
+        if (!lib->expr || lib->expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
+        weekday = static_cast<int>(lib->expr->weekday());
     } else if ((w_end = weekday_word(k, weekday, plural, false)) == 0 || plural) {
         return 0;
     }
@@ -267,6 +261,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
 // de 2013», «21 de nov. de 2026», «15/05», «15/05/2024», «15/5/24»,
 // «15.05.2024», «2024-05-15», «dia 15», «dia 15 de maio», «dia 28/10».
 std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::calendar_date)) return 0;
     std::size_t i = k;
     const bool dia = is(k, "dia");
     if (dia) ++i;
@@ -290,7 +285,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         out.set("year", y);
         return i + 1;
     }
-    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024».
+    // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024»;
+    // or with two digits in each part: «15-05-24».
     if (day < 0 && t.word && t.text.size() >= 8 && t.text.size() <= 10) {
         int parts[3] = {0, 0, 0};
         std::size_t sizes[3] = {0, 0, 0}, part = 0;
@@ -311,8 +307,11 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
                 break;
             }
         }
-        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 && sizes[2] == 4;
+        const bool short_year = sizes[0] == 2 && sizes[1] == 2 && sizes[2] == 2;
+        ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 &&
+             (sizes[2] == 4 || short_year);
         if (ok) {
+            if (short_year) parts[2] += parts[2] < 50 ? 2000 : 1900;
             if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
             out.kind = WideKind::Date;
             out.set("day", parts[0]);
@@ -336,8 +335,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     std::size_t j = end;
     const bool de = is(j, "de");
     if (de) ++j;
-    const auto* full = lookup(tok(j).text, v::months, options_.typed_spellings);
-    const auto* abbreviation = lookup(tok(j).text, v::month_abbreviations, true);
+    const auto* full = entry(j, v::months, first_words::Month);
+    const auto* abbreviation = entry(j, v::month_abbreviations, first_words::MonthShort);
     if ((full || abbreviation) && tok(j).word && case_ok(j, true) && (de || full)) {
         std::size_t after = j + 1;
         const bool period = !full && tok(after).punct('.') && !tok(after).spaced;
@@ -383,7 +382,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
     if (month < 0 && !dia) return 0;
     if (dia && month < 0) {
         // «dia 15»: not «dia 1 de cada mês» nor «dia 2 horas».
-        if (tok(end).word && !among(tok(end).text, v::clause_words)) return 0;
+        if (tok(end).word && !may(end, first_words::Clause)) return 0;
         if (is(end, "de") && is(end + 1, "cada")) return 0;  // «dia 1º de cada mês»: every month
     }
     out.kind = WideKind::Date;
@@ -396,7 +395,8 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
 // A month with its year, «maio de 2024», «maio/2024», or a month alone
 // (full names): «em maio», «até dezembro».
 std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
-    const auto* m = lookup(tok(k).text, v::months, options_.typed_spellings);
+    if (!may(k, first_words::Month)) return 0;
+    const auto* m = entry(k, v::months, first_words::Month);
     if (!m || !tok(k).word || !case_ok(k, true)) return 0;
     std::size_t end = k + 1;
     // A month after «25 de» belongs to a date (one a rule may have dropped).
@@ -416,17 +416,18 @@ std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
 // «eleições de 2022»), or at the start of a clause; not a count («em 2000
 // pessoas»).
 std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
+    if (!may(k, first_words::Year)) return 0;
     const Token& t = tok(k);
     const int y = digits_value(t);
     if (t.text.size() != 4 || y < 1500 || y > 2199) return 0;
     const Token& next = tok(k + 1);
-    if (next.word && !next.digits && !among(next.text, v::clause_words)) return 0;
+    if (next.word && !next.digits && !may(k + 1, first_words::Clause)) return 0;
     if (next.word && next.digits) return 0;
     if ((next.punct('.') || next.punct(',')) && !next.spaced && tok(k + 2).digits && !tok(k + 2).spaced)
         return 0;  // 2.000,00
     if (!lead) {
         const Token& before = k > 0 ? tok(k - 1) : tok(t_.size());
-        if (before.word && !among(before.text, v::year_leads)) return 0;
+        if (before.word && !may(k - 1, first_words::YearLead)) return 0;
         if (!before.word && !before.text.empty() && !before.feed() &&
             !(before.punct('(') || before.punct(',') || before.punct('-')))
             return 0;
@@ -441,6 +442,7 @@ std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
 // noite», «8pm», «9:30 pm», «meio-dia», «meia-noite»; with `lead` (after
 // «às», «das») a bare hour too, «às 4», «às cinco e vinte».
 std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_range) {
+    if (!may(k, first_words::clock)) return 0;
     const Token& t = tok(k);
     int hour = -1, minute = -1;
     std::size_t end = k + 1;
@@ -456,7 +458,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
         const ClockToken c = clock_token(t.text);
         if (c.hour >= 0) {
             hour = c.hour, minute = c.minute, told = true, meridiem = c.meridiem;
-        } else if (const auto* w = lookup(t.text, v::count_words, options_.typed_spellings);
+        } else if (const auto* w = entry(k, v::count_words, first_words::Count);
                    w && w->value <= 12 && case_ok(k)) {
             hour = w->value;
         } else {
@@ -490,13 +492,13 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
     // «e vinte», «e meia», «e 15» with a lead.
     if ((lead || told) && minute < 0 && is(end, "e")) {
         if (is(end + 1, "meia")) minute = 30, end += 2, told = true;
-        else if (const auto* w = lookup(tok(end + 1).text, v::count_words, options_.typed_spellings);
+        else if (const auto* w = entry(end + 1, v::count_words, first_words::Count);
                  w && w->value >= 5 && case_ok(end + 1))
             minute = w->value, end += 2, told = true;
     }
     // «da manhã», «da tarde», «da noite», «da madrugada».
     if (hour >= 0 && hour <= 12 && !meridiem && is(end, "da")) {
-        const auto* p = lookup(tok(end + 1).text, v::parts_of_day, options_.typed_spellings);
+        const auto* p = entry(end + 1, v::parts_of_day, first_words::PartWord);
         if (p && case_ok(end + 1)) {
             if ((p->value == "afternoon" && hour < 12) || (p->value == "evening" && hour >= 6 && hour < 12))
                 hour += 12;
@@ -517,7 +519,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
         // A bare count after «às»: not «às 4 pessoas», not a word count alone.
         if (!t.digits && !end_of_range) return 0;
         const Token& next = tok(end);
-        if (next.word && !among(next.text, v::clause_words)) return 0;
+        if (next.word && !may(end, first_words::Clause)) return 0;
     }
     out.kind = WideKind::ClockTime;
     out.set("hour", hour);
@@ -529,6 +531,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
 // «das 9h às 18h», «entre 14h e 16h», «por volta das 15:30», «a partir das
 // 8h», «até as 18h».
 std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::timed)) return 0;
     std::size_t i = k;
     std::string_view bound;
     if (is(i, "por") && is(i + 1, "volta")) {
@@ -549,24 +552,24 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
         return clock(k, out, false, false);
     }
     const bool between = is(i, "entre");
-    WidePhrase from;
+    Lent from(*this);
     const bool bare_ok = accented || is(i, "as") || is(i, "pelas");
-    const std::size_t after = clock(i + 1, from, bare_ok, false);
+    const std::size_t after = clock(i + 1, *from, bare_ok, false);
     if (!after) return 0;
-    out = from;
+    out = *from;
     if (!bound.empty()) out.set("bound", bound);
     if (range_lead) {
         const bool to = between ? is(after, "e") : (is(after, "às") || is(after, "as") || is(after, "a") ||
                                                     is(after, "até") || is(after, "à") || tok(after).punct('-'));
-        WidePhrase till;
+        Lent till(*this);
         std::size_t last = 0;
-        if (to && (last = clock(after + 1, till, true, true)) != 0) {
+        if (to && (last = clock(after + 1, *till, true, true)) != 0) {
             out.kind = WideKind::TimeRange;
-            out.set("end_hour", *till.number("hour"));
-            if (const auto m = till.number("minute")) out.set("end_minute", *m);
+            out.set("end_hour", *till->number("hour"));
+            if (const auto m = till->number("minute")) out.set("end_minute", *m);
             return last;
         }
-        if (between || (is(i, "de") && !from.has("minute") && !tok(i + 1).text.ends_with("h")))
+        if (between || (is(i, "de") && !from->has("minute") && !tok(i + 1).text.ends_with("h")))
             return 0;  // «de 10 a»: not a time; «entre 14h» alone
         if (is(i, "de")) return 0;
     }
@@ -577,6 +580,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
 // madrugada», «pela manhã», «na noite de», «esta noite», «período da tarde»,
 // «final do dia».
 std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::part_of_day)) return 0;
     if ((is(k, "fim") || is(k, "final") || is(k, "finalzinho")) && (is(k + 1, "do") || is(k + 1, "deste")) &&
         is(k + 2, "dia")) {
         out.kind = WideKind::PartOfDay;
@@ -586,19 +590,19 @@ std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
     std::size_t i = k;
     const Token& lead = tok(k);
     bool led = false;
-    if (lead.word && among(lead.text, v::part_leads) && case_ok(k)) {
+    if (lead.word && may(k, first_words::PartLeadWord) && case_ok(k)) {
         led = true;
         ++i;
         if ((lead.text == "toda" || lead.text == "durante") && (is(i, "a") || is(i, "toda"))) {
             ++i;
             if (is(i, "a")) ++i;
         }
-    } else if (is(k, "da") && k > 0 && among(tok(k - 1).text, v::period_nouns)) {
+    } else if (is(k, "da") && k > 0 && may(k - 1, first_words::PeriodNoun)) {
         led = true;
         ++i;
     }
     if (!led) return 0;
-    const auto* p = lookup(tok(i).text, v::parts_of_day, options_.typed_spellings);
+    const auto* p = entry(i, v::parts_of_day, first_words::PartWord);
     if (!p || !case_ok(i)) return 0;
     // «uma tarde», «numa noite», «a tarde toda» read only before «de» + a day.
     out.kind = WideKind::PartOfDay;
@@ -612,10 +616,11 @@ std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
 // «fds», «mês que vem», «este ano», «ano passado», «início do mês», «fim de
 // maio», «meados de 2020».
 std::size_t Forms::period(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::period)) return 0;
     std::size_t i = k;
     std::string_view relation;
     std::string_view position;
-    if (const auto* pos = lookup(tok(i).text, v::positions, options_.typed_spellings); pos && case_ok(i)) {
+    if (const auto* pos = entry(i, v::positions, first_words::Position); pos && case_ok(i)) {
         if (is(i + 1, "do") || is(i + 1, "da") || is(i + 1, "de") || is(i + 1, "deste") ||
             is(i + 1, "desta")) {
             // «fim de semana» is the weekend, not the end of a week.
@@ -626,10 +631,10 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         }
     }
     if (position.empty() || true) {
-        if (tok(i).word && among(tok(i).text, v::this_words) && case_ok(i)) {
+        if (tok(i).word && may(i, first_words::ThisWord) && case_ok(i)) {
             relation = "this";
             ++i;
-        } else if (const auto* n = lookup(tok(i).text, v::next_words, options_.typed_spellings);
+        } else if (const auto* n = entry(i, v::next_words, first_words::NextWord);
                    n && case_ok(i)) {
             relation = n->value > 0 ? "next" : "last";
             ++i;
@@ -646,8 +651,8 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         if (last_word.text.ends_with("s")) {
             int count = digits_value(tok(i));
             if (count < 0)
-                if (const auto* w = lookup(tok(i).text, v::count_words, options_.typed_spellings)) count = w->value;
-            const auto* unit = lookup(tok(i + 1).text, v::units, options_.typed_spellings);
+                if (const auto* w = entry(i, v::count_words, first_words::Count)) count = w->value;
+            const auto* unit = entry(i + 1, v::units, first_words::Unit);
             if (count > 1 && count < 1000 && unit && case_ok(i + 1) && tok(i + 1).text.ends_with("s")) {
                 const std::string_view u = tok(i + 1).text;
                 out.kind = WideKind::Period;
@@ -685,13 +690,13 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         period = "year", end = i + 1;
     } else if (!position.empty() && relation.empty()) {
         // «fim de maio», «início de 2025»
-        WidePhrase inner;
-        std::size_t e = month_year(i, inner, true);
-        if (!e) e = year_alone(i, inner, true);
+        Lent inner(*this);
+        std::size_t e = month_year(i, *inner, true);
+        if (!e) e = year_alone(i, *inner, true);
         if (!e) return 0;
-        out = inner;
+        out = *inner;
         out.kind = WideKind::Period;
-        out.set("period", inner.has("month") ? "month"sv : "year"sv);
+        out.set("period", inner->has("month") ? "month"sv : "year"sv);
         out.set("position", position);
         return e;
     } else {
@@ -726,6 +731,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
 // de 10 dias», «dia seguinte», «dia anterior». No sub-day units: «em 3 horas»
 // is no date.
 std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::offset)) return 0;
     if (is(k, "dia") && (is(k + 1, "seguinte") || is(k + 1, "anterior"))) {
         out.kind = WideKind::Offset;
         out.set("days", tok(k + 1).text == "seguinte" ? 1 : -1);
@@ -752,12 +758,12 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
     }
     int count = digits_value(tok(i));
     if (count < 0) {
-        const auto* w = lookup(tok(i).text, v::count_words, options_.typed_spellings);
+        const auto* w = entry(i, v::count_words, first_words::Count);
         if (!w || !case_ok(i)) return 0;
         count = w->value;
     }
     if (count < 1 || count > 999) return 0;
-    const auto* unit = lookup(tok(i + 1).text, v::units, options_.typed_spellings);
+    const auto* unit = entry(i + 1, v::units, first_words::Unit);
     if (!unit || !case_ok(i + 1)) return 0;
     const bool plural_ok = (count == 1) == !(tok(i + 1).text.ends_with("s") || tok(i + 1).text == "meses");
     if (!plural_ok) return 0;
@@ -776,13 +782,13 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
         const std::size_t saved = first_;
         const std::size_t floor = tok(k).begin > wide_lookbehind ? tok(k).begin - wide_lookbehind : 0;
         for (std::size_t j = k; j-- > 0 && tok(j).begin >= floor && !tok(j).feed();) {
-            WidePhrase from;
+            Lent from(*this);
             first_ = j;
-            const std::size_t from_end = calendar_date(j, from);
-            if (from_end == 0 || from_end > k || !from.has("day") || !from.has("month")) continue;
-            out.set("from_day", *from.number("day"));
-            out.set("from_month", *from.number("month"));
-            if (const auto y = from.number("year")) out.set("from_year", *y);
+            const std::size_t from_end = calendar_date(j, *from);
+            if (from_end == 0 || from_end > k || !from->has("day") || !from->has("month")) continue;
+            out.set("from_day", *from->number("day"));
+            out.set("from_month", *from->number("month"));
+            if (const auto y = from->number("year")) out.set("from_year", *y);
             else if (past_tense(t_, Found{j, from_end, {}})) out.set("from_tense", "past");
             out.set("days", (after ? 1 : -1) * count * unit->value);
             break;
@@ -811,29 +817,10 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
 
 // Holidays, fixed and movable.
 std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
-    struct Name {
-        std::string_view words[4];
-        std::string_view holiday;
-    };
-    static constexpr Name names[] = {
-        {{"véspera", "de", "natal"}, "christmas_eve"}, {{"vespera", "de", "natal"}, "christmas_eve"},
-        {{"noite", "de", "natal"}, "christmas_eve"},   {{"natal"}, "christmas"},
-        {{"ano", "novo"}, "new_year"},                 {{"ano-novo"}, "new_year"},
-        {{"réveillon"}, "new_years_eve"},              {{"reveillon"}, "new_years_eve"},
-        {{"dia", "de", "tiradentes"}, "tiradentes"},   {{"feriado", "de", "tiradentes"}, "tiradentes"},
-        {{"dia", "do", "trabalho"}, "labour_day"},     {{"dia", "do", "trabalhador"}, "labour_day"},
-        {{"dia", "da", "independência"}, "independence"}, {{"dia", "de", "finados"}, "all_souls"},
-        {{"finados"}, "all_souls"}, {{"proclamação", "da", "república"}, "republic"},
-        {{"dia", "dos", "namorados"}, "valentines"},  {{"terça-feira", "de", "carnaval"}, "carnival"},
-        {{"carnaval"}, "carnival"},                    {{"quarta-feira", "de", "cinzas"}, "ash_wednesday"},
-        {{"sexta-feira", "santa"}, "good_friday"},     {{"sexta-feira", "da", "paixão"}, "good_friday"},
-        {{"páscoa"}, "easter"},                        {{"pascoa"}, "easter"},
-        {{"corpus", "christi"}, "corpus_christi"},     {{"dia", "das", "mães"}, "mothers_day"},
-        {{"dia", "das", "maes"}, "mothers_day"},       {{"dia", "dos", "pais"}, "fathers_day"},
-    };
+    if (!may(k, first_words::Holiday)) return 0;
     // Every name begins with a word of letters.
     if (!tok(k).word || tok(k).digits || (tok(k).text[0] >= '0' && tok(k).text[0] <= '9')) return 0;
-    for (const Name& n : names) {
+    for (const v::Holiday& n : v::holidays) {
         std::size_t i = k;
         bool ok = true;
         for (const std::string_view w : n.words) {
@@ -862,17 +849,19 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
     (void)bare_ok;
     Kept& kept = day_kept_;
     if (kept.k != k || kept.first != first_) {
-        kept.phrase.clear();
-        kept.end = read_day(k, kept.phrase);
+        kept.phrase->clear();
+        kept.end = read_day(k, *kept.phrase);
         kept.k = k, kept.first = first_;
     }
-    if (kept.end) out = kept.phrase;
+    if (kept.end) out = *kept.phrase;
     return kept.end;
 }
 
 std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::day)) return 0;
     std::size_t best = 0;
-    WidePhrase candidate;
+    Lent lent(*this);
+    WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
         if (end > best) {
             best = end;
@@ -895,44 +884,45 @@ std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
 std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
     Kept& kept = weekday_with_date_kept_;
     if (kept.k != k || kept.first != first_) {
-        kept.phrase.clear();
-        kept.end = read_weekday_with_date(k, kept.phrase);
+        kept.phrase->clear();
+        kept.end = read_weekday_with_date(k, *kept.phrase);
         // What it writes always names the weekday, even when it then gives up.
-        kept.wrote = kept.phrase.has("weekday");
+        kept.wrote = kept.phrase->has("weekday");
         kept.k = k, kept.first = first_;
     }
-    if (kept.wrote) out = kept.phrase;
+    if (kept.wrote) out = *kept.phrase;
     return kept.end;
 }
 
 std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
-    WidePhrase w;
-    std::size_t i = library(k, w);
+    if (!may(k, first_words::weekday_with_date)) return 0;
+    Lent w(*this);
+    std::size_t i = library(k, *w);
     int weekday = -1;
     if (i) {
-        if (!w.expr || w.expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
-        weekday = static_cast<int>(w.expr->weekday());
+        if (!w->expr || w->expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
+        weekday = static_cast<int>(w->expr->weekday());
     } else {
         bool plural = false;
         i = weekday_word(k, weekday, plural, true);
         if (!i || plural) return 0;
-        w.expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(weekday));
+        w->expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(weekday));
     }
     const bool paren = tok(i).punct('(');
     const bool comma = tok(i).punct(',');
     std::size_t j = i + ((paren || comma) ? 1 : 0);
-    WidePhrase date;
-    std::size_t end = calendar_date(j, date);
+    Lent date(*this);
+    std::size_t end = calendar_date(j, *date);
     if (!end) {
         // A bare day number: «(21)», «, 20».
         const int n = digits_value(tok(j));
         if (!(paren || comma) || n < 1 || n > 31 || tok(j).text.size() > 2) return 0;
-        if (tok(j + 1).word && !among(tok(j + 1).text, v::clause_words)) return 0;
+        if (tok(j + 1).word && !may(j + 1, first_words::Clause)) return 0;
         if (tok(j + 1).punct(':') || tok(j + 1).punct('/') || tok(j + 1).punct('.')) {
             if (tok(j + 1).punct('.') && (tok(j + 2).word || tok(j + 2).digits) && !tok(j + 2).spaced) return 0;
             if (!tok(j + 1).punct('.')) return 0;
         }
-        date.set("day", n);
+        date->set("day", n);
         end = j + 1;
     } else if (!paren && !comma && !is(j, "dia")) {
         // «sexta 21 de maio» without a comma is as common; keep it.
@@ -941,11 +931,11 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
         if (!tok(end).punct(')')) return 0;
         ++end;
     }
-    out = date;
+    out = *date;
     out.kind = WideKind::WeekdayDate;
-    out.expr = w.expr;
+    out.expr = w->expr;
     out.set("weekday", weekday_names[weekday]);
-    if (!paren && !comma && !date.has("month")) return 0;
+    if (!paren && !comma && !date->has("month")) return 0;
     return end;
 }
 
@@ -953,46 +943,48 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
 // «hoje de manhã», «amanhã (9h)», «noite de quarta-feira», «na manhã da
 // sexta-feira (14)», «terça da semana que vem».
 std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::day_with_time)) return 0;
     // A part of the day, then the day: «noite de quarta-feira».
-    {
-        WidePhrase part;
-        std::size_t i = part_of_day(k, part);
+    if (may(k, first_words::PartWord | first_words::PartLead)) {
+        Lent part(*this);
+        std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
-            if (const auto* p = lookup(tok(k).text, v::parts_of_day, options_.typed_spellings);
+            if (const auto* p = entry(k, v::parts_of_day, first_words::PartWord);
                 p && case_ok(k)) {
-                part.kind = WideKind::PartOfDay;
-                part.set("part", p->value);
+                part->kind = WideKind::PartOfDay;
+                part->set("part", p->value);
                 i = k + 1;
             }
         }
         if (i && (is(i, "de") || is(i, "do") || is(i, "da") || is(i, "deste") || is(i, "desta") ||
                   is(i, "neste") || is(i, "nesta") || is(i, "desse") || is(i, "dessa"))) {
-            WidePhrase d;
-            std::size_t end = weekday_with_date(i + 1, d);
-            if (!end) end = day(i + 1, d, true);
+            Lent d(*this);
+            std::size_t end = weekday_with_date(i + 1, *d);
+            if (!end) end = day(i + 1, *d, true);
             if (end) {
-                out = d;
+                out = *d;
                 out.kind = WideKind::DayTime;
-                out.set("part", *part.word("part").data() ? part.word("part") : "evening"sv);
+                out.set("part", *part->word("part").data() ? part->word("part") : "evening"sv);
                 return end;
             }
         }
     }
     // The day, then the time.
-    WidePhrase d;
-    std::size_t i = weekday_with_date(k, d);
-    if (!i) i = day(k, d, true);
+    if (!may(k, first_words::day | first_words::weekday_with_date)) return 0;
+    Lent d(*this);
+    std::size_t i = weekday_with_date(k, *d);
+    if (!i) i = day(k, *d, true);
     if (!i) return 0;
     // «terça da semana que vem», «domingo da próxima semana».
-    if (d.kind == WideKind::Library && d.expr && d.expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday &&
-        (is(i, "da") || is(i, "na"))) {
-        WidePhrase p;
-        const std::size_t end = period(i + 1, p);
-        if (end && p.word("period") == "week") {
-            out = d;
+    if (d->kind == WideKind::Library && d->expr &&
+        d->expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday && (is(i, "da") || is(i, "na"))) {
+        Lent p(*this);
+        const std::size_t end = period(i + 1, *p);
+        if (end && p->word("period") == "week") {
+            out = *d;
             out.kind = WideKind::WeekdayOfWeek;
             out.set("period", "week");
-            out.set("relation", p.word("relation"));
+            out.set("relation", p->word("relation"));
             return end;
         }
     }
@@ -1000,15 +992,15 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     const bool comma = tok(j).punct(',');
     const bool paren = tok(j).punct('(');
     if (comma || paren) ++j;
-    WidePhrase time;
-    std::size_t end = timed(j, time);
-    if (!end || time.kind == WideKind::TimeRange) {
-        if (time.kind == WideKind::TimeRange && end) {
+    Lent time(*this);
+    std::size_t end = timed(j, *time);
+    if (!end || time->kind == WideKind::TimeRange) {
+        if (time->kind == WideKind::TimeRange && end) {
             // keep the range's end too
         } else {
-            time.clear();
-            end = part_of_day(j, time);
-            if (end && (time.word("part").empty())) end = 0;
+            time->clear();
+            end = part_of_day(j, *time);
+            if (end && (time->word("part").empty())) end = 0;
         }
     }
     if (!end) return 0;
@@ -1016,9 +1008,9 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         if (!tok(end).punct(')')) return 0;
         ++end;
     }
-    out = d;
+    out = *d;
     out.kind = WideKind::DayTime;
-    for (const WideField& f : time.fields()) {
+    for (const WideField& f : time->fields()) {
         if (f.word.empty()) out.set(f.name, f.number);
         else out.set(f.name, f.word);
     }
@@ -1028,6 +1020,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
 // Bounds: «até sexta», «até o dia 15», «a partir de segunda», «desde
 // ontem», «desde 2019», «até dezembro», «até o fim do mês».
 std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::bound)) return 0;
     std::size_t i = k;
     std::string_view bound;
     if (is(i, "até") || (is(i, "ate") && options_.typed_spellings)) bound = "until", ++i;
@@ -1038,17 +1031,19 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     } else if (is(i, "desde")) bound = "since", ++i;
     else return 0;
     if (bound != "from" && (is(i, "o") || is(i, "a"))) ++i;
-    WidePhrase inner;
+    Lent lent(*this);
+    WidePhrase& inner = *lent;
     std::size_t end = 0;
-    for (int form = 0; form < 6 && !end; ++form) {
+    for (int form = 0; form < 7 && !end; ++form) {
         inner.clear();
         switch (form) {
             case 0: end = day_with_time(i, inner); break;
             case 1: end = weekday_with_date(i, inner); break;
             case 2: end = day(i, inner, true); break;
-            case 3: end = period(i, inner); break;
-            case 4: end = month_year(i, inner, true); break;
-            case 5: end = year_alone(i, inner, true); break;
+            case 3: end = ordinal_period(i, inner); break;  // before «última semana» alone
+            case 4: end = period(i, inner); break;
+            case 5: end = month_year(i, inner, true); break;
+            case 6: end = year_alone(i, inner, true); break;
         }
     }
     if (!end) return 0;
@@ -1061,10 +1056,11 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
 // Ranges of days: «de segunda a sexta», «entre segunda e quarta», «de 10 a
 // 15 de maio», «do dia 10 ao dia 15».
 std::size_t Forms::range(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::range)) return 0;
     const bool between = is(k, "entre");
     // «seg a sex», «seg-sex»: two abbreviations, as schedules write them.
     const bool bare = !between && !is(k, "de") && !is(k, "do") && !is(k, "da");
-    if (bare && !lookup(tok(k).text, v::weekday_abbreviations, true)) return 0;
+    if (bare && !entry(k, v::weekday_abbreviations, first_words::WeekdayShort)) return 0;
     std::size_t i = bare ? k : k + 1;
     if (is(i, "dia")) ++i;
     int from_weekday = -1, to_weekday = -1;
@@ -1076,7 +1072,8 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
                                    (bare && tok(after).punct('-')));
         if (!to) return 0;
         const std::size_t end = weekday_word(after + 1, to_weekday, plural, true);
-        if (bare && (!end || !lookup(tok(after + 1).text, v::weekday_abbreviations, true))) return 0;
+        if (bare && (!end || !entry(after + 1, v::weekday_abbreviations, first_words::WeekdayShort)))
+            return 0;
         if (!end || to_weekday == from_weekday) return 0;
         out.kind = WideKind::Range;
         out.expr = HumanDateExpr::this_week_weekday(static_cast<Weekday>(from_weekday));
@@ -1092,22 +1089,23 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     if (!to) return 0;
     ++j;
     if (is(j, "dia")) ++j;
-    WidePhrase last;
-    const std::size_t end = calendar_date(j, last);
-    if (!end || !last.has("month")) return 0;
-    const auto to_day = last.number("day");
+    Lent last(*this);
+    const std::size_t end = calendar_date(j, *last);
+    if (!end || !last->has("month")) return 0;
+    const auto to_day = last->number("day");
     if (!to_day || *to_day <= from_day) return 0;
-    out = last;
+    out = *last;
     out.kind = WideKind::Range;
     out.set("day", from_day);
     out.set("end_day", *to_day);
-    out.set("end_month", *last.number("month"));
+    out.set("end_month", *last->number("month"));
     return end;
 }
 
 // Repetition: «às sextas», «aos domingos», «todas as segundas», «toda
 // segunda», «nas terças-feiras», «sextas-feiras».
 std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
+    if (!may(k, first_words::repetition)) return 0;
     std::size_t i = k;
     bool every = false;
     if ((is(i, "todas") && is(i + 1, "as")) || (is(i, "todos") && is(i + 1, "os"))) every = true, i += 2;
@@ -1136,14 +1134,26 @@ std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
 std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
-    const bool atom = k < atom_at_.size() && atom_at_[k] >= 0;
-    if (!t.word || (!atom && !may_start(t.text))) return std::nullopt;
-    Found best;
-    WidePhrase candidate;
+    // An ordinal («primeira», «última», «5ª») begins a period of a month or a year.
+    if (!t.word || (!may(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
+        return std::nullopt;
+    // A number (most of those tried: counts, table cells, pages) begins a
+    // date or a time only before what makes it one, «15 de», «15/05»,
+    // «10:30», «3 dias», «10 horas», «9 da noite», or as a year; a form that
+    // begins with a number before another word adds that word to
+    // first_words::AfterNumber.
+    const bool number =
+        (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
+    if (number && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
+        !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
+        return std::nullopt;
+    std::size_t best_end = 0;
+    Lent best(*this), lent(*this);
+    WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
-        if (end > best.end) {
-            best.end = end;
-            best.phrase = candidate;
+        if (end > best_end) {
+            best_end = end;
+            *best = candidate;
         }
         candidate.clear();
     };
@@ -1158,9 +1168,13 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(bound(k, candidate));
     consider(range(k, candidate));
     consider(repetition(k, candidate));
-    if (best.end <= k) return std::nullopt;
-    best.first = k;
-    return best;
+    consider(ordinal_period(k, candidate));
+    consider(counted_from(k, candidate));
+    consider(repeated_list(k, candidate));
+    if (best_end <= k) return std::nullopt;
+    Found found{k, best_end, *best};
+    weekday_list(found);
+    return found;
 }
 
 }  // namespace tempiro::wide

@@ -5,10 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "tempiro/expr.hpp"
+#include "first_words.hpp"
 #include "tempiro/wide.hpp"
 #include "tokens.hpp"
 
@@ -33,13 +37,43 @@ public:
     // token k, or -1.
     Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
           const std::vector<int>& atom_at, const WideOptions& options)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options) {}
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(thread_pool()) {}
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
 
     // The longest phrase the rules read from token k, if any.
     std::optional<Found> at(std::size_t k);
 
 private:
-    struct Part;
+    // Phrases to read into. A phrase is large (its fields are an array) and
+    // most tries read nothing, so a rule borrows its phrases, cleared, from a
+    // stack kept for the thread instead of making new ones; each goes back
+    // when the scope that borrowed it ends (so in the reverse order).
+    struct Pool {
+        std::vector<std::unique_ptr<WidePhrase>> phrases;
+        std::size_t lent = 0;
+    };
+    static Pool& thread_pool();
+    class Lent {
+    public:
+        explicit Lent(Forms& forms) : pool_(forms.pool_) {
+            if (pool_.lent == pool_.phrases.size())
+                pool_.phrases.push_back(std::make_unique<WidePhrase>());
+            phrase_ = pool_.phrases[pool_.lent++].get();
+            phrase_->clear();
+            phrase_->begin = phrase_->end = 0;
+        }
+        ~Lent() { --pool_.lent; }
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        WidePhrase& operator*() const noexcept { return *phrase_; }
+        WidePhrase* operator->() const noexcept { return phrase_; }
+
+    private:
+        Pool& pool_;
+        WidePhrase* phrase_;
+    };
+
     // Each reads from token k into `out` and gives the token after what it
     // read, or 0 when it reads nothing.
     std::size_t day(std::size_t k, WidePhrase& out, bool bare_ok);
@@ -63,6 +97,12 @@ private:
     std::size_t repetition(std::size_t k, WidePhrase& out);
     std::size_t typed_library(std::size_t k, WidePhrase& out);
     std::size_t library(std::size_t k, WidePhrase& out);
+    // ordinals.cpp, counted.cpp, lists.cpp.
+    static bool ordinal_start(std::string_view word) noexcept;
+    std::size_t ordinal_period(std::size_t k, WidePhrase& out);
+    std::size_t counted_from(std::size_t k, WidePhrase& out);
+    void weekday_list(Found& found);
+    std::size_t repeated_list(std::size_t k, WidePhrase& out);
 
     // Every rule asks these of most tokens it reads: they stay inline, and
     // the token past the end is a constant, not a guarded local.
@@ -75,22 +115,54 @@ private:
         return !t.later_capital && (!t.initial_capital || k == first_);
     }
     bool is(std::size_t k, std::string_view folded) const noexcept { return tok(k).is(folded) && case_ok(k); }
+    // The rules ask mostly for words they spell out: those compare inline.
+    template <std::size_t N>
+    bool is(std::size_t k, const char (&folded)[N]) const noexcept {
+        const Token& t = tok(k);
+        return t.text.size() == N - 1 && std::memcmp(t.text.data(), folded, N - 1) == 0 &&
+               case_ok(k);
+    }
+    // What the token at k may begin (first_words.hpp), worked out once for
+    // the last few tokens asked about.
+    first_words::Bits starts(std::size_t k) noexcept {
+        const Starts& s = starts_[k % std::size(starts_)];
+        return s.k == k ? s.bits : work_out_starts(k);
+    }
+    first_words::Bits work_out_starts(std::size_t k) noexcept;
+    // Whether a rule that begins with `bits` may begin at k; for the bits of
+    // one list (first_words::Clause...), whether the word at k is in it.
+    bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
+    // The entry of the word at k in a table of the vocabulary whose words
+    // have `bit`, or none; a typed spelling only with typed_spellings.
+    template <class T, std::size_t N>
+    const vocabulary::Entry<T>* entry(std::size_t k, const vocabulary::Entry<T> (&table)[N],
+                                      first_words::Bits bit) noexcept {
+        if (!may(k, bit)) return nullptr;
+        return vocabulary::find(tok(k).text, table, options_.typed_spellings);
+    }
 
     const std::vector<Token>& t_;
     const std::vector<LibraryAtom>& atoms_;
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
+    Pool& pool_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
+    struct Starts {
+        std::size_t k = static_cast<std::size_t>(-1);
+        first_words::Bits bits = 0;
+    };
+    Starts starts_[8];
 
     // A phrase's start is read for a day and a weekday with its date by
     // several forms in turn: the last answer for each is kept. An answer
     // depends on the token and on first_ (capitals), nothing else.
     struct Kept {
+        explicit Kept(Forms& forms) : phrase(forms) {}
         std::size_t k = static_cast<std::size_t>(-1), first = 0, end = 0;
         bool wrote = false;
-        WidePhrase phrase;
+        Lent phrase;
     };
-    Kept day_kept_, weekday_with_date_kept_;
+    Kept day_kept_{*this}, weekday_with_date_kept_{*this};
 };
 
 }  // namespace tempiro::wide

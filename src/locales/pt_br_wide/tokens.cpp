@@ -38,7 +38,9 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
             ++i;
             continue;
         }
-        Token t;
+        // Written in place: a token built aside and copied in is read back
+        // before its bytes are stored, which stalls the copy.
+        Token& t = tokens.emplace_back();
         t.begin = i;
         t.spaced = spaced;
         spaced = false;
@@ -99,7 +101,6 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
             t.end = i + first.length;
         }
         t.text = low.substr(t.begin, t.end - t.begin);
-        tokens.push_back(t);
         i = t.end;
     }
 }

@@ -3,6 +3,7 @@
 // short) are marked: they count only with WideOptions::typed_spellings.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tempiro::wide::vocabulary {
@@ -15,6 +16,17 @@ struct Entry {
     T value;
     bool typed = false;
 };
+
+// The entry of a table for a word, or none; a typed spelling only with `typed`.
+template <class T, std::size_t N>
+constexpr const Entry<T>* find(std::string_view word, const Entry<T> (&table)[N],
+                               bool typed) noexcept {
+    for (const auto& e : table)
+        if (e.text.size() == word.size() && e.text[0] == word[0] && e.text == word &&
+            (typed || !e.typed))
+            return &e;
+    return nullptr;
+}
 
 // clang-format off
 inline constexpr Entry<int> months[] = {
@@ -107,6 +119,28 @@ inline constexpr std::string_view clause_words[] = {
     "quando"sv, "onde"sv, "como"sv, "pelas"sv, "hoje"sv, "amanhã"sv, "ontem"sv,
     "deve"sv, "devem"sv, "pode"sv, "podem"sv, "está"sv, "estão"sv, "foram"sv, "teve"sv,
     "mesmo"sv, "provavelmente"sv, "talvez"sv, "apenas"sv, "cedo"sv, "certo"sv,
+};
+
+// Holidays by their names, fixed and movable (their days: the reading's).
+struct Holiday {
+    std::string_view words[4];
+    std::string_view holiday;
+};
+inline constexpr Holiday holidays[] = {
+    {{"véspera", "de", "natal"}, "christmas_eve"}, {{"vespera", "de", "natal"}, "christmas_eve"},
+    {{"noite", "de", "natal"}, "christmas_eve"},   {{"natal"}, "christmas"},
+    {{"ano", "novo"}, "new_year"},                 {{"ano-novo"}, "new_year"},
+    {{"réveillon"}, "new_years_eve"},              {{"reveillon"}, "new_years_eve"},
+    {{"dia", "de", "tiradentes"}, "tiradentes"},   {{"feriado", "de", "tiradentes"}, "tiradentes"},
+    {{"dia", "do", "trabalho"}, "labour_day"},     {{"dia", "do", "trabalhador"}, "labour_day"},
+    {{"dia", "da", "independência"}, "independence"}, {{"dia", "de", "finados"}, "all_souls"},
+    {{"finados"}, "all_souls"}, {{"proclamação", "da", "república"}, "republic"},
+    {{"dia", "dos", "namorados"}, "valentines"},  {{"terça-feira", "de", "carnaval"}, "carnival"},
+    {{"carnaval"}, "carnival"},                    {{"quarta-feira", "de", "cinzas"}, "ash_wednesday"},
+    {{"sexta-feira", "santa"}, "good_friday"},     {{"sexta-feira", "da", "paixão"}, "good_friday"},
+    {{"páscoa"}, "easter"},                        {{"pascoa"}, "easter"},
+    {{"corpus", "christi"}, "corpus_christi"},     {{"dia", "das", "mães"}, "mothers_day"},
+    {{"dia", "das", "maes"}, "mothers_day"},       {{"dia", "dos", "pais"}, "fathers_day"},
 };
 
 // Streets and squares named after a date: «Rua 25 de Março», «Av. Sete de Setembro».

@@ -1,0 +1,354 @@
+#include "places.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "../locales/pt_br_wide/vocabulary.hpp"
+#include "../prose/words.hpp"
+
+namespace tempiro::wide {
+namespace {
+
+using namespace std::string_view_literals;
+namespace vocabulary = wide::vocabulary;
+
+constexpr bool ascii_letter(unsigned char b) noexcept { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+constexpr bool digit(unsigned char b) noexcept { return b >= '0' && b <= '9'; }
+
+// The ASCII word of at most 8 letters at [i, ...), folded, or empty.
+std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)[8]) noexcept {
+    std::size_t n = 0;
+    while (i + n < text.size() && n < 8 && ascii_letter(static_cast<unsigned char>(text[i + n]))) {
+        buffer[n] = static_cast<char>(text[i + n] | 0x20);
+        ++n;
+    }
+    // A word that goes on past eight letters, or with an accented letter («às», «mês»).
+    if (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) == 0xC3 || n == 8)) return "\x01"sv;
+    return {buffer, n};
+}
+
+// Whether the word that ends at b is one that leads a number into a date or
+// a time: «às», «das», «dia», «em», «até».
+bool lead_before(std::string_view text, std::size_t b) noexcept {
+    std::size_t s = b;
+    while (s > 0 && (ascii_letter(static_cast<unsigned char>(text[s - 1])) ||
+                     static_cast<unsigned char>(text[s - 1]) >= 0x80))
+        --s;
+    if (s == b) return true;
+    if (b - s > 8) return false;
+    static constexpr std::string_view leads[] = {
+        "as"sv, "das"sv, "dia"sv, "em"sv, "desde"sv, "de"sv, "entre"sv, "faz"sv, "daqui"sv, "a"sv,
+        "pelas"sv, "e"sv, "ou"sv, "do"sv, "no"sv, "ano"sv, "volta"sv, "partir"sv, "dentro"sv};
+    char low[8];
+    for (std::size_t k = 0; k < b - s; ++k) low[k] = static_cast<char>(text[s + k] | 0x20);
+    const std::string_view before(low, b - s);
+    if (std::find(std::begin(leads), std::end(leads), before) != std::end(leads)) return true;
+    // «às», «até», «há»: an accented letter.
+    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(b),
+                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }) &&
+           b - s <= 4;
+}
+
+constexpr bool blank(unsigned char b) noexcept { return b == ' ' || b == '\t' || b == '\r'; }
+
+// Whether a token of digits alone may end before byte b, or begin after it:
+// b is no letter, no digit, no hyphen (which may join «2024-05-15») and no
+// part of a character that may be a letter.
+constexpr bool apart(unsigned char b) noexcept { return b < 0x80 && !digit(b) && !ascii_letter(b) && b != '-'; }
+
+std::size_t digits_end(std::string_view text, std::size_t i) noexcept {
+    while (i < text.size() && digit(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+}
+
+// The word that begins at i, folded into `buffer` (at most its size), as
+// far as it is letters and digits: the grammar's token there, or the first
+// part of one that a hyphen joins on («meio-dia»). Empty when none begins
+// there or it is longer than the buffer.
+template <std::size_t N>
+std::string_view word_from(std::string_view text, std::size_t i, char (&buffer)[N]) noexcept {
+    std::size_t n = 0;
+    unsigned char before = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (b >= 0x80) {
+            const prose::Char c = prose::char_at(text, i);
+            if (!c.valid || !prose::is_word_char(c.code)) break;
+            length = c.length;
+        } else if (!digit(b) && !ascii_letter(b)) {
+            break;
+        }
+        if (n + length > N) return {};
+        for (std::size_t k = 0; k < length; ++k, ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            buffer[n++] = static_cast<char>(prose::folded(byte, before));
+            before = byte;
+        }
+    }
+    return {buffer, n};
+}
+
+// Whether the word that ends at b, folded, may be one of `words`: the
+// letters before b end with one of them, after no ASCII letter or digit (a
+// byte of a character that is no letter may come before the word).
+template <std::size_t N>
+bool word_before_among(std::string_view text, std::size_t b, const std::string_view (&words)[N]) noexcept {
+    constexpr std::size_t longest = 12;  // bytes, more than any of the words
+    std::size_t s = b;
+    while (s > 0 && b - s < longest &&
+           (ascii_letter(static_cast<unsigned char>(text[s - 1])) || static_cast<unsigned char>(text[s - 1]) >= 0x80))
+        --s;
+    char low[longest];
+    for (std::size_t k = s; k < b; ++k)
+        low[k - s] = static_cast<char>(prose::folded(static_cast<unsigned char>(text[k]),
+                                                     k > 0 ? static_cast<unsigned char>(text[k - 1]) : 0));
+    const std::string_view folded_word(low, b - s);
+    for (const std::string_view w : words) {
+        if (!folded_word.ends_with(w)) continue;
+        const std::size_t start = b - w.size();
+        if (start == 0 || !(ascii_letter(static_cast<unsigned char>(text[start - 1])) || digit(static_cast<unsigned char>(text[start - 1]))))
+            return true;
+    }
+    return false;
+}
+
+// What may follow a number of one or two digits in a phrase: what makes it
+// a day («15 de maio», «3 julho de 2013», «15/05», «13.05.2024»), an hour
+// («10:30», «18 horas», «9 da noite», «8 pm»), a count («3 dias»), the
+// start of a range («10 a 15 de maio», «14 e 16»).
+// The months and the units are the grammar's own tables.
+constexpr std::string_view number_followers[] = {
+    "de"sv, "do"sv, "da"sv, "h"sv, "hs"sv, "hrs"sv, "hora"sv, "horas"sv, "e"sv, "a"sv, "as"sv, "às"sv,
+    "à"sv, "ao"sv, "até"sv, "ate"sv, "am"sv, "pm"sv,
+};
+
+bool number_follower(std::string_view word) noexcept {
+    const auto named = [&](const auto& entry) { return entry.text == word; };
+    return std::find(std::begin(number_followers), std::end(number_followers), word) != std::end(number_followers) ||
+           std::any_of(std::begin(vocabulary::months), std::end(vocabulary::months), named) ||
+           std::any_of(std::begin(vocabulary::units), std::end(vocabulary::units), named);
+}
+// What may come before one in a phrase: «dia 15», an hour's lead («às 10»,
+// «das 9 às 18», «pelas 8», «entre 14 e 16»), a range's ends («de 10 a 15
+// de maio», «do dia 10 ao dia 15»).
+constexpr std::string_view number_leads[] = {
+    "dia"sv, "às"sv, "as"sv, "das"sv, "de"sv, "do"sv, "da"sv, "entre"sv, "pelas"sv, "à"sv, "a"sv,
+    "ao"sv, "até"sv, "ate"sv, "e"sv,
+};
+
+}  // namespace
+
+bool worth_reading(std::string_view text, std::size_t p) noexcept {
+    std::size_t q = p;
+    while (q < text.size() && digit(static_cast<unsigned char>(text[q]))) ++q;
+    if (q - p == 4 || q >= text.size()) return true;
+    const auto c = static_cast<unsigned char>(text[q]);
+    const bool spaced = c == ' ' || c == '\t';
+    if (!spaced) {
+        if (ascii_letter(c)) return (c | 0x20) == 'h' || (c | 0x20) == 'a' || (c | 0x20) == 'p';
+        const auto at = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+        if (c >= 0x80) return true;
+        // «15/05», «10:30», not «4: Formato».
+        if (c == '/' || c == ':') return digit(at(q + 1));
+        // «15-05-24»: two digits in each of three parts.
+        if (c == '-' && q - p == 2 && digit(at(q + 1)) && digit(at(q + 2)) && at(q + 3) == '-' &&
+            digit(at(q + 4)) && digit(at(q + 5)) && !digit(at(q + 6)))
+            return true;
+        // «13.5.2015», not «foram 2.», «6.03», «3.0.html» or «2.6.17».
+        if (c == '.') {
+            std::size_t k = q + 1;
+            while (digit(at(k)) && k - q <= 2) ++k;
+            if (k == q + 1 || at(k) != '.') return false;
+            const std::size_t y = ++k;
+            while (digit(at(k))) ++k;
+            return k - y == 4 && !(at(k) == '.' && digit(at(k + 1)));
+        }
+        // «sexta (21)», «quarta-feira, 20,»: a number after a weekday and a bracket or a comma.
+        std::size_t b = p;
+        while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+        if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) {
+            std::size_t e = b - 1;
+            while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+            static constexpr std::string_view weekday_ends[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv,
+                                                                "arta"sv, "inta"sv, "exta"sv, "bado"sv,
+                                                                "ingo"sv, "seg"sv, "ter"sv, "qua"sv,
+                                                                "qui"sv, "sex"sv, "sáb"sv, "sab"sv, "dom"sv};
+            const std::string_view before = text.substr(0, e);
+            for (const std::string_view end : weekday_ends)
+                if (before.size() >= end.size() &&
+                    std::equal(end.begin(), end.end(), before.end() - static_cast<std::ptrdiff_t>(end.size()),
+                               [](char x, char y) { return x == (y | (static_cast<unsigned char>(y) < 0x80 ? 0x20 : 0)); }))
+                    return true;
+            if (e > 0 && text[e - 1] == '.') return true;  // «seg., 10 de set.»
+            return false;
+        }
+        if (b == p) return false;
+        return lead_before(text, b);
+    }
+    std::size_t w = q;
+    while (w < text.size() && (text[w] == ' ' || text[w] == '\t')) ++w;
+    if (w >= text.size() || static_cast<unsigned char>(text[w]) == 0xC3 || text[w] == '(' || text[w] == '-')
+        return true;  // «10 às 12», «15 (sexta)», «10 - 12»
+    const bool letter = ascii_letter(static_cast<unsigned char>(text[w]));
+    char buffer[8];
+    static constexpr std::string_view after[] = {
+        "de"sv, "horas"sv, "hora"sv, "h"sv, "hs"sv, "hrs"sv, "e"sv, "a"sv, "as"sv, "ao"sv, "dias"sv,
+        "dia"sv, "semanas"sv, "semana"sv, "meses"sv, "anos"sv, "ano"sv, "am"sv, "pm"sv, "da"sv,
+        "ate"sv, "feira"sv, "do"sv, "\x01"sv};
+    const std::string_view next = letter ? ascii_word(text, w, buffer) : std::string_view{};
+    if (letter && std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
+    // The word before: a lead keeps it («às 4 pessoas» is rare; «em 2 dias» is the library's).
+    std::size_t b = p;
+    while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    if (b == p) return true;  // «(21)», «,20»
+    return lead_before(text, b);
+}
+
+namespace {
+
+bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std::size_t next) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto mark = [](unsigned char b) { return b == '/' || b == '.' || b == ':'; };
+    if (next < text.size()) {
+        if (mark(at(next))) return true;
+        char buffer[12];
+        const std::string_view word = word_from(text, next, buffer);
+        if (next > q && !word.empty() && number_follower(word)) return true;
+    }
+    std::size_t b = p;
+    while (b > 0 && blank(at(b - 1))) --b;
+    if (b == 0) return false;
+    const unsigned char before = at(b - 1);
+    if (mark(before) || before == '(' || before == ',' || before == '-') return true;
+    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, number_leads);
+}
+
+}  // namespace
+
+// A number joined to others by hyphens («2008-2012», «1-2008»), one token
+// of the window around p: none but a date's («2024-05-15», «15-05-2024»).
+bool hyphened_no_date(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    std::size_t s = p, e = p, hyphens = 0;
+    for (;;) {
+        while (s > window_begin && digit(at(s - 1))) --s;
+        if (s < window_begin + 2 || at(s - 1) != '-' || !digit(at(s - 2))) break;
+        --s, ++hyphens;
+    }
+    for (;;) {
+        e = digits_end(text, e);
+        if (e + 1 >= text.size() || at(e) != '-' || !digit(at(e + 1))) break;
+        ++e, ++hyphens;
+    }
+    // The token begins with a digit, in the window, and ends there.
+    if (hyphens == 0 || s == window_begin || !apart(at(s - 1)) || (e < text.size() && !apart(at(e)))) return false;
+    // A date's has three parts in 8 to 10 bytes («2024-05-15», «5-6-2024»).
+    const std::size_t size = e - s;
+    return !(size >= 8 && size <= 10 && hyphens == 2);
+}
+
+// A year is read after a word that leads one («em 2019», «eleições de
+// 2022», «fim de 2025», «maio de 2024», «ano 2024»), after a mark («(2019)»,
+// «, 2024», «-2020», «15/05/2024», «13.05.2024»), or at its line's start
+// (or its window's): after any other word («ISO 8601», «Copyright 2009») it
+// is none. A number of four digits below 1000 may be a count («0100 dias»).
+// Beside the grammar's table of them, the words before a year that a bound
+// or a period reads («até o 2025» is read as «até 2025», «do fim de 2025»).
+constexpr std::string_view more_year_leads[] = {
+    "ate"sv, "da"sv, "o"sv, "deste"sv, "desta"sv,
+};
+
+bool year_after_other(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (at(p) == '0') return false;
+    std::size_t b = p;
+    while (b > window_begin && blank(at(b - 1))) --b;
+    if (b == window_begin) return false;
+    const unsigned char before = at(b - 1);
+    if (before == '\n' || before == '(' || before == ',' || before == '-' || before == '/' || before == '.') return false;
+    if (!(ascii_letter(before) || digit(before) || before >= 0x80)) return true;
+    // A word: the whole of it inside the window, or the grammar sees less.
+    std::size_t s = b;
+    while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
+    if (s == window_begin) return false;
+    return !word_before_among(text, b, vocabulary::year_leads) && !word_before_among(text, b, more_year_leads);
+}
+
+// A word of dates that no phrase holds where it is: a unit in the plural
+// with no count before it («os dias», «dias úteis»: a count is a number or
+// a word of the grammar's, «3 dias», «dez anos»), «segundos» (no form reads
+// it), «segundo» but in «segundo semestre».
+bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    char buffer[12];
+    const std::string_view word = word_from(text, p, buffer);
+    const std::size_t end = p + word.size();
+    // The word is a token of its own (no hyphen joins it on).
+    if (word.empty() || (end < text.size() && at(end) == '-')) return false;
+    if (word == "segundos") return true;
+    if (word == "segundo") {
+        std::size_t next = end;
+        while (next < text.size() && blank(at(next))) ++next;
+        char after[12];
+        return next == end || word_from(text, next, after) != "semestre";
+    }
+    if (word != "dias" && word != "meses" && word != "anos") return false;
+    std::size_t b = p;
+    while (b > window_begin && blank(at(b - 1))) --b;
+    // The count before it, inside the window.
+    if (b == window_begin || b == p) return true;
+    if (digit(at(b - 1))) return false;
+    if (!(ascii_letter(at(b - 1)) || at(b - 1) >= 0x80)) return true;
+    std::size_t s = b;
+    while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
+    if (s == window_begin && s > 0) return false;
+    char count[12];
+    const std::string_view before = word_from(text, s, count);
+    if (s + before.size() != b) return false;
+    return !std::any_of(std::begin(vocabulary::count_words), std::end(vocabulary::count_words),
+                        [&](const auto& entry) { return entry.text == before; });
+}
+
+bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (!digit(at(p))) return word_holds_no_phrase(text, p, window_begin);
+    const std::size_t q = digits_end(text, p);
+    if (q == p) return false;
+    if ((p > 0 && at(p - 1) == '-') || (q + 1 < text.size() && at(q) == '-' && digit(at(q + 1))))
+        return hyphened_no_date(text, p, window_begin);
+    if ((p > 0 && !apart(at(p - 1))) || (q < text.size() && !apart(at(q)))) return false;
+    // Every form reads a number of at most four digits.
+    if (q - p > 4) return true;
+    std::size_t next = q;
+    while (next < text.size() && blank(at(next))) ++next;
+    // Three digits are only ever a count, and a unit follows a count: «há
+    // 100 dias», «365 dias atrás», «nos últimos 120 dias».
+    if (q - p == 3) {
+        if (next == q || next == text.size()) return true;
+        char buffer[12];
+        const std::string_view unit = word_from(text, next, buffer);
+        return std::none_of(std::begin(vocabulary::units), std::end(vocabulary::units),
+                            [&](const auto& entry) { return entry.text == unit; });
+    }
+    // A number of one or two digits is read with the word before or after
+    // it, or the mark between it and the next («15/05», «10:30», «(21)»,
+    // «quarta-feira, 20»): without any that may, it is none.
+    if (q - p <= 2 && !number_has_company(text, p, q, next)) return true;
+    if (q - p == 4 && year_after_other(text, p, window_begin)) return true;
+    // A number between two others with blanks only between them: the number
+    // before, a token of its own the grammar sees (inside the window)...
+    std::size_t before_end = p;
+    while (before_end > window_begin && blank(at(before_end - 1))) --before_end;
+    if (before_end == p || before_end == window_begin || !digit(at(before_end - 1))) return false;
+    std::size_t before = before_end - 1;
+    while (before > window_begin && digit(at(before - 1))) --before;
+    if (before > 0 && !apart(at(before - 1))) return false;
+    // ...and after it another, the line's end or the text's.
+    if (next == text.size() || at(next) == '\n') return true;
+    if (next == q || !digit(at(next))) return false;
+    const std::size_t after_end = digits_end(text, next);
+    return after_end == text.size() || apart(at(after_end));
+}
+
+}  // namespace tempiro::wide

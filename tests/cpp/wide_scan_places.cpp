@@ -1,0 +1,128 @@
+// The places the wide scan passes over without reading the grammar (numbers
+// and words no phrase can hold: places.hpp) hold no phrase: the scan gives the same
+// candidates, kept and dropped, as the scan that reads the grammar at every
+// place. Over texts of numbers in rows and columns, counts, dates and clock
+// times among the wide grammar's words, with blanks, line feeds and the
+// punctuation that joins or parts numbers, in every option.
+//
+//     wide_scan_places [texts] [seed]
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "locales/pt_br_wide/vocabulary.hpp"
+#include "wide/scan.hpp"
+
+namespace {
+
+// Sentences of numbers beside the forms that read numbers.
+const char* const sentences[] = {
+    "123   45   2024\n   7    19  2025\n2019 2020 2021\n",
+    "há 100 dias, 365 dias atrás, nos últimos 120 dias, daqui a 100 semanas",
+    "em 2024 2025 e 2026; de 2019 a 2023: 12 15 de maio, 10 11 às 10h",
+    "dia 15 16 17, às 10 20, das 9 18, entre 14 15h, 1 2 3 de junho",
+    "tabela: 0100 dias | 31 12 2024 | 12/05 2024 | 10:30 45 | 2024-05-15 16",
+    "Linha 42 123456 e 1234567 dias; 999 Dias; 100 anos atrás; 250 meses",
+    "sexta, 21 22; quinta (13) 14; 1º 2 de maio; 1-2 3; 5-6-2024 7",
+    "ISO 8601 2024; Copyright 2009; versão 2008-2012, 15-05-2024, 2024-05-15-1, 1-2-3456",
+    "na primavera 2024, no verão de 2023, desde o 2019, até a 2025, Em 2020 foi; 0100 dias",
+    "foram 3, e 4 pessoas; às 10, pelas 8 e 15; entre 14 e 16; (21) e , 20; 9 da noite; 8 pm",
+    "os dias úteis, dez anos atrás, 3 meses, há uns dias, nos últimos três dias, uns 2 anos",
+    "o segundo semestre de 2023, em segundos, o segundo dia, Segundo semestre, segundo-feira",
+};
+
+// What the random texts are made of: numbers of every length, the wide
+// grammar's words, the library's words that lead numbers, separators.
+std::vector<std::string> pieces() {
+    namespace v = tempiro::wide::vocabulary;
+    std::vector<std::string> words;
+    const auto add = [&](const auto& table) {
+        for (const auto& entry : table) {
+            if constexpr (requires { entry.text; }) words.emplace_back(entry.text);
+            else words.emplace_back(entry);
+        }
+    };
+    add(v::months);
+    add(v::month_abbreviations);
+    add(v::weekdays);
+    add(v::weekday_abbreviations);
+    add(v::count_words);
+    add(v::units);
+    add(v::parts_of_day);
+    add(v::part_leads);
+    add(v::next_words);
+    add(v::positions);
+    add(v::year_leads);
+    add(v::clause_words);
+    for (const char* other :
+         {"1",     "7",    "12",   "31",    "45",    "100",   "365",    "999",  "0100", "1999", "2024",
+          "12345", "2147483648", "10h", "18h30", "9:30", "15/05", "15/05/2024", "15.05.2024", "2024-05-15",
+          "às",    "das",  "dia",  "há",    "faz",   "daqui a", "dentro de", "em", "atrás", "horas", "h",
+          "pm",    "1º",   "6ª",   "feira", "sexta", "Natal",  "de",     "e",    "a",    " ",    "  ",
+          "   ",   "\t",   "\r\n", "\n",    ",",     ".",     ":",      "/",    "-",    "(",    ")",
+          "|",     "\xC3\xA9", "x1", "A4", "ISO", "2008-2012", "1-2008", "2024-05", "15-05-2024", "5-6-2024",
+          "segundo", "segundos", "semestre", "Dias", "anos-luz"})
+        words.emplace_back(other);
+    return words;
+}
+
+std::string text_of(const std::vector<std::string>& words, std::mt19937& rng) {
+    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    std::string text;
+    for (int k = length(rng); k > 0; --k) {
+        text += words[pick(rng)];
+        // Numbers in rows and columns: most pieces stand apart by blanks.
+        if (rng() % 10 < 8) text += rng() % 4 ? " " : "   ";
+    }
+    return text;
+}
+
+bool same(const std::vector<tempiro::WideCandidate>& a, const std::vector<tempiro::WideCandidate>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const tempiro::WidePhrase &x = a[k].phrase, &y = b[k].phrase;
+        if (a[k].dropped_by != b[k].dropped_by || x.begin != y.begin || x.end != y.end || x.kind != y.kind ||
+            x.expr.has_value() != y.expr.has_value() || (x.expr && !(*x.expr == *y.expr)) ||
+            x.fields().size() != y.fields().size())
+            return false;
+        for (std::size_t f = 0; f < x.fields().size(); ++f)
+            if (x.fields()[f].name != y.fields()[f].name || x.fields()[f].number != y.fields()[f].number ||
+                x.fields()[f].word != y.fields()[f].word)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
+    const std::vector<std::string> words = pieces();
+    std::mt19937 rng(seed);
+    std::vector<std::string> all(std::begin(sentences), std::end(sentences));
+    for (long t = 0; t < texts; ++t) all.push_back(text_of(words, rng));
+    int failures = 0;
+    for (const std::string& text : all) {
+        for (int option = 0; option < 4; ++option) {
+            tempiro::WideOptions options;
+            options.ignore_case = option & 1;
+            options.typed_spellings = !(option & 2);
+            if (same(tempiro::wide_candidates(text, options),
+                     tempiro::wide::candidates_at_every_place(text, options)))
+                continue;
+            if (++failures <= 5) {
+                std::printf("a place passed over holds a phrase (ignore_case %d, typed %d) in: ",
+                            options.ignore_case, options.typed_spellings);
+                for (const char c : text) std::printf("\\x%02x", static_cast<unsigned char>(c));
+                std::printf("\n");
+            }
+        }
+    }
+    std::printf("%zu texts, %d differ\n", all.size(), failures);
+    return failures ? 1 : 0;
+}
