@@ -58,7 +58,7 @@ WidePhrase phrase_of(const PyDateMatch* m) {
 }
 
 PyObject* make(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
-    const std::span<const WideField> fields = phrase.fields();
+    const WideFields fields = phrase.fields();
     PyObject* object = PyType_GenericAlloc(match_type, static_cast<Py_ssize_t>(fields.size()));
     if (object == nullptr) return nullptr;
     Py_INCREF(text);
