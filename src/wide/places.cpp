@@ -129,12 +129,13 @@ bool number_follower(std::string_view word) noexcept {
            std::any_of(std::begin(vocabulary::months), std::end(vocabulary::months), named) ||
            std::any_of(std::begin(vocabulary::units), std::end(vocabulary::units), named);
 }
-// What may come before one in a phrase: «dia 15», an hour's lead («às 10»,
-// «das 9 às 18», «pelas 8», «entre 14 e 16»), a range's ends («de 10 a 15
-// de maio», «do dia 10 ao dia 15»).
+// What may come before one that ends a phrase whatever follows it: «dia
+// 15», an hour's lead («às 10», «das 9», «pelas 8»), the word before a time
+// range's end («das 9 às 18», «das 9 a 18», «entre 14 e 16»). After «de»,
+// «do», «da», «entre» or «ao» a number is read only with what follows it
+// («de 10 a 15 de maio», «entre 14 e 16», «cerca de 3 dias»).
 constexpr std::string_view number_leads[] = {
-    "dia"sv, "às"sv, "as"sv, "das"sv, "de"sv, "do"sv, "da"sv, "entre"sv, "pelas"sv, "à"sv, "a"sv,
-    "ao"sv, "até"sv, "ate"sv, "e"sv,
+    "dia"sv, "às"sv, "as"sv, "das"sv, "pelas"sv, "à"sv, "a"sv, "até"sv, "ate"sv, "e"sv,
 };
 
 }  // namespace
