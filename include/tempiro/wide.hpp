@@ -202,21 +202,59 @@ private:
 // for the library's forms (and the library's form inside a compound), the
 // library's own expression.
 //
-// A phrase is a plain value of under 200 bytes, copied as its bytes: its
-// fields are ids (detail::wide_texts) and numbers, and the slots past the
-// fields in use are never written, not even on construction.
+// A phrase is a small value: its fields are ids (detail::wide_texts) and
+// numbers, the first inline_fields of them in the phrase itself (as many as
+// nearly every phrase has) and, past those, all of them in a block of its
+// own. Construction writes no field slot, and a copy copies the fields in
+// use only.
 class WidePhrase {
 public:
     static constexpr std::size_t max_fields = 14;
-
-    WidePhrase() noexcept {}  // leaves the unused slots unwritten
+    static constexpr std::size_t inline_fields = 6;
 
     std::size_t begin = 0;
     std::size_t end = 0;
     std::optional<HumanDateExpr> expr;
     WideKind kind = WideKind::Library;
 
-    WideFields fields() const noexcept { return {names_, values_, words_, count_}; }
+    WidePhrase() noexcept {}  // leaves the field slots unwritten
+    WidePhrase(const WidePhrase& other)
+        : begin(other.begin), end(other.end), expr(other.expr), kind(other.kind), count_(other.count_),
+          words_(other.words_) {
+        if (!other.spill_) {
+            copy_inline(other);
+            return;
+        }
+        spill_ = new Spill;
+        copy_slots(other.spill_->names, other.spill_->values, spill_->names, spill_->values);
+    }
+    WidePhrase(WidePhrase&& other) noexcept
+        : begin(other.begin), end(other.end), expr(other.expr), kind(other.kind), count_(other.count_),
+          words_(other.words_), spill_(other.spill_) {
+        if (spill_) other.drop_spill();
+        else copy_inline(other);
+    }
+    WidePhrase& operator=(const WidePhrase& other) {
+        if (this != &other) *this = WidePhrase(other);
+        return *this;
+    }
+    WidePhrase& operator=(WidePhrase&& other) noexcept {
+        if (this == &other) return *this;
+        delete spill_;
+        begin = other.begin;
+        end = other.end;
+        expr = other.expr;
+        kind = other.kind;
+        count_ = other.count_;
+        words_ = other.words_;
+        spill_ = other.spill_;
+        if (spill_) other.drop_spill();
+        else copy_inline(other);
+        return *this;
+    }
+    ~WidePhrase() { delete spill_; }
+
+    WideFields fields() const noexcept { return {names(), values(), words_, count_}; }
     // The field's number or word, when the phrase has it.
     std::optional<std::int64_t> number(std::string_view name) const noexcept;
     std::string_view word(std::string_view name) const noexcept;
@@ -234,13 +272,37 @@ public:
     }
 
 private:
+    // Every field of a phrase that has more than inline_fields.
+    struct Spill {
+        std::uint16_t names[max_fields];
+        std::int64_t values[max_fields];
+    };
+
+    const std::uint16_t* names() const noexcept { return spill_ ? spill_->names : names_; }
+    const std::int64_t* values() const noexcept { return spill_ ? spill_->values : values_; }
+    // The count_ fields in use, and no slot past them.
+    void copy_slots(const std::uint16_t* names, const std::int64_t* values, std::uint16_t* to_names,
+                    std::int64_t* to_values) const noexcept {
+        for (std::size_t i = 0; i < count_; ++i) {
+            to_names[i] = names[i];
+            to_values[i] = values[i];
+        }
+    }
+    void copy_inline(const WidePhrase& other) noexcept { copy_slots(other.names_, other.values_, names_, values_); }
+    // Leaves a phrase whose block was taken empty.
+    void drop_spill() noexcept {
+        spill_ = nullptr;
+        count_ = 0;
+        words_ = 0;
+    }
     void put(std::uint16_t name, std::int64_t value, bool word) noexcept;
     int find(std::string_view name) const noexcept;
 
     std::uint8_t count_ = 0;
-    std::uint16_t words_ = 0;  // bit i: field i is a word, values_[i] its id
-    std::uint16_t names_[max_fields];
-    std::int64_t values_[max_fields];
+    std::uint16_t words_ = 0;  // bit i: field i is a word, its value the word's id
+    std::uint16_t names_[inline_fields];
+    std::int64_t values_[inline_fields];
+    Spill* spill_ = nullptr;
 };
 
 // The phrases of the text, leftmost first and never overlapping, with byte

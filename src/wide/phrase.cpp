@@ -2,10 +2,12 @@
 // stable names of kinds and grains.
 #include "tempiro/wide.hpp"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace tempiro {
@@ -121,33 +123,44 @@ std::string_view wide_kept_text(std::uint16_t id) noexcept {
 int WidePhrase::find(std::string_view name) const noexcept {
     const std::uint16_t id = detail::wide_id(name, false);
     if (id == detail::wide_no_id) return -1;
+    const std::uint16_t* const in = names();
     for (std::size_t i = 0; i < count_; ++i)
-        if (names_[i] == id) return static_cast<int>(i);
+        if (in[i] == id) return static_cast<int>(i);
     return -1;
 }
 
 std::optional<std::int64_t> WidePhrase::number(std::string_view name) const noexcept {
     const int i = find(name);
     if (i < 0 || (words_ >> i & 1u)) return std::nullopt;
-    return values_[i];
+    return values()[i];
 }
 
 std::string_view WidePhrase::word(std::string_view name) const noexcept {
     const int i = find(name);
     if (i < 0 || !(words_ >> i & 1u)) return {};
-    return detail::wide_text(static_cast<std::uint16_t>(values_[i]));
+    return detail::wide_text(static_cast<std::uint16_t>(values()[i]));
 }
 
 bool WidePhrase::has(std::string_view name) const noexcept { return find(name) >= 0; }
 
 void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept {
+    std::uint16_t* names = spill_ ? spill_->names : names_;
+    std::int64_t* values = spill_ ? spill_->values : values_;
     std::size_t i = 0;
-    while (i < count_ && names_[i] != name) ++i;
+    while (i < count_ && names[i] != name) ++i;
     if (i == count_) {
         if (count_ == max_fields) return;
-        names_[count_++] = name;
+        if (!spill_ && count_ == inline_fields) {
+            spill_ = new (std::nothrow) Spill;
+            if (!spill_) return;  // out of memory: the field is not set
+            std::copy_n(names_, count_, spill_->names);
+            std::copy_n(values_, count_, spill_->values);
+            names = spill_->names;
+            values = spill_->values;
+        }
+        names[count_++] = name;
     }
-    values_[i] = value;
+    values[i] = value;
     const auto bit = static_cast<std::uint16_t>(1u << i);
     words_ = static_cast<std::uint16_t>(word ? words_ | bit : words_ & ~bit);
 }

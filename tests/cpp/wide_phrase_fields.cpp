@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "failed_checks.hpp"
@@ -90,6 +91,45 @@ void capped_cleared_copied() {
           "a copy made before clear");
 }
 
+// A phrase with `n` fields, the i-th a word when i is odd.
+WidePhrase with_fields(std::size_t n) {
+    WidePhrase p;
+    for (std::uint16_t id = 0; id < n; ++id) {
+        if (id % 2) p.set(tempiro::detail::wide_texts[id], "monday");
+        else p.set(tempiro::detail::wide_texts[id], id);
+    }
+    return p;
+}
+
+void moved_and_assigned() {
+    // Phrases with fewer, as many and more fields than a phrase keeps
+    // inline, moved by a growing vector and assigned every way: each keeps
+    // its own fields.
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, WidePhrase::inline_fields,
+                                WidePhrase::inline_fields + 1, WidePhrase::max_fields}) {
+        const std::string want = shown(with_fields(n)), what = std::to_string(n) + " fields";
+        std::vector<WidePhrase> grown;
+        for (int i = 0; i < 100; ++i) grown.push_back(with_fields(n));
+        check_shown(grown.front(), want, what + ", moved by a vector");
+        check_shown(grown.back(), want, what + ", the last pushed");
+
+        WidePhrase a = with_fields(WidePhrase::max_fields - n), b = with_fields(n);
+        a = b;
+        b.set("day", 99);
+        check_shown(a, want, what + ", assigned, the source changed after");
+        WidePhrase c = with_fields(3);
+        c = std::move(a);
+        check_shown(c, want, what + ", move-assigned");
+        const WidePhrase& same = c;
+        c = same;
+        check_shown(c, want, what + ", assigned to itself");
+        WidePhrase d(std::move(c));
+        check_shown(d, want, what + ", move-constructed");
+        c = with_fields(2);  // a moved-from phrase takes new fields
+        check_shown(c, shown(with_fields(2)), what + ", a moved-from phrase reused");
+    }
+}
+
 void every_table_string_found() {
     // Each string of the table is found as itself: the lookup's probing
     // reaches every entry, however the hashes fall.
@@ -149,6 +189,7 @@ void strings_of_a_caller() {
 int main() {
     setting_and_replacing();
     capped_cleared_copied();
+    moved_and_assigned();
     every_table_string_found();
     strings_of_a_caller();
     return failed_checks::failures_status();
