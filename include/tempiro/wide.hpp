@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -122,19 +123,138 @@ struct WideField {
     std::string_view word{};
 };
 
+namespace detail {
+
+// The names and words of the wide grammar, each a small id: a phrase keeps
+// ids, not views. The grammar's own strings are this table; any other a
+// caller sets gets an id past it, for the process (wide_text gives it back).
+inline constexpr std::string_view wide_texts[] = {
+    // names
+    "day", "month", "year", "weekday", "hour", "minute", "end_hour", "end_minute", "end_day",
+    "end_month", "end_weekday", "part", "days", "months", "days_back", "unit", "count", "relation",
+    "from_day", "from_month", "from_year", "from_holiday", "from_tense", "period", "within",
+    "list_first", "list_days", "position", "bound", "repeats", "holiday", "tense", "number",
+    // words ("day", "month", "year" are above)
+    "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "dawn", "morning",
+    "afternoon", "evening", "night", "end_of_day", "week", "this", "next", "last", "following",
+    "coming", "after_date", "before_date", "weekend", "semester", "span", "fortnight", "start",
+    "end", "until", "from", "since", "christmas", "christmas_eve", "new_year", "new_years_eve",
+    "tiradentes", "labour_day", "independence", "all_souls", "republic", "valentines", "carnival",
+    "ash_wednesday", "good_friday", "easter", "corpus_christi", "mothers_day", "fathers_day", "past"};
+inline constexpr std::uint16_t wide_known = std::size(wide_texts);
+inline constexpr std::uint16_t wide_no_id = 0xFFFF;
+
+// The id of a name or word; `keep` gives one to a string outside the table
+// (a copy of it is kept), else such a string is wide_no_id.
+std::uint16_t wide_id(std::string_view text, bool keep) noexcept;
+// The string of an id past the table.
+std::string_view wide_kept_text(std::uint16_t id) noexcept;
+inline std::string_view wide_text(std::uint16_t id) noexcept {
+    return id < wide_known ? wide_texts[id] : wide_kept_text(id);
+}
+
+}  // namespace detail
+
+// A phrase's fields, in the order they were first set: a view of the phrase,
+// each field made on reading.
+class WideFields {
+public:
+    class iterator {
+    public:
+        using value_type = WideField;
+        using difference_type = std::ptrdiff_t;
+        using reference = WideField;
+        using iterator_category = std::input_iterator_tag;
+        iterator() = default;
+        WideField operator*() const noexcept { return (*of_)[at_]; }
+        iterator& operator++() noexcept { ++at_; return *this; }
+        iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }
+        friend bool operator==(iterator a, iterator b) noexcept { return a.at_ == b.at_; }
+
+    private:
+        friend class WideFields;
+        iterator(const WideFields* of, std::size_t at) noexcept : of_(of), at_(at) {}
+        const WideFields* of_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    std::size_t size() const noexcept { return count_; }
+    bool empty() const noexcept { return count_ == 0; }
+    WideField operator[](std::size_t i) const noexcept {
+        if (words_ >> i & 1u) return {detail::wide_text(names_[i]), 0, detail::wide_text(static_cast<std::uint16_t>(values_[i]))};
+        return {detail::wide_text(names_[i]), values_[i], {}};
+    }
+    iterator begin() const noexcept { return {this, 0}; }
+    iterator end() const noexcept { return {this, count_}; }
+
+private:
+    friend class WidePhrase;
+    WideFields(const std::uint16_t* names, const std::int64_t* values, std::uint16_t words,
+               std::size_t count) noexcept
+        : names_(names), values_(values), words_(words), count_(count) {}
+    const std::uint16_t* names_;
+    const std::int64_t* values_;
+    std::uint16_t words_;
+    std::size_t count_;
+};
+
 // A phrase of the text: its byte span [begin, end), its kind, its fields and,
 // for the library's forms (and the library's form inside a compound), the
 // library's own expression.
+//
+// A phrase is a small value: its fields are ids (detail::wide_texts) and
+// numbers, the first inline_fields of them in the phrase itself (as many as
+// nearly every phrase has) and, past those, all of them in a block of its
+// own. Construction writes no field slot, and a copy copies the fields in
+// use only.
 class WidePhrase {
 public:
     static constexpr std::size_t max_fields = 14;
+    static constexpr std::size_t inline_fields = 6;
 
     std::size_t begin = 0;
     std::size_t end = 0;
-    WideKind kind = WideKind::Library;
     std::optional<HumanDateExpr> expr;
+    WideKind kind = WideKind::Library;
 
-    std::span<const WideField> fields() const noexcept { return {fields_.data(), count_}; }
+    WidePhrase() noexcept {}  // leaves the field slots unwritten
+    WidePhrase(const WidePhrase& other)
+        : begin(other.begin), end(other.end), expr(other.expr), kind(other.kind), count_(other.count_),
+          words_(other.words_) {
+        if (!other.spill_) {
+            copy_inline(other);
+            return;
+        }
+        spill_ = new Spill;
+        copy_slots(other.spill_->names, other.spill_->values, spill_->names, spill_->values);
+    }
+    WidePhrase(WidePhrase&& other) noexcept
+        : begin(other.begin), end(other.end), expr(other.expr), kind(other.kind), count_(other.count_),
+          words_(other.words_), spill_(other.spill_) {
+        if (spill_) other.drop_spill();
+        else copy_inline(other);
+    }
+    WidePhrase& operator=(const WidePhrase& other) {
+        if (this != &other) *this = WidePhrase(other);
+        return *this;
+    }
+    WidePhrase& operator=(WidePhrase&& other) noexcept {
+        if (this == &other) return *this;
+        delete spill_;
+        begin = other.begin;
+        end = other.end;
+        expr = other.expr;
+        kind = other.kind;
+        count_ = other.count_;
+        words_ = other.words_;
+        spill_ = other.spill_;
+        if (spill_) other.drop_spill();
+        else copy_inline(other);
+        return *this;
+    }
+    ~WidePhrase() { delete spill_; }
+
+    WideFields fields() const noexcept { return {names(), values(), words_, count_}; }
     // The field's number or word, when the phrase has it.
     std::optional<std::int64_t> number(std::string_view name) const noexcept;
     std::string_view word(std::string_view name) const noexcept;
@@ -146,13 +266,43 @@ public:
     // Drops every field and the expression; for the grammar.
     void clear() noexcept {
         count_ = 0;
+        words_ = 0;
         expr.reset();
         kind = WideKind::Library;
     }
 
 private:
-    std::array<WideField, max_fields> fields_{};
-    std::size_t count_ = 0;
+    // Every field of a phrase that has more than inline_fields.
+    struct Spill {
+        std::uint16_t names[max_fields];
+        std::int64_t values[max_fields];
+    };
+
+    const std::uint16_t* names() const noexcept { return spill_ ? spill_->names : names_; }
+    const std::int64_t* values() const noexcept { return spill_ ? spill_->values : values_; }
+    // The count_ fields in use, and no slot past them.
+    void copy_slots(const std::uint16_t* names, const std::int64_t* values, std::uint16_t* to_names,
+                    std::int64_t* to_values) const noexcept {
+        for (std::size_t i = 0; i < count_; ++i) {
+            to_names[i] = names[i];
+            to_values[i] = values[i];
+        }
+    }
+    void copy_inline(const WidePhrase& other) noexcept { copy_slots(other.names_, other.values_, names_, values_); }
+    // Leaves a phrase whose block was taken empty.
+    void drop_spill() noexcept {
+        spill_ = nullptr;
+        count_ = 0;
+        words_ = 0;
+    }
+    void put(std::uint16_t name, std::int64_t value, bool word) noexcept;
+    int find(std::string_view name) const noexcept;
+
+    std::uint8_t count_ = 0;
+    std::uint16_t words_ = 0;  // bit i: field i is a word, its value the word's id
+    std::uint16_t names_[inline_fields];
+    std::int64_t values_[inline_fields];
+    Spill* spill_ = nullptr;
 };
 
 // The phrases of the text, leftmost first and never overlapping, with byte

@@ -1,5 +1,14 @@
-// A wide phrase's fields, and the stable names of kinds and grains.
+// A wide phrase's fields (their names and words as small ids), and the
+// stable names of kinds and grains.
 #include "tempiro/wide.hpp"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
 
 namespace tempiro {
 
@@ -40,40 +49,132 @@ std::string_view grain_name(Grain grain) noexcept {
     return "day";
 }
 
+namespace detail {
+namespace {
+
+// An open-addressed table from a string's hash to its index in wide_texts,
+// made at compile time: a lookup is a hash, one or two probes and a compare.
+constexpr std::size_t slots = 256;
+constexpr std::uint8_t empty_slot = 0xFF;
+static_assert(wide_known < empty_slot && wide_known * 2 < slots);
+
+constexpr std::size_t hash(std::string_view s) noexcept {
+    if (s.empty()) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31 + at(0) * 7 + at(s.size() - 1) * 131 + at(s.size() / 2) * 17) % slots;
+}
+
+constexpr std::array<std::uint8_t, slots> make_table() {
+    std::array<std::uint8_t, slots> table{};
+    for (auto& slot : table) slot = empty_slot;
+    for (std::uint8_t id = 0; id < wide_known; ++id) {
+        std::size_t at = hash(wide_texts[id]);
+        while (table[at] != empty_slot) at = (at + 1) % slots;
+        table[at] = id;
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, slots> table = make_table();
+
+// The strings outside the table that callers have set, kept for the process.
+struct Kept {
+    std::mutex lock;
+    std::deque<std::string> texts;
+    std::map<std::string, std::uint16_t, std::less<>> ids;
+};
+Kept& kept() {
+    static Kept* one = new Kept;  // never destroyed: phrases may outlive statics
+    return *one;
+}
+
+}  // namespace
+
+std::uint16_t wide_id(std::string_view text, bool keep) noexcept {
+    for (std::size_t at = hash(text); table[at] != empty_slot; at = (at + 1) % slots)
+        if (wide_texts[table[at]] == text) return table[at];
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (const auto found = k.ids.find(text); found != k.ids.end()) return found->second;
+    if (!keep || k.texts.size() >= std::size_t{wide_no_id} - wide_known) return wide_no_id;
+    try {
+        const auto id = static_cast<std::uint16_t>(wide_known + k.texts.size());
+        k.texts.emplace_back(text);
+        try {
+            k.ids.emplace(k.texts.back(), id);
+        } catch (...) {
+            k.texts.pop_back();
+            throw;
+        }
+        return id;
+    } catch (...) {
+        return wide_no_id;  // out of memory: the field is not set
+    }
+}
+
+std::string_view wide_kept_text(std::uint16_t id) noexcept {
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    return id - wide_known < static_cast<int>(k.texts.size()) ? std::string_view(k.texts[id - wide_known])
+                                                               : std::string_view();
+}
+
+}  // namespace detail
+
+int WidePhrase::find(std::string_view name) const noexcept {
+    const std::uint16_t id = detail::wide_id(name, false);
+    if (id == detail::wide_no_id) return -1;
+    const std::uint16_t* const in = names();
+    for (std::size_t i = 0; i < count_; ++i)
+        if (in[i] == id) return static_cast<int>(i);
+    return -1;
+}
+
 std::optional<std::int64_t> WidePhrase::number(std::string_view name) const noexcept {
-    for (const WideField& field : fields())
-        if (field.name == name && field.word.empty()) return field.number;
-    return std::nullopt;
+    const int i = find(name);
+    if (i < 0 || (words_ >> i & 1u)) return std::nullopt;
+    return values()[i];
 }
 
 std::string_view WidePhrase::word(std::string_view name) const noexcept {
-    for (const WideField& field : fields())
-        if (field.name == name) return field.word;
-    return {};
+    const int i = find(name);
+    if (i < 0 || !(words_ >> i & 1u)) return {};
+    return detail::wide_text(static_cast<std::uint16_t>(values()[i]));
 }
 
-bool WidePhrase::has(std::string_view name) const noexcept {
-    for (const WideField& field : fields())
-        if (field.name == name) return true;
-    return false;
+bool WidePhrase::has(std::string_view name) const noexcept { return find(name) >= 0; }
+
+void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept {
+    std::uint16_t* names = spill_ ? spill_->names : names_;
+    std::int64_t* values = spill_ ? spill_->values : values_;
+    std::size_t i = 0;
+    while (i < count_ && names[i] != name) ++i;
+    if (i == count_) {
+        if (count_ == max_fields) return;
+        if (!spill_ && count_ == inline_fields) {
+            spill_ = new (std::nothrow) Spill;
+            if (!spill_) return;  // out of memory: the field is not set
+            std::copy_n(names_, count_, spill_->names);
+            std::copy_n(values_, count_, spill_->values);
+            names = spill_->names;
+            values = spill_->values;
+        }
+        names[count_++] = name;
+    }
+    values[i] = value;
+    const auto bit = static_cast<std::uint16_t>(1u << i);
+    words_ = static_cast<std::uint16_t>(word ? words_ | bit : words_ & ~bit);
 }
 
 void WidePhrase::set(std::string_view name, std::int64_t number) noexcept {
-    for (std::size_t i = 0; i < count_; ++i)
-        if (fields_[i].name == name) {
-            fields_[i] = {name, number, {}};
-            return;
-        }
-    if (count_ < max_fields) fields_[count_++] = {name, number, {}};
+    const std::uint16_t id = detail::wide_id(name, true);
+    if (id != detail::wide_no_id) put(id, number, false);
 }
 
+// An empty word is the number 0, as a field with no word reads.
 void WidePhrase::set(std::string_view name, std::string_view word) noexcept {
-    for (std::size_t i = 0; i < count_; ++i)
-        if (fields_[i].name == name) {
-            fields_[i] = {name, 0, word};
-            return;
-        }
-    if (count_ < max_fields) fields_[count_++] = {name, 0, word};
+    if (word.empty()) return set(name, std::int64_t{0});
+    const std::uint16_t id = detail::wide_id(name, true), value = detail::wide_id(word, true);
+    if (id != detail::wide_no_id && value != detail::wide_no_id) put(id, value, true);
 }
 
 }  // namespace tempiro
