@@ -93,7 +93,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
     bool placed = !placing || first_of_input(k) || chain_.known(k, start);
     std::vector<HeldPhrase> held;
     std::size_t held_bytes = 0;
-    const auto emit = [&](Found phrase) {
+    const auto emit = [&](Found& phrase) {
         if (placing) place_from(start, phrase.line, phrase.column);
         return emitter.take(phrase, out, ends);
     };
