@@ -6,12 +6,14 @@ matters, against another build of it, in one interleaved run.
 Makes, in a temporary folder outside the repository (removed at the end), a
 file of about --size-mb MB of FILE repeated, and a file of 200 MB packed with
 phrases and with no byte a phrase cannot hold («... em 3 dias ...» with no
-punctuation and no line feed). Runs each command with each program once a
+punctuation and no line feed), and a file of --dense-mb MB of short lines
+thick with phrases (one every line or two). Runs each command with each program once a
 round, in turn, so that a change of the machine's load touches them alike,
 and prints the best time and the largest peak resident memory of each. The
 commands: on the corpus, printing every phrase with its line and column and
 counting at one thread; on the packed file, counting at one and eight
-threads, -q, -l, -m 2, and --every-position -q at eight threads.
+threads, -q, -l, -m 2, and --every-position -q at eight threads; on the
+dense lines, counting and printing at eight threads and printing at one.
 """
 
 import argparse
@@ -22,6 +24,7 @@ import tempfile
 import time
 
 PACKED_UNIT = "ligo hoje ou amanhã e volto em 2 dias sem falta "
+DENSE_LINES = "chego amanhã às 9h\nfoi no dia 2 de junho\nsem data aqui\nontem\n"
 
 
 def run(command):
@@ -44,6 +47,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--against", required=True)
     parser.add_argument("--size-mb", type=int, default=1024)
+    parser.add_argument("--dense-mb", type=int, default=52)
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
 
@@ -61,8 +65,13 @@ def main():
         with open(packed, "wb") as out:
             for _ in range(50):
                 out.write(chunk)
+        dense = os.path.join(folder, "dense.txt")
+        chunk = DENSE_LINES.encode() * ((1 << 20) // len(DENSE_LINES.encode()))
+        with open(dense, "wb") as out:
+            for _ in range(args.dense_mb):
+                out.write(chunk)
         del corpus, chunk
-        for path in (big, packed):
+        for path in (big, packed, dense):
             with open(path, "rb") as f:
                 while f.read(1 << 24):
                     pass
@@ -75,6 +84,9 @@ def main():
             ("packed: -l", ["-l", packed]),
             ("packed: -m 2", ["-m", "2", packed]),
             ("packed: --every-position -q -j 8", ["--every-position", "-q", "-j8", packed]),
+            ("dense lines: -c -j 8", ["-c", "-j8", dense]),
+            ("dense lines: every phrase, -j 8", ["-j8", dense]),
+            ("dense lines: every phrase, -j 1", ["-j1", dense]),
         ]
         programs = {"new": args.program, "old": args.against}
         best = {}

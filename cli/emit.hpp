@@ -9,9 +9,22 @@
 #include <vector>
 
 #include "output.hpp"
+#include "places.hpp"
 #include "settings.hpp"
 
 namespace tempiro::cli {
+
+// A phrase taken before its piece's start is known: its output, made with
+// its place counted from the piece's start, and where that place lies in
+// it, to be written in once the start is known.
+struct HeldPhrase {
+    std::string output;
+    PlaceSpan place;
+    std::uint64_t line = 0;  // from the piece's start
+    std::uint64_t column = 0;
+
+    std::size_t bytes() const noexcept { return sizeof(HeldPhrase) + output.capacity(); }
+};
 
 class Emitter {
 public:
@@ -21,6 +34,12 @@ public:
     // `ends`); false once the piece needs no more: -m reached, or the mode
     // (-l, -L, -q) is decided by one.
     bool take(const Found& found, std::string& out, std::vector<std::size_t>& ends);
+
+    // For the modes that print places (Settings::places()): a phrase's
+    // output made before its place is known, and taken once it is, its
+    // place made whole by its piece's start.
+    HeldPhrase hold(const Found& found) const;
+    bool take(const HeldPhrase& held, PiecePlace start, std::string& out, std::vector<std::size_t>& ends);
 
     std::uint64_t count() const noexcept { return count_; }
 

@@ -29,6 +29,13 @@ std::vector<char> piece_ends(const std::vector<Piece>& pieces, bool first) {
 
 }  // namespace
 
+bool emit_held(std::vector<HeldPhrase>& held, PiecePlace start, Emitter& emitter, std::string& out,
+               std::vector<std::size_t>& ends) {
+    for (const HeldPhrase& phrase : held)
+        if (!emitter.take(phrase, start, out, ends)) return false;
+    return true;
+}
+
 Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
                unsigned threads)
     : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{16} * threads),
@@ -76,6 +83,8 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
     Slot& slot = slots_[k % window_];
     std::string out;
     std::vector<std::size_t> ends;
+    std::vector<HeldPhrase> held;
+    std::size_t held_bytes = 0;
     for (bool waited = false;; waited = true) {
         bool done;
         {
@@ -93,15 +102,34 @@ bool Engine::print(std::size_t k, const Write& write, PieceTotals& totals) {
             done = slot.done;
             if (done) {
                 totals = {slot.count, slot.bytes, std::move(slot.error), slot.latin1, slot.binary};
+                held.swap(slot.held);
+                held_bytes = slot.held_bytes;
                 reset(slot);
             }
         }
         if (!done) slot.changed.notify_one();  // the piece's thread may wait for room in the slot
         if (!out.empty() && !write(out, ends)) return false;
+        if (done && !held.empty() && !print_held(k, held, held_bytes, write, totals)) return false;
         if (done) break;
     }
     printed(k);
     return true;
+}
+
+// The phrases that piece k left to the printer: the pieces before it are
+// printed, so its start is known.
+bool Engine::print_held(std::size_t k, std::vector<HeldPhrase>& held, std::size_t held_bytes, const Write& write,
+                        PieceTotals& totals) {
+    const PiecePlace start = chain_.start_of(k);
+    if (stop_) return false;
+    Emitter emitter(settings_, inputs_[pieces_[k].input].path);
+    std::string out;
+    std::vector<std::size_t> ends;
+    emit_held(held, start, emitter, out, ends);
+    totals.count += emitter.count();
+    std::vector<HeldPhrase>().swap(held);
+    held_bytes_.fetch_sub(held_bytes, std::memory_order_relaxed);
+    return out.empty() || write(out, ends);
 }
 
 // The printer sleeps until pieces are done a batch at a time, not at each
@@ -197,6 +225,8 @@ void Engine::stop() {
 
 void Engine::reset(Slot& slot) {
     slot.piece = SIZE_MAX;
+    slot.held.clear();
+    slot.held_bytes = 0;
     slot.count = slot.bytes = 0;
     slot.error.clear();
     slot.latin1 = slot.binary = slot.done = false;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emit.hpp"
 #include "input.hpp"
 #include "open_input.hpp"
 #include "output.hpp"
@@ -29,6 +30,11 @@ struct PieceTotals {
     bool latin1 = false;  // the input's start looks like Latin-1 read as UTF-8
     bool binary = false;  // found under -r and looks binary: left out, silently
 };
+
+// Emits held phrases once their piece's start is known; false once the
+// piece needs no more.
+bool emit_held(std::vector<HeldPhrase>& held, PiecePlace start, Emitter& emitter, std::string& out,
+               std::vector<std::size_t>& ends);
 
 class Engine {
 public:
@@ -74,6 +80,8 @@ private:
     bool take_for_printer(std::size_t k);
     bool print_here(std::size_t k, const Write& write, PieceTotals& totals);
     void printed(std::size_t k);
+    bool print_held(std::size_t k, std::vector<HeldPhrase>& held, std::size_t held_bytes, const Write& write,
+                    PieceTotals& totals);
     void wait_for_printing(std::size_t k, bool again);
     void tell_printer(std::size_t k, bool urgent);
     void piece_done(Slot& slot, std::size_t k);
@@ -90,6 +98,11 @@ private:
     const std::size_t held_limit_;
     std::vector<Slot> slots_;
     std::vector<OpenInput> files_;
+
+    // The memory of the phrases that pieces hold until their start is known,
+    // all pieces together: past held_total, a piece waits for its start.
+    static constexpr std::size_t held_total = std::size_t{32} << 20;
+    std::atomic<std::size_t> held_bytes_{0};
 
     std::atomic<std::size_t> next_{0};  // the next piece to take
     std::atomic<std::size_t> printed_{0};  // the pieces printed
@@ -128,6 +141,10 @@ struct Engine::Slot {
     std::size_t piece = SIZE_MAX;
     std::string out;
     std::vector<std::size_t> ends;  // with -m: where each phrase's output ends in `out`
+    // Phrases of a piece done before its start was known, for the printer
+    // to emit.
+    std::vector<HeldPhrase> held;
+    std::size_t held_bytes = 0;
     std::uint64_t count = 0;
     std::uint64_t bytes = 0;
     std::string error;

@@ -2,7 +2,6 @@
 // scanner, its phrases emitted into its slot and its place passed on to the
 // piece after.
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -21,6 +20,27 @@ namespace tempiro::cli {
 namespace {
 
 std::string reason(int error) { return std::generic_category().message(error); }
+
+// How much of `text` the stream is fed next. Each step of the stream keeps
+// the phrases it finds until it has handed them out, and where phrases are
+// dense (one a line or two) a step the size of a whole read holds many
+// thousands of them, the wide reading's some 600 bytes each; the memory a
+// thread's allocator has held once, it keeps. So a text is fed in parts of
+// about `phrases` phrases at the density seen so far in the piece (`fed`
+// bytes, `found` phrases), at least `least` bytes (a step's fixed cost),
+// cut after a line feed; the first part, which tells the density, is
+// `least` bytes.
+std::size_t part_size(std::string_view text, std::uint64_t fed, std::uint64_t found, std::size_t phrases) {
+    constexpr std::size_t least = std::size_t{16} << 10;
+    std::uint64_t want = text.size();
+    if (found > 0) want = std::max<std::uint64_t>(least, fed / found * phrases);
+    else if (fed < least) want = least;
+    if (want >= text.size()) return text.size();
+    const std::size_t before = text.rfind('\n', static_cast<std::size_t>(want) - 1);
+    if (before != std::string_view::npos) return before + 1;
+    const std::size_t after = text.find('\n', static_cast<std::size_t>(want));
+    return after == std::string_view::npos ? text.size() : after + 1;
+}
 
 // What the stream hands a piece: the bytes, counted into places when the
 // mode prints them, and the phrases, kept or not and passed to `take`.
@@ -49,14 +69,6 @@ struct PieceSink {
     }
 };
 
-// A phrase taken before its piece's start is known: its place counted from
-// the piece's start, its text and reading its own until they are emitted.
-struct Held {
-    Found found;
-    std::string text;
-    std::optional<WidePhrase> wide;
-};
-
 }  // namespace
 
 template <class Scan>
@@ -79,24 +91,18 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
     const bool placing = settings_.places();
     PiecePlace start;
     bool placed = !placing || first_of_input(k) || chain_.known(k, start);
-    std::vector<Held> held;
+    std::vector<HeldPhrase> held;
     std::size_t held_bytes = 0;
-    constexpr std::size_t held_budget = std::size_t{1} << 20;
-    const auto emit = [&](Found phrase) {
+    const auto emit = [&](Found& phrase) {
         if (placing) place_from(start, phrase.line, phrase.column);
         return emitter.take(phrase, out, ends);
     };
     // Emits the phrases held, once the piece's start is known; false once the piece needs no more.
     const auto release = [&] {
-        bool more = true;
-        for (Held& h : held) {
-            if (!more) break;
-            h.found.text = h.text;
-            h.found.wide = h.wide ? &*h.wide : nullptr;
-            more = emit(h.found);
-        }
+        const bool more = emit_held(held, start, emitter, out, ends);
         held.clear();
         held.shrink_to_fit();
+        held_bytes_.fetch_sub(held_bytes, std::memory_order_relaxed);
         held_bytes = 0;
         return more;
     };
@@ -108,11 +114,12 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         if (placed) {
             more = emit(phrase);
         } else {
-            Held& h = held.emplace_back(Held{phrase, std::string(phrase.text), std::nullopt});
-            if (phrase.wide) h.wide = *phrase.wide;
-            held_bytes += sizeof(Held) + h.text.size();
-            if (held_bytes > held_budget) {
-                // A piece thick with phrases waits for its start rather than hold more.
+            const std::size_t bytes = held.emplace_back(emitter.hold(phrase)).bytes();
+            held_bytes += bytes;
+            // The emitter takes no more than -m's phrases from a piece.
+            more = held.size() < settings_.max_count;
+            if (held_bytes_.fetch_add(bytes, std::memory_order_relaxed) + bytes > held_total) {
+                // Pieces thick with phrases wait for their start rather than hold more.
                 start = chain_.start_of(k);
                 placed = true;
                 more = release();
@@ -153,6 +160,8 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         return false;
     };
     bool first = true, going = true, line_end = true, finished = false;
+    std::uint64_t fed = 0;  // the bytes fed to the stream
+    constexpr std::size_t part_phrases = (std::size_t{256} << 10) / sizeof(typename Scan::Phrase);  // 256 KiB of them
     // What the scan looks at after the piece's last byte, in the file; false
     // with `error` set when it cannot be read.
     const auto read_after = [&](std::string& after) {
@@ -183,15 +192,24 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
             first = false;
         }
         line_end = !text.empty() && text.back() == '\n';
-        if (reader.ended() && !decoded.decoding()) {
-            // The piece's last text: a small file's only one is scanned as it is.
-            std::string after;
-            if (!read_after(after)) break;
-            going = stream.finish(text, sink, after);
-            finished = true;
-        } else {
-            going = stream.feed(text, sink);
+        const bool last = reader.ended() && !decoded.decoding();
+        for (std::string_view rest = text; going && !rest.empty();) {
+            const std::size_t size = part_size(rest, fed, emitter.count() + held.size(), part_phrases);
+            const std::string_view part = rest.substr(0, size);
+            rest.remove_prefix(size);
+            fed += size;
+            if (last && rest.empty()) {
+                // The piece's last text: a small file's only one is scanned as it is.
+                std::string after;
+                if (!read_after(after)) break;
+                going = stream.finish(part, sink, after);
+                finished = true;
+            } else {
+                going = stream.feed(part, sink);
+            }
+            if (!rest.empty()) hand(slot, out, ends);
         }
+        if (!error.empty()) break;
         if (!placed && chain_.known(k, start)) {
             placed = true;
             going = release() && going;
@@ -210,11 +228,18 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         chain_.publish(k, places.place());
         published = true;
     }
-    if (!placed && !stop_) {
-        start = chain_.start_of(k);
-        placed = true;
-        release();
-        hand(slot, out, ends);
+    if (!placed && !stop_ && !held.empty()) {
+        if (slot.direct) {
+            start = chain_.start_of(k);
+            release();
+            hand(slot, out, ends);
+        } else {
+            // Rather than wait for the pieces before, the piece leaves its
+            // phrases to the printer, which has their start once it is here.
+            std::lock_guard lock(slot.mutex);
+            slot.held = std::move(held);
+            slot.held_bytes = held_bytes;
+        }
     }
     count = emitter.count();
     if (error.empty() && reader.error()) error = input.path + ": " + reason(reader.error());

@@ -146,6 +146,20 @@ void append_json_path(std::string& out, std::string_view path) {
 
 }  // namespace
 
+void append_place_span(std::string& out, bool json, std::uint64_t line, std::uint64_t column,
+                       const OutputStyle& style) {
+    if (!json) {
+        Found place{};
+        place.line = line;
+        place.column = column;
+        append_place(out, place, style);
+        return;
+    }
+    append_number(out, line);
+    out += ", \"column\": ";
+    append_number(out, column);
+}
+
 OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal) {
     OutputStyle style;
     style.with_filename = options.with_filename.value_or(!one_plain_input);
@@ -167,9 +181,11 @@ OutputStyle output_style(const Options& options, bool one_plain_input, bool stdo
 }
 
 void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today,
-                 const OutputStyle& style) {
+                 const OutputStyle& style, PlaceSpan* place) {
     append_path_before(out, path, style);
+    if (place) place->begin = out.size();
     append_place(out, found, style);
+    if (place) place->end = out.size();
     out += ' ';
     if (style.color) append_painted(out, style.colors.phrase, found.text, style.colors);
     else out += found.text;
@@ -189,11 +205,14 @@ void append_line(std::string& out, std::string_view path, const Found& found, Ca
 }
 
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today,
-                 const OutputStyle& style) {
+                 const OutputStyle& style, PlaceSpan* place) {
     out += '{';
     append_json_path(out, path);
-    const std::pair<std::string_view, std::uint64_t> numbers[] = {
-        {"line", found.line}, {"column", found.column}, {"start", found.start}, {"end", found.end}};
+    out += ", \"line\": ";
+    if (place) place->begin = out.size();
+    append_place_span(out, true, found.line, found.column, style);
+    if (place) place->end = out.size();
+    const std::pair<std::string_view, std::uint64_t> numbers[] = {{"start", found.start}, {"end", found.end}};
     for (const auto& [key, value] : numbers) {
         out += ", \"";
         out += key;

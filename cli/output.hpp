@@ -44,14 +44,27 @@ struct OutputStyle {
 // terminal and a TERM other than "dumb"; GREP_COLORS changes its colours.
 OutputStyle output_style(const Options& options, bool one_plain_input, bool stdout_is_terminal);
 
+// Where a phrase's place (its line and column) lies in its output, so that
+// the output may be made before the place is known and the place written
+// in afterwards (append_place_span).
+struct PlaceSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 // PATH:LINE:COLUMN: TEXT DATE and a line feed; for the wide reading,
 // PATH:LINE:COLUMN: TEXT READING, the reading in ISO 8601 (iso_reading).
 void append_line(std::string& out, std::string_view path, const Found& found, CalendarDate today,
-                 const OutputStyle& style);
+                 const OutputStyle& style, PlaceSpan* place = nullptr);
 
 // One JSON object on one line, the path always in it.
 void append_json(std::string& out, std::string_view path, const Found& found, CalendarDate today,
-                 const OutputStyle& style);
+                 const OutputStyle& style, PlaceSpan* place = nullptr);
+
+// What the PlaceSpan of append_line (json false) or append_json holds, for
+// this line and column.
+void append_place_span(std::string& out, bool json, std::uint64_t line, std::uint64_t column,
+                       const OutputStyle& style);
 
 // PATH:N, N alone without the path, or {"path": PATH, "count": N} for JSON.
 void append_count(std::string& out, std::string_view path, std::uint64_t count,

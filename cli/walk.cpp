@@ -194,7 +194,12 @@ private:
         if (parent.empty()) return name;
         if (fs::path::preferred_separator != '/')
             return platform::utf8_name(platform::native_path(parent) / platform::native_path(name));
-        return parent.back() == '/' ? parent + name : parent + '/' + name;
+        std::string path;
+        path.reserve(parent.size() + 1 + name.size());
+        path += parent;
+        if (parent.back() != '/') path += '/';
+        path += name;
+        return path;
     }
 
     bool recursive() const { return options_.recursive || options_.dereference_recursive; }
@@ -222,6 +227,7 @@ private:
         std::sort(entries.begin(), entries.end(),
                   [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
         const auto held = std::make_shared<Folder>(platform::utf8_name(folder.native));
+        folder.items.reserve(entries.size());
         std::vector<Listing*> found;
         for (const platform::FolderEntry& entry : entries) {
             const std::string& name = entry.name;

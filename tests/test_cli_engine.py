@@ -2,6 +2,7 @@
 read as data arrives, files that change under it, failed writes, the grep
 conventions that the engine carries out."""
 
+import bisect
 import os
 import random
 import select
@@ -11,6 +12,7 @@ import sys
 import threading
 
 import pytest
+import tempiro_prose as prose
 
 from helpers import BROKEN, PROGRAM, TODAY, expected_place, extract, json_lines, parse, random_text, run, write
 
@@ -83,6 +85,37 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     assert run("--every-position", "-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"2\n"
     assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
+
+
+def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
+    # Where phrases are dense the stream is fed a read in parts, and a piece
+    # that ends before the pieces ahead of it leaves its phrases to the
+    # printer: phrases, fields, places and -m as one scan of the whole text.
+    lines = ["chego amanhã às 9h", "foi no dia 2 de junho", "nada por aqui", "ontem à noite",
+             "de segunda a sexta, das 8h às 17h", "volto em 3 dias", "até sexta-feira (21)", "ação", "😀 hoje"]
+    rng = random.Random(5)
+    text = "".join(rng.choice(lines) + "\n" for _ in range(7000))
+    raw = text.encode()
+    path = write(tmp_path, "dense.txt", raw)
+    # (The module names a library phrase's fields, where the JSON has its expression.)
+    expected = [(m.text, m.byte_start, m.byte_end, m.kind, dict(m.fields) if m.kind != "library" else {})
+                for m in prose.findall(text)]
+    assert len(expected) > 6000
+    feeds = [i for i, byte in enumerate(raw) if byte == 10]
+
+    def place(start):
+        line = bisect.bisect_left(feeds, start)
+        begin = feeds[line - 1] + 1 if line else 0
+        return line + 1, len(raw[begin:start].decode()) + 1
+
+    for jobs, piece in [(1, 1 << 30), (8, MIN_PIECE), (3, 5 * MIN_PIECE + 1)]:
+        got = json_lines(run("--json", *TODAY, "-j", jobs, "--block-size", piece, path).stdout)
+        assert [(o["text"], o["start"], o["end"], o["kind"], o["fields"]) for o in got] == expected, (jobs, piece)
+        assert [(o["line"], o["column"]) for o in got] == [place(o["start"]) for o in got], (jobs, piece)
+        assert run("-c", "-j", jobs, "--block-size", piece, path).stdout == f"{len(expected)}\n".encode()
+        for n in (1, 900):
+            first = json_lines(run("-m", n, "--json", *TODAY, "-j", jobs, "--block-size", piece, path).stdout)
+            assert first == got[:n], (jobs, piece, n)
 
 def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -122,37 +123,241 @@ struct WideField {
     std::string_view word{};
 };
 
+namespace detail {
+
+// The names and words of the wide grammar, each a small id: a phrase keeps
+// ids, not views. The grammar's own strings are this table; any other a
+// caller sets gets an id past it, for the process (wide_text gives it back).
+inline constexpr std::string_view wide_texts[] = {
+    // names
+    "day", "month", "year", "weekday", "hour", "minute", "end_hour", "end_minute", "end_day",
+    "end_month", "end_weekday", "part", "days", "months", "days_back", "unit", "count", "relation",
+    "from_day", "from_month", "from_year", "from_holiday", "from_tense", "period", "within",
+    "list_first", "list_days", "position", "bound", "repeats", "holiday", "tense", "number",
+    // words ("day", "month", "year" are above)
+    "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "dawn", "morning",
+    "afternoon", "evening", "night", "end_of_day", "week", "this", "next", "last", "following",
+    "coming", "after_date", "before_date", "weekend", "semester", "span", "fortnight", "start",
+    "end", "until", "from", "since", "christmas", "christmas_eve", "new_year", "new_years_eve",
+    "tiradentes", "labour_day", "independence", "all_souls", "republic", "valentines", "carnival",
+    "ash_wednesday", "good_friday", "easter", "corpus_christi", "mothers_day", "fathers_day", "past"};
+inline constexpr auto wide_known = static_cast<std::uint16_t>(std::size(wide_texts));
+inline constexpr std::uint16_t wide_no_id = 0xFFFF;
+
+// An open-addressed table from a string's hash to its index in wide_texts,
+// made at compile time: a lookup is a hash, a probe or two and a compare,
+// all of it folded away for a literal.
+inline constexpr std::size_t wide_slots = 256;
+inline constexpr std::uint8_t wide_empty_slot = 0xFF;
+static_assert(wide_known < wide_empty_slot && wide_known * 2 < wide_slots);
+
+constexpr std::size_t wide_hash(std::string_view s) noexcept {
+    if (s.empty()) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31 + at(0) * 7 + at(s.size() - 1) * 131 + at(s.size() / 2) * 17) % wide_slots;
+}
+
+constexpr std::array<std::uint8_t, wide_slots> wide_make_table() noexcept {
+    std::array<std::uint8_t, wide_slots> table{};
+    for (auto& slot : table) slot = wide_empty_slot;
+    for (std::uint8_t id = 0; id < wide_known; ++id) {
+        std::size_t at = wide_hash(wide_texts[id]);
+        while (table[at] != wide_empty_slot) at = (at + 1) % wide_slots;
+        table[at] = id;
+    }
+    return table;
+}
+inline constexpr std::array<std::uint8_t, wide_slots> wide_table = wide_make_table();
+
+// The id of a string outside the table: `keep` gives it one (a copy of the
+// string is kept for the process), else it is wide_no_id unless kept before.
+std::uint16_t wide_kept_id(std::string_view text, bool keep) noexcept;
+
+// The id of a name or word, as wide_kept_id for a string outside the table.
+inline std::uint16_t wide_id(std::string_view text, bool keep) noexcept {
+    for (std::size_t at = wide_hash(text); wide_table[at] != wide_empty_slot; at = (at + 1) % wide_slots)
+        if (wide_texts[wide_table[at]] == text) return wide_table[at];
+    return wide_kept_id(text, keep);
+}
+// The string of an id past the table.
+std::string_view wide_kept_text(std::uint16_t id) noexcept;
+inline std::string_view wide_text(std::uint16_t id) noexcept {
+    return id < wide_known ? wide_texts[id] : wide_kept_text(id);
+}
+
+}  // namespace detail
+
+// A phrase's fields, in the order they were first set: a view of the phrase,
+// each field made on reading.
+class WideFields {
+public:
+    class iterator {
+    public:
+        using value_type = WideField;
+        using difference_type = std::ptrdiff_t;
+        using reference = WideField;
+        using iterator_category = std::input_iterator_tag;
+        iterator() = default;
+        WideField operator*() const noexcept { return (*of_)[at_]; }
+        iterator& operator++() noexcept { ++at_; return *this; }
+        iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }
+        friend bool operator==(iterator a, iterator b) noexcept { return a.at_ == b.at_; }
+
+    private:
+        friend class WideFields;
+        iterator(const WideFields* of, std::size_t at) noexcept : of_(of), at_(at) {}
+        const WideFields* of_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    std::size_t size() const noexcept { return count_; }
+    bool empty() const noexcept { return count_ == 0; }
+    WideField operator[](std::size_t i) const noexcept {
+        if (words_ >> i & 1u) return {detail::wide_text(names_[i]), 0, detail::wide_text(static_cast<std::uint16_t>(values_[i]))};
+        return {detail::wide_text(names_[i]), values_[i], {}};
+    }
+    iterator begin() const noexcept { return {this, 0}; }
+    iterator end() const noexcept { return {this, count_}; }
+
+private:
+    friend class WidePhrase;
+    WideFields(const std::uint16_t* names, const std::int64_t* values, std::uint16_t words,
+               std::size_t count) noexcept
+        : names_(names), values_(values), words_(words), count_(count) {}
+    const std::uint16_t* names_;
+    const std::int64_t* values_;
+    std::uint16_t words_;
+    std::size_t count_;
+};
+
 // A phrase of the text: its byte span [begin, end), its kind, its fields and,
 // for the library's forms (and the library's form inside a compound), the
 // library's own expression.
+//
+// A phrase is a small value: its fields are ids (detail::wide_texts) and
+// numbers, the first inline_fields of them in the phrase itself (as many as
+// nearly every phrase has) and, past those, all of them in a block of its
+// own. Construction writes no field slot, and a copy copies the fields in
+// use only.
 class WidePhrase {
 public:
     static constexpr std::size_t max_fields = 14;
+    static constexpr std::size_t inline_fields = 6;
 
     std::size_t begin = 0;
     std::size_t end = 0;
-    WideKind kind = WideKind::Library;
     std::optional<HumanDateExpr> expr;
+    WideKind kind = WideKind::Library;
 
-    std::span<const WideField> fields() const noexcept { return {fields_.data(), count_}; }
+    WidePhrase() noexcept {}  // leaves the field slots unwritten
+    WidePhrase(const WidePhrase& other)
+        : begin(other.begin), end(other.end), expr(other.expr), kind(other.kind), count_(other.count_),
+          words_(other.words_) {
+        if (!other.spill_) {
+            copy_inline(other);
+            return;
+        }
+        spill_ = new Spill;
+        copy_slots(other.spill_->names, other.spill_->values, spill_->names, spill_->values);
+    }
+    WidePhrase(WidePhrase&& other) noexcept
+        : begin(other.begin), end(other.end), expr(other.expr), kind(other.kind), count_(other.count_),
+          words_(other.words_), spill_(other.spill_) {
+        if (spill_) other.drop_spill();
+        else copy_inline(other);
+    }
+    WidePhrase& operator=(const WidePhrase& other) {
+        if (this != &other) *this = WidePhrase(other);
+        return *this;
+    }
+    WidePhrase& operator=(WidePhrase&& other) noexcept {
+        if (this == &other) return *this;
+        delete spill_;
+        begin = other.begin;
+        end = other.end;
+        expr = other.expr;
+        kind = other.kind;
+        count_ = other.count_;
+        words_ = other.words_;
+        spill_ = other.spill_;
+        if (spill_) other.drop_spill();
+        else copy_inline(other);
+        return *this;
+    }
+    ~WidePhrase() { delete spill_; }
+
+    WideFields fields() const noexcept { return {names(), values(), words_, count_}; }
     // The field's number or word, when the phrase has it.
-    std::optional<std::int64_t> number(std::string_view name) const noexcept;
-    std::string_view word(std::string_view name) const noexcept;
-    bool has(std::string_view name) const noexcept;
+    std::optional<std::int64_t> number(std::string_view name) const noexcept {
+        const int i = find(name);
+        if (i < 0 || (words_ >> i & 1u)) return std::nullopt;
+        return values()[i];
+    }
+    std::string_view word(std::string_view name) const noexcept {
+        const int i = find(name);
+        if (i < 0 || !(words_ >> i & 1u)) return {};
+        return detail::wide_text(static_cast<std::uint16_t>(values()[i]));
+    }
+    bool has(std::string_view name) const noexcept { return find(name) >= 0; }
 
     // Sets a field (replacing one of the same name); for the grammar.
-    void set(std::string_view name, std::int64_t number) noexcept;
-    void set(std::string_view name, std::string_view word) noexcept;
+    void set(std::string_view name, std::int64_t number) noexcept {
+        const std::uint16_t id = detail::wide_id(name, true);
+        if (id != detail::wide_no_id) put(id, number, false);
+    }
+    // An empty word is the number 0, as a field with no word reads.
+    void set(std::string_view name, std::string_view word) noexcept {
+        if (word.empty()) return set(name, std::int64_t{0});
+        const std::uint16_t id = detail::wide_id(name, true), value = detail::wide_id(word, true);
+        if (id != detail::wide_no_id && value != detail::wide_no_id) put(id, value, true);
+    }
     // Drops every field and the expression; for the grammar.
     void clear() noexcept {
         count_ = 0;
+        words_ = 0;
         expr.reset();
         kind = WideKind::Library;
     }
 
 private:
-    std::array<WideField, max_fields> fields_{};
-    std::size_t count_ = 0;
+    // Every field of a phrase that has more than inline_fields.
+    struct Spill {
+        std::uint16_t names[max_fields];
+        std::int64_t values[max_fields];
+    };
+
+    const std::uint16_t* names() const noexcept { return spill_ ? spill_->names : names_; }
+    const std::int64_t* values() const noexcept { return spill_ ? spill_->values : values_; }
+    // The count_ fields in use, and no slot past them.
+    void copy_slots(const std::uint16_t* names, const std::int64_t* values, std::uint16_t* to_names,
+                    std::int64_t* to_values) const noexcept {
+        for (std::size_t i = 0; i < count_; ++i) {
+            to_names[i] = names[i];
+            to_values[i] = values[i];
+        }
+    }
+    void copy_inline(const WidePhrase& other) noexcept { copy_slots(other.names_, other.values_, names_, values_); }
+    // Leaves a phrase whose block was taken empty.
+    void drop_spill() noexcept {
+        spill_ = nullptr;
+        count_ = 0;
+        words_ = 0;
+    }
+    void put(std::uint16_t name, std::int64_t value, bool word) noexcept;
+    int find(std::string_view name) const noexcept {
+        const std::uint16_t id = detail::wide_id(name, false);
+        if (id == detail::wide_no_id) return -1;
+        const std::uint16_t* const in = names();
+        for (std::size_t i = 0; i < count_; ++i)
+            if (in[i] == id) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::uint8_t count_ = 0;
+    std::uint16_t words_ = 0;  // bit i: field i is a word, its value the word's id
+    std::uint16_t names_[inline_fields];
+    std::int64_t values_[inline_fields];
+    Spill* spill_ = nullptr;
 };
 
 // The phrases of the text, leftmost first and never overlapping, with byte

@@ -32,7 +32,8 @@ struct WideScan {
     void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const {
         WideOptions here = options;
         here.start = start;
-        for (const WidePhrase& phrase : extract_wide(window, here)) out.push_back(phrase);
+        const std::vector<WidePhrase> found = extract_wide(window, here);
+        out.insert(out.end(), found.begin(), found.end());
     }
 };
 

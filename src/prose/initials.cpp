@@ -1,6 +1,7 @@
 #include "initials.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,17 +55,31 @@ struct Widened {
 }  // namespace
 
 const PhraseStarts& widened_starts(const PhraseStarts& starts, bool fold_all) {
-    // A process has one grammar, and so one set of tables, as a rule: those
-    // met first are kept where no lock is needed to read them.
-    static const std::unique_ptr<const Widened> first = std::make_unique<Widened>(starts);
-    if (first->source == &starts) return first->get(fold_all);
-    static std::mutex lock;
-    static std::vector<std::unique_ptr<const Widened>> others;
-    const std::lock_guard<std::mutex> guard(lock);
-    for (const auto& w : others)
+    // A process has a few sets of tables (the library grammar's, the wide
+    // reading's anchors), each widened once and kept for the process. Every
+    // scan asks for them, on as many threads as scan at once, so the first
+    // few are found without a lock: each slot is filled once, in order,
+    // under the lock, and never changes after.
+    static std::atomic<const Widened*> found[4];
+    for (auto& slot : found) {
+        const Widened* w = slot.load(std::memory_order_acquire);
+        if (w == nullptr) break;
         if (w->source == &starts) return w->get(fold_all);
-    others.push_back(std::make_unique<Widened>(starts));
-    return others.back()->get(fold_all);
+    }
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<const Widened>> kept;
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const auto& w : kept)
+        if (w->source == &starts) return w->get(fold_all);
+    kept.push_back(std::make_unique<Widened>(starts));
+    const Widened* made = kept.back().get();
+    for (auto& slot : found) {
+        if (slot.load(std::memory_order_relaxed) == nullptr) {
+            slot.store(made, std::memory_order_release);
+            break;
+        }
+    }
+    return made->get(fold_all);
 }
 
 detail::StopBatch Initials::refill(std::size_t from) noexcept {

@@ -22,7 +22,9 @@ void ExactScan::find(std::string_view window, std::size_t start, std::vector<Phr
         prose::fold_copy(text.data(), text.size(), folded.data(), true);
         text = folded;
     }
-    for (Match match : extract_matches_lenient(text, grammar)) {
+    const std::vector<Match> found = extract_matches_lenient(text, grammar);
+    out.reserve(out.size() + found.size());
+    for (Match match : found) {
         match.begin += start;
         match.end += start;
         out.push_back(match);
@@ -30,7 +32,8 @@ void ExactScan::find(std::string_view window, std::size_t start, std::vector<Phr
 }
 
 void ProseScan::find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const {
-    for (const Match& match : extract_prose(window, grammar, {ignore_case, start})) out.push_back(match);
+    const std::vector<Match> found = extract_prose(window, grammar, {ignore_case, start});
+    out.insert(out.end(), found.begin(), found.end());
 }
 
 }  // namespace tempiro

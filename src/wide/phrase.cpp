@@ -1,5 +1,14 @@
-// A wide phrase's fields, and the stable names of kinds and grains.
+// A wide phrase's fields (their names and words as small ids), and the
+// stable names of kinds and grains.
 #include "tempiro/wide.hpp"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
 
 namespace tempiro {
 
@@ -40,40 +49,71 @@ std::string_view grain_name(Grain grain) noexcept {
     return "day";
 }
 
-std::optional<std::int64_t> WidePhrase::number(std::string_view name) const noexcept {
-    for (const WideField& field : fields())
-        if (field.name == name && field.word.empty()) return field.number;
-    return std::nullopt;
+namespace detail {
+namespace {
+
+// The strings outside the table that callers have set, kept for the process.
+struct Kept {
+    std::mutex lock;
+    std::deque<std::string> texts;
+    std::map<std::string, std::uint16_t, std::less<>> ids;
+};
+Kept& kept() {
+    static Kept* one = new Kept;  // never destroyed: phrases may outlive statics
+    return *one;
 }
 
-std::string_view WidePhrase::word(std::string_view name) const noexcept {
-    for (const WideField& field : fields())
-        if (field.name == name) return field.word;
-    return {};
-}
+}  // namespace
 
-bool WidePhrase::has(std::string_view name) const noexcept {
-    for (const WideField& field : fields())
-        if (field.name == name) return true;
-    return false;
-}
-
-void WidePhrase::set(std::string_view name, std::int64_t number) noexcept {
-    for (std::size_t i = 0; i < count_; ++i)
-        if (fields_[i].name == name) {
-            fields_[i] = {name, number, {}};
-            return;
+std::uint16_t wide_kept_id(std::string_view text, bool keep) noexcept {
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (const auto found = k.ids.find(text); found != k.ids.end()) return found->second;
+    if (!keep || k.texts.size() >= std::size_t{wide_no_id} - wide_known) return wide_no_id;
+    try {
+        const auto id = static_cast<std::uint16_t>(wide_known + k.texts.size());
+        k.texts.emplace_back(text);
+        try {
+            k.ids.emplace(k.texts.back(), id);
+        } catch (...) {
+            k.texts.pop_back();
+            throw;
         }
-    if (count_ < max_fields) fields_[count_++] = {name, number, {}};
+        return id;
+    } catch (...) {
+        return wide_no_id;  // out of memory: the field is not set
+    }
 }
 
-void WidePhrase::set(std::string_view name, std::string_view word) noexcept {
-    for (std::size_t i = 0; i < count_; ++i)
-        if (fields_[i].name == name) {
-            fields_[i] = {name, 0, word};
-            return;
+std::string_view wide_kept_text(std::uint16_t id) noexcept {
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    return id - wide_known < static_cast<int>(k.texts.size()) ? std::string_view(k.texts[id - wide_known])
+                                                               : std::string_view();
+}
+
+}  // namespace detail
+
+void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept {
+    std::uint16_t* names = spill_ ? spill_->names : names_;
+    std::int64_t* values = spill_ ? spill_->values : values_;
+    std::size_t i = 0;
+    while (i < count_ && names[i] != name) ++i;
+    if (i == count_) {
+        if (count_ == max_fields) return;
+        if (!spill_ && count_ == inline_fields) {
+            spill_ = new (std::nothrow) Spill;
+            if (!spill_) return;  // out of memory: the field is not set
+            std::copy_n(names_, count_, spill_->names);
+            std::copy_n(values_, count_, spill_->values);
+            names = spill_->names;
+            values = spill_->values;
         }
-    if (count_ < max_fields) fields_[count_++] = {name, 0, word};
+        names[count_++] = name;
+    }
+    values[i] = value;
+    const auto bit = static_cast<std::uint16_t>(1u << i);
+    words_ = static_cast<std::uint16_t>(word ? words_ | bit : words_ & ~bit);
 }
 
 }  // namespace tempiro

@@ -129,12 +129,13 @@ bool number_follower(std::string_view word) noexcept {
            std::any_of(std::begin(vocabulary::months), std::end(vocabulary::months), named) ||
            std::any_of(std::begin(vocabulary::units), std::end(vocabulary::units), named);
 }
-// What may come before one in a phrase: «dia 15», an hour's lead («às 10»,
-// «das 9 às 18», «pelas 8», «entre 14 e 16»), a range's ends («de 10 a 15
-// de maio», «do dia 10 ao dia 15»).
+// What may come before one that ends a phrase whatever follows it: «dia
+// 15», an hour's lead («às 10», «das 9», «pelas 8»), the word before a time
+// range's end («das 9 às 18», «das 9 a 18», «entre 14 e 16»). After «de»,
+// «do», «da», «entre» or «ao» a number is read only with what follows it
+// («de 10 a 15 de maio», «entre 14 e 16», «cerca de 3 dias»).
 constexpr std::string_view number_leads[] = {
-    "dia"sv, "às"sv, "as"sv, "das"sv, "de"sv, "do"sv, "da"sv, "entre"sv, "pelas"sv, "à"sv, "a"sv,
-    "ao"sv, "até"sv, "ate"sv, "e"sv,
+    "dia"sv, "às"sv, "as"sv, "das"sv, "pelas"sv, "à"sv, "a"sv, "até"sv, "ate"sv, "e"sv,
 };
 
 }  // namespace
@@ -277,8 +278,11 @@ bool year_after_other(std::string_view text, std::size_t p, std::size_t window_b
 
 // A word of dates that no phrase holds where it is: a unit in the plural
 // with no count before it («os dias», «dias úteis»: a count is a number or
-// a word of the grammar's, «3 dias», «dez anos»), «segundos» (no form reads
-// it), «segundo» but in «segundo semestre».
+// a word of the grammar's, «3 dias», «dez anos»); «segundo» but in «segundo
+// semestre», and the longer words an anchor begins («segundos»,
+// «finalmente», «meios»), which no form reads; «fim», «final», «meio»,
+// «meia», «mês», «ano», «semana» without the word that makes them a date
+// («no mês», «o ano será»).
 bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     char buffer[12];
@@ -286,28 +290,69 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
     const std::size_t end = p + word.size();
     // The word is a token of its own (no hyphen joins it on).
     if (word.empty() || (end < text.size() && at(end) == '-')) return false;
-    if (word == "segundos") return true;
-    if (word == "segundo") {
-        std::size_t next = end;
-        while (next < text.size() && blank(at(next))) ++next;
-        char after[12];
-        return next == end || word_from(text, next, after) != "semestre";
+    std::size_t next = end;
+    while (next < text.size() && blank(at(next))) ++next;
+    char after_buffer[12];
+    const std::string_view after = next > end ? word_from(text, next, after_buffer) : std::string_view{};
+    if (word.starts_with("segund"))
+        return word == "segundo" ? after != "semestre" : word != "segunda" && word != "segundas";
+    // «fim do mês», «final de semana», «finalzinho do dia»; not «o fim.»,
+    // «finalmente».
+    if (word.starts_with("fim") || word.starts_with("final")) {
+        if (word != "fim" && word != "final" && word != "finalzinho") return true;
+        return !(after == "do" || after == "da" || after == "de" || after == "deste" || after == "desta");
     }
-    if (word != "dias" && word != "meses" && word != "anos") return false;
+    // «meio dia», «meia noite», «às 10 e meia»; not «no meio de», «meias».
+    if (word.starts_with("meio") || word.starts_with("meia")) {
+        if (word == "meio") return after != "dia";
+        if (word != "meia") return true;
+        static constexpr std::string_view and_word[] = {"e"sv};
+        std::size_t b = p;
+        while (b > window_begin && blank(at(b - 1))) --b;
+        return after != "noite" && !(b < p && b > window_begin && word_before_among(text, b, and_word));
+    }
+    const bool plural_unit = word == "dias" || word == "meses" || word == "anos";
+    const bool period_word = word == "mês" || word == "mes" || word == "ano" || word == "semana";
+    if (!plural_unit && !period_word) return false;
+    // The token before it: a word, folded; a number; or none in the window
+    // (a mark, or the window's start). Unknown when the word would reach
+    // past the window's start.
     std::size_t b = p;
     while (b > window_begin && blank(at(b - 1))) --b;
-    // The count before it, inside the window.
-    if (b == window_begin || b == p) return true;
-    if (digit(at(b - 1))) return false;
-    if (!(ascii_letter(at(b - 1)) || at(b - 1) >= 0x80)) return true;
-    std::size_t s = b;
-    while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
-    if (s == window_begin && s > 0) return false;
-    char count[12];
-    const std::string_view before = word_from(text, s, count);
-    if (s + before.size() != b) return false;
-    return !std::any_of(std::begin(vocabulary::count_words), std::end(vocabulary::count_words),
-                        [&](const auto& entry) { return entry.text == before; });
+    char before_buffer[12];
+    std::string_view before;
+    bool number_before = false;
+    if (b > window_begin && b < p) {
+        if (digit(at(b - 1))) {
+            number_before = true;
+        } else if (ascii_letter(at(b - 1)) || at(b - 1) >= 0x80) {
+            std::size_t s = b;
+            while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
+            if (s == window_begin && s > 0) return false;
+            before = word_from(text, s, before_buffer);
+            if (s + before.size() != b) return false;
+        }
+    }
+    const auto among = [&](const auto& table) {
+        return std::any_of(std::begin(table), std::end(table), [&](const auto& entry) {
+            if constexpr (requires { entry.text; }) return entry.text == before;
+            else return entry == before;
+        });
+    };
+    // A count: «3 dias», «dez anos», «um mês».
+    if (number_before || among(vocabulary::count_words)) return false;
+    if (plural_unit) return true;
+    // A period: «mês que vem», «ano passado», «semana seguinte», «ano
+    // novo», «ano 2024»; «este mês», «próxima semana», «últimos anos»;
+    // «fim do mês», «fim de semana»; an ordinal week.
+    if (after == "que" || after == "passado" || after == "passada" || after == "seguinte") return false;
+    if (word == "ano" && (after == "novo" || (next < text.size() && digit(at(next))))) return false;
+    // «a primeira semana de maio», «na segunda semana desse mês».
+    static constexpr std::string_view leads[] = {
+        "do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "desse"sv, "dessa"sv, "próximos"sv, "proximos"sv,
+        "últimos"sv, "ultimos"sv, "primeira"sv, "segunda"sv, "terceira"sv, "quarta"sv, "quinta"sv,
+        "1ª"sv, "2ª"sv, "3ª"sv, "4ª"sv, "5ª"sv, "1a"sv, "2a"sv, "3a"sv, "4a"sv, "5a"sv};
+    return !(among(vocabulary::this_words) || among(vocabulary::next_words) || among(leads));
 }
 
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {

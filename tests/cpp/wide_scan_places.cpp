@@ -32,6 +32,11 @@ const char* const sentences[] = {
     "foram 3, e 4 pessoas; às 10, pelas 8 e 15; entre 14 e 16; (21) e , 20; 9 da noite; 8 pm",
     "os dias úteis, dez anos atrás, 3 meses, há uns dias, nos últimos três dias, uns 2 anos",
     "o segundo semestre de 2023, em segundos, o segundo dia, Segundo semestre, segundo-feira",
+    "no fim do mês, o fim. Finalmente, no meio de tudo; meio dia, meia noite, às 10 e meia, meias",
+    "final de semana, fim deste ano, finalzinho do dia, o final, FIM DO ANO, meio-dia e meia",
+    "cada mês, no mês; o ano será outro, ano novo, ano 2024, ano-novo; esta semana, da semana.",
+    "mês que vem, ano passado, semana seguinte, um mês, 3 semana, próximos anos, neste mês",
+    "até a primeira semana de setembro, na 2ª semana desse mês, a segunda semana do ano",
 };
 
 // What the random texts are made of: numbers of every length, the wide
@@ -64,7 +69,9 @@ std::vector<std::string> pieces() {
           "pm",    "1º",   "6ª",   "feira", "sexta", "Natal",  "de",     "e",    "a",    " ",    "  ",
           "   ",   "\t",   "\r\n", "\n",    ",",     ".",     ":",      "/",    "-",    "(",    ")",
           "|",     "\xC3\xA9", "x1", "A4", "ISO", "2008-2012", "1-2008", "2024-05", "15-05-2024", "5-6-2024",
-          "segundo", "segundos", "semestre", "Dias", "anos-luz"})
+          "segundo", "segundos", "semestre", "Dias", "anos-luz", "meio", "meia", "meios", "meio-dia",
+          "finalmente", "Fim", "segunda", "segundas", "mês", "MÊS", "ano", "semana", "vem", "passado",
+          "seguinte", "novo", "cada"})
         words.emplace_back(other);
     return words;
 }

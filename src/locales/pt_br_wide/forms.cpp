@@ -101,11 +101,6 @@ static_assert(first_word_table.words() < first_words::Table::size / 2);
 
 }  // namespace
 
-Forms::Pool& Forms::thread_pool() {
-    thread_local Pool pool;
-    return pool;
-}
-
 first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
     Starts& s = starts_[k % std::size(starts_)];
     s.k = k;

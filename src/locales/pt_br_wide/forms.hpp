@@ -33,11 +33,21 @@ struct Found {
 
 class Forms {
 public:
+    // Phrases to read into. A phrase is large (its fields are an array) and
+    // most tries read nothing, so a rule borrows its phrases, cleared, from a
+    // stack that the scan keeps for all its windows instead of making new
+    // ones; each goes back when the scope that borrowed it ends (so in the
+    // reverse order).
+    struct Pool {
+        std::vector<std::unique_ptr<WidePhrase>> phrases;
+        std::size_t lent = 0;
+    };
+
     // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
     // token k, or -1.
     Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
-          const std::vector<int>& atom_at, const WideOptions& options)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(thread_pool()) {}
+          const std::vector<int>& atom_at, const WideOptions& options, Pool& pool)
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(pool) {}
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
@@ -45,15 +55,6 @@ public:
     std::optional<Found> at(std::size_t k);
 
 private:
-    // Phrases to read into. A phrase is large (its fields are an array) and
-    // most tries read nothing, so a rule borrows its phrases, cleared, from a
-    // stack kept for the thread instead of making new ones; each goes back
-    // when the scope that borrowed it ends (so in the reverse order).
-    struct Pool {
-        std::vector<std::unique_ptr<WidePhrase>> phrases;
-        std::size_t lent = 0;
-    };
-    static Pool& thread_pool();
     class Lent {
     public:
         explicit Lent(Forms& forms) : pool_(forms.pool_) {

@@ -23,12 +23,22 @@ constexpr bool alnum(unsigned char b) noexcept {
     return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
 }
 
+// Copies the character of `length` bytes at i of `from` into `to` as the
+// prose scan folds it (words.hpp: folded): an ASCII capital, or À to Þ but
+// ×, to its small letter; the folded copy keeps every offset.
+void fold_char(const unsigned char* from, std::size_t i, std::size_t length, char* to) noexcept {
+    to[i] = static_cast<char>(prose::fold_ascii(from[i]));
+    for (std::size_t k = i + 1; k < i + length; ++k) to[k] = static_cast<char>(prose::folded(from[k], from[k - 1]));
+}
+
 }  // namespace
 
 void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens) {
+    // Only the tokens' bytes are folded, as they are read: the blanks
+    // between them are no token's.
     folded.resize(text.size());
-    prose::fold_copy(text.data(), text.size(), folded.data(), true);
-    const std::string_view low = folded;
+    char* const low = folded.data();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     tokens.clear();
     bool spaced = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -54,7 +64,7 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
             bool digits = true;
             while (j < text.size()) {
                 // Most of a word is ASCII: letters and digits read without decoding.
-                const auto b = static_cast<unsigned char>(text[j]);
+                const auto b = bytes[j];
                 if (b < 0x80) {
                     const bool number = b >= '0' && b <= '9';
                     if (number || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) {
@@ -65,11 +75,13 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
                                 else t.later_capital = true;
                             }
                         }
+                        low[j] = static_cast<char>(prose::fold_ascii(b));
                         ++j;
                         continue;
                     }
                     if (b == '-' && j > i && joins(text, i, j)) {
                         digits = false;
+                        low[j] = '-';
                         ++j;
                         continue;
                     }
@@ -82,13 +94,15 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
                     // «ano-novo») and the numbers of «2024-05-15».
                     if (j < text.size() && text[j] == '-' && j > i && joins(text, i, j)) {
                         digits = false;
+                        low[j] = '-';
                         ++j;
                         continue;
                     }
                     break;
                 }
                 if (!(ch.code >= '0' && ch.code <= '9')) digits = false;
-                if (text.compare(j, ch.length, low, j, ch.length) != 0) {
+                fold_char(bytes, j, ch.length, low);
+                if (text.compare(j, ch.length, std::string_view(low, text.size()), j, ch.length) != 0) {
                     if (j == i) t.initial_capital = true;
                     else t.later_capital = true;
                 }
@@ -99,8 +113,9 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
             t.digits = digits;
         } else {
             t.end = i + first.length;
+            fold_char(bytes, i, first.length, low);
         }
-        t.text = low.substr(t.begin, t.end - t.begin);
+        t.text = std::string_view(low + t.begin, t.end - t.begin);
         i = t.end;
     }
 }

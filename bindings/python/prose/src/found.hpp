@@ -60,7 +60,8 @@ public:
         if (offset > text_.size()) offset = text_.size();  // never read past the text
         if (ascii_) return static_cast<Py_ssize_t>(offset);
         if (offset > byte_) {
-            index_ += static_cast<Py_ssize_t>(character_starts(text_.data() + byte_, offset - byte_));
+            const std::size_t counted = character_starts(text_.data() + byte_, offset - byte_);
+            index_ += static_cast<Py_ssize_t>(counted);
             byte_ = offset;
         }
         return index_;

@@ -58,7 +58,7 @@ WidePhrase phrase_of(const PyDateMatch* m) {
 }
 
 PyObject* make(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
-    const std::span<const WideField> fields = phrase.fields();
+    const WideFields fields = phrase.fields();
     PyObject* object = PyType_GenericAlloc(match_type, static_cast<Py_ssize_t>(fields.size()));
     if (object == nullptr) return nullptr;
     Py_INCREF(text);
@@ -80,7 +80,9 @@ PyObject* make(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
 bool library_fields(bool has_expr, WideKind kind, bool wide) {
     return has_expr && (!wide || kind == WideKind::Library);
 }
-bool library_fields(const WidePhrase& p, bool wide) { return library_fields(p.expr.has_value(), p.kind, wide); }
+bool library_fields(const WidePhrase& p, bool wide) {
+    return library_fields(p.expr.has_value(), p.kind, wide);
+}
 
 // A kind's name: the library expression's variant for the library's forms,
 // the wide kind's name otherwise.
@@ -253,7 +255,8 @@ int same_phrase(const PyDateMatch* a, const PyDateMatch* b) {
     if (a->wide != b->wide || a->kind != b->kind || a->expr != b->expr) {
         return 0;
     }
-    Ref x = Ref::steal(fields_of(phrase_of(a), a->wide)), y = Ref::steal(fields_of(phrase_of(b), b->wide));
+    Ref x = Ref::steal(fields_of(phrase_of(a), a->wide));
+    Ref y = Ref::steal(fields_of(phrase_of(b), b->wide));
     if (!x || !y) return -1;
     return PyObject_RichCompareBool(x.get(), y.get(), Py_EQ);
 }
