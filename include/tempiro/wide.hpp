@@ -279,7 +279,15 @@ public:
         else copy_inline(other);
     }
     WidePhrase& operator=(const WidePhrase& other) {
-        if (this != &other) *this = WidePhrase(other);
+        if (this == &other) return *this;
+        if (spill_ || other.spill_) return *this = WidePhrase(other);
+        begin = other.begin;
+        end = other.end;
+        expr = other.expr;
+        kind = other.kind;
+        count_ = other.count_;
+        words_ = other.words_;
+        copy_inline(other);
         return *this;
     }
     WidePhrase& operator=(WidePhrase&& other) noexcept {
