@@ -64,9 +64,15 @@ struct ByteSet {
 
 // Literals that a phrase may begin with, and what must follow each of them:
 // a byte of then[0], then one of then[1], and so on; past that, anything.
+// With `own_bucket`, the group's literals share one bucket of the coarse
+// test that no other literal has: for many literals of one byte each («0» to
+// «9»), which spread over the buckets by their first bytes would let through
+// whatever begins like the longer literals sharing them, and in one bucket
+// let through their own bytes alone.
 struct StartWords {
     std::span<const std::string_view> words;
     std::span<const ByteSet> then{};
+    bool own_bucket = false;
 };
 
 // The limits of the tables, each stopping the compile with a message that
@@ -85,6 +91,8 @@ void more_than_max_groups_groups_of_start_literals_raise_PhraseStarts_max_groups
 // character start only because every literal begins with an ASCII byte (see
 // detail/stops.hpp).
 void start_literal_empty_or_not_beginning_with_an_ASCII_byte() noexcept;
+// Groups with a bucket of their own leave the others at least one.
+void too_many_groups_with_own_bucket_for_PhraseStarts_buckets() noexcept;
 
 class PhraseStarts {
 public:
@@ -166,9 +174,13 @@ private:
 // A bucket holds the literals of one first byte, the short ones apart: what
 // may follow them is looser than the bytes of a longer literal and would
 // otherwise let through everything that begins like one of those. Past eight
-// such groups, groups share buckets in the order met.
+// such groups, groups share buckets in the order met. The first `reserved`
+// buckets are the own_bucket groups', one each, and the others share the
+// rest.
 class PhraseStarts::Buckets {
 public:
+    explicit constexpr Buckets(std::size_t reserved) noexcept : reserved_(reserved) {}
+
     constexpr std::uint8_t of(std::string_view word) noexcept {
         const Kind kind{static_cast<unsigned char>(word[0]), word.size() < depth};
         std::size_t b = 0;
@@ -177,7 +189,7 @@ public:
         };
         while (b < met_ && !same(kinds_[b])) ++b;
         if (b == met_) kinds_[met_++] = kind;
-        return static_cast<std::uint8_t>(1u << (b % buckets));
+        return static_cast<std::uint8_t>(1u << (reserved_ + b % (buckets - reserved_)));
     }
 
 private:
@@ -187,22 +199,29 @@ private:
     };
     std::array<Kind, max_literals> kinds_{};
     std::size_t met_ = 0;
+    std::size_t reserved_ = 0;
 };
 
 constexpr PhraseStarts PhraseStarts::of(std::initializer_list<StartWords> groups) {
     check(groups);
     PhraseStarts s;
-    Buckets buckets;
+    std::size_t reserved = 0;
+    for (const StartWords& group : groups) reserved += group.own_bucket ? 1 : 0;
+    Buckets buckets(reserved);
+    std::size_t own = 0;
     // What lets anything through at offset k, entered once at the end.
     std::array<Literals, exact_depth> free_literals{};
     std::array<std::uint8_t, depth> free_buckets{};
     std::size_t literals = 0;
     std::size_t group_index = 0;
     for (const StartWords& group : groups) {
+        const auto own_bucket = static_cast<std::uint8_t>(1u << own);
+        if (group.own_bucket) ++own;
         for (const std::string_view word : group.words) {
             const Literals literal = Literals{1} << literals++;
             s.group_literals[group_index] |= literal;
-            s.add_literal(word, group.then, literal, buckets.of(word), free_literals, free_buckets);
+            s.add_literal(word, group.then, literal, group.own_bucket ? own_bucket : buckets.of(word),
+                          free_literals, free_buckets);
         }
         ++group_index;
     }
@@ -215,8 +234,11 @@ constexpr void PhraseStarts::check(std::initializer_list<StartWords> groups) noe
     if (groups.size() > max_groups) {
         more_than_max_groups_groups_of_start_literals_raise_PhraseStarts_max_groups();
     }
-    std::size_t literals = 0;
+    std::size_t literals = 0, own = 0;
     for (const StartWords& group : groups) {
+        if (group.own_bucket && ++own == buckets) {
+            too_many_groups_with_own_bucket_for_PhraseStarts_buckets();
+        }
         for (const std::string_view word : group.words) {
             if (word.empty() || static_cast<unsigned char>(word[0]) >= 0x80) {
                 start_literal_empty_or_not_beginning_with_an_ASCII_byte();
