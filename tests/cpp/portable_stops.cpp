@@ -2,8 +2,9 @@
 // start tables other than the pt-BR grammar's: more sets of tables than the
 // search keeps byte-pair tables for (so that both of its ways run), two
 // equal sets at different addresses, buckets shared by several first bytes,
-// short literals, literals followed by bytes of their own, and a group with
-// a bucket of its own beside groups that share the rest. The texts of
+// short literals, literals followed by bytes of their own, a group with a
+// bucket of its own beside groups that share the rest, and kinds shared out
+// where they widen the buckets least. The texts of
 // the tables are searched in turn, so that a pair table given to the wrong
 // set of tables shows. Each set is also searched for word starts only
 // (after_no_ascii_word), against the same stops less those after an ASCII
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tempiro/detail/phrase_starts.hpp"
@@ -48,10 +50,12 @@ constexpr PhraseStarts accented_starts = PhraseStarts::of({{accented}, {em, blan
 constexpr PhraseStarts at_starts = PhraseStarts::of({{at, digits}});
 constexpr PhraseStarts week_starts_again = PhraseStarts::of({{week}});
 constexpr PhraseStarts own_bucket_starts = PhraseStarts::of({{many_firsts}, {ten_digits, {}, true}, {em, blank}});
+constexpr PhraseStarts least_widening_starts = PhraseStarts::of(
+    {{many_firsts}, {ten_digits, {}, true}, {short_words}, {week}}, PhraseStarts::Sharing::least_widening);
 
 const PhraseStarts* const tables[] = {&week_starts,     &em_starts,       &many_firsts_starts,
                                       &short_starts,    &accented_starts, &at_starts,
-                                      &week_starts_again, &own_bucket_starts};
+                                      &week_starts_again, &own_bucket_starts, &least_widening_starts};
 
 // The bytes of the texts: those the literals are made of, blanks and digits,
 // and a few others, lead bytes of UTF-8 among them.
@@ -119,8 +123,30 @@ bool own_bucket_only_digits() {
     return true;
 }
 
+// Each literal, followed by what may follow it, passes the coarse test of
+// the tables it is in, wherever its kind's bucket is.
+bool literals_pass() {
+    const std::pair<const PhraseStarts*, std::vector<std::span<const std::string_view>>> sets[] = {
+        {&own_bucket_starts, {many_firsts, ten_digits, em}},
+        {&least_widening_starts, {many_firsts, ten_digits, short_words, week}},
+    };
+    for (const auto& [starts, groups] : sets) {
+        for (const auto& group : groups) {
+            for (const std::string_view word : group) {
+                const std::string text = std::string(word) + " \t";
+                if (coarse_stops(*starts, text).empty() || coarse_stops(*starts, text)[0] != 0) {
+                    std::fprintf(stderr, "the literal \"%.*s\" fails its coarse test\n",
+                                 static_cast<int>(word.size()), word.data());
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
-    if (!own_bucket_only_digits()) return 1;
+    if (!own_bucket_only_digits() || !literals_pass()) return 1;
     const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
     std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20240515u);
     const auto searches = tempiro::detail::stop_searches();

@@ -53,11 +53,13 @@ inline constexpr detail::ByteSet anchor_abbreviation_end[] = {after_word('.')};
 
 // One search for both: the digits have a bucket of the coarse test to
 // themselves, so that it lets through the digits at a word start and none of
-// the word starts that only share a digit's bucket.
-inline constexpr detail::PhraseStarts anchor_starts =
-    detail::PhraseStarts::of({{anchor_digits, {}, true}, {anchor_words}, {anchor_word_ends, anchor_word_end},
-                               {anchor_plural_ends, anchor_plural_end},
-                               {anchor_abbreviations, anchor_abbreviation_end}});
+// the word starts that only share a digit's bucket. The words' first letters
+// are twice the buckets left, and share them where they widen them least:
+// in the order met, «para» and «com» would pass.
+inline constexpr detail::PhraseStarts anchor_starts = detail::PhraseStarts::of(
+    {{anchor_digits, {}, true}, {anchor_words}, {anchor_word_ends, anchor_word_end},
+     {anchor_plural_ends, anchor_plural_end}, {anchor_abbreviations, anchor_abbreviation_end}},
+    detail::PhraseStarts::Sharing::least_widening);
 
 // How far before an anchor a phrase may begin («a partir de», «por volta
 // das», «todas as», «há cerca de»), and how far after it the grammar and
