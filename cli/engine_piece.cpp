@@ -50,14 +50,12 @@ struct PieceSink {
     bool whole_words;
     Take& take;
     std::uint64_t passed = 0;  // the bytes handed out: no phrase begins before
-    std::uint64_t found = 0;  // the phrases handed out
 
     void bytes(std::string_view text) {
         passed += text.size();
         if (places) places->pass(text);
     }
     bool phrase(const StreamPhrase<typename Scan::Phrase>& found) {
-        ++this->found;
         if (whole_words && !is_whole_word(found.window, found.phrase.begin, found.phrase.end)) return true;
         Found phrase{found.text, {}, 0, 0, found.begin, found.end};
         if constexpr (std::is_same_v<typename Scan::Phrase, WidePhrase>) {
@@ -95,7 +93,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
     bool placed = !placing || first_of_input(k) || chain_.known(k, start);
     std::vector<HeldPhrase> held;
     std::size_t held_bytes = 0;
-    const auto emit = [&](Found phrase) {
+    const auto emit = [&](Found& phrase) {
         if (placing) place_from(start, phrase.line, phrase.column);
         return emitter.take(phrase, out, ends);
     };
@@ -196,7 +194,7 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         line_end = !text.empty() && text.back() == '\n';
         const bool last = reader.ended() && !decoded.decoding();
         for (std::string_view rest = text; going && !rest.empty();) {
-            const std::size_t size = part_size(rest, fed, sink.found, part_phrases);
+            const std::size_t size = part_size(rest, fed, emitter.count() + held.size(), part_phrases);
             const std::string_view part = rest.substr(0, size);
             rest.remove_prefix(size);
             fed += size;

@@ -141,12 +141,44 @@ inline constexpr std::string_view wide_texts[] = {
     "end", "until", "from", "since", "christmas", "christmas_eve", "new_year", "new_years_eve",
     "tiradentes", "labour_day", "independence", "all_souls", "republic", "valentines", "carnival",
     "ash_wednesday", "good_friday", "easter", "corpus_christi", "mothers_day", "fathers_day", "past"};
-inline constexpr std::uint16_t wide_known = std::size(wide_texts);
+inline constexpr auto wide_known = static_cast<std::uint16_t>(std::size(wide_texts));
 inline constexpr std::uint16_t wide_no_id = 0xFFFF;
 
-// The id of a name or word; `keep` gives one to a string outside the table
-// (a copy of it is kept), else such a string is wide_no_id.
-std::uint16_t wide_id(std::string_view text, bool keep) noexcept;
+// An open-addressed table from a string's hash to its index in wide_texts,
+// made at compile time: a lookup is a hash, a probe or two and a compare,
+// all of it folded away for a literal.
+inline constexpr std::size_t wide_slots = 256;
+inline constexpr std::uint8_t wide_empty_slot = 0xFF;
+static_assert(wide_known < wide_empty_slot && wide_known * 2 < wide_slots);
+
+constexpr std::size_t wide_hash(std::string_view s) noexcept {
+    if (s.empty()) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(s[i])); };
+    return (s.size() * 31 + at(0) * 7 + at(s.size() - 1) * 131 + at(s.size() / 2) * 17) % wide_slots;
+}
+
+constexpr std::array<std::uint8_t, wide_slots> wide_make_table() noexcept {
+    std::array<std::uint8_t, wide_slots> table{};
+    for (auto& slot : table) slot = wide_empty_slot;
+    for (std::uint8_t id = 0; id < wide_known; ++id) {
+        std::size_t at = wide_hash(wide_texts[id]);
+        while (table[at] != wide_empty_slot) at = (at + 1) % wide_slots;
+        table[at] = id;
+    }
+    return table;
+}
+inline constexpr std::array<std::uint8_t, wide_slots> wide_table = wide_make_table();
+
+// The id of a string outside the table: `keep` gives it one (a copy of the
+// string is kept for the process), else it is wide_no_id unless kept before.
+std::uint16_t wide_kept_id(std::string_view text, bool keep) noexcept;
+
+// The id of a name or word, as wide_kept_id for a string outside the table.
+inline std::uint16_t wide_id(std::string_view text, bool keep) noexcept {
+    for (std::size_t at = wide_hash(text); wide_table[at] != wide_empty_slot; at = (at + 1) % wide_slots)
+        if (wide_texts[wide_table[at]] == text) return wide_table[at];
+    return wide_kept_id(text, keep);
+}
 // The string of an id past the table.
 std::string_view wide_kept_text(std::uint16_t id) noexcept;
 inline std::string_view wide_text(std::uint16_t id) noexcept {
@@ -256,13 +288,29 @@ public:
 
     WideFields fields() const noexcept { return {names(), values(), words_, count_}; }
     // The field's number or word, when the phrase has it.
-    std::optional<std::int64_t> number(std::string_view name) const noexcept;
-    std::string_view word(std::string_view name) const noexcept;
-    bool has(std::string_view name) const noexcept;
+    std::optional<std::int64_t> number(std::string_view name) const noexcept {
+        const int i = find(name);
+        if (i < 0 || (words_ >> i & 1u)) return std::nullopt;
+        return values()[i];
+    }
+    std::string_view word(std::string_view name) const noexcept {
+        const int i = find(name);
+        if (i < 0 || !(words_ >> i & 1u)) return {};
+        return detail::wide_text(static_cast<std::uint16_t>(values()[i]));
+    }
+    bool has(std::string_view name) const noexcept { return find(name) >= 0; }
 
     // Sets a field (replacing one of the same name); for the grammar.
-    void set(std::string_view name, std::int64_t number) noexcept;
-    void set(std::string_view name, std::string_view word) noexcept;
+    void set(std::string_view name, std::int64_t number) noexcept {
+        const std::uint16_t id = detail::wide_id(name, true);
+        if (id != detail::wide_no_id) put(id, number, false);
+    }
+    // An empty word is the number 0, as a field with no word reads.
+    void set(std::string_view name, std::string_view word) noexcept {
+        if (word.empty()) return set(name, std::int64_t{0});
+        const std::uint16_t id = detail::wide_id(name, true), value = detail::wide_id(word, true);
+        if (id != detail::wide_no_id && value != detail::wide_no_id) put(id, value, true);
+    }
     // Drops every field and the expression; for the grammar.
     void clear() noexcept {
         count_ = 0;
@@ -296,7 +344,14 @@ private:
         words_ = 0;
     }
     void put(std::uint16_t name, std::int64_t value, bool word) noexcept;
-    int find(std::string_view name) const noexcept;
+    int find(std::string_view name) const noexcept {
+        const std::uint16_t id = detail::wide_id(name, false);
+        if (id == detail::wide_no_id) return -1;
+        const std::uint16_t* const in = names();
+        for (std::size_t i = 0; i < count_; ++i)
+            if (in[i] == id) return static_cast<int>(i);
+        return -1;
+    }
 
     std::uint8_t count_ = 0;
     std::uint16_t words_ = 0;  // bit i: field i is a word, its value the word's id

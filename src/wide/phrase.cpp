@@ -52,30 +52,6 @@ std::string_view grain_name(Grain grain) noexcept {
 namespace detail {
 namespace {
 
-// An open-addressed table from a string's hash to its index in wide_texts,
-// made at compile time: a lookup is a hash, one or two probes and a compare.
-constexpr std::size_t slots = 256;
-constexpr std::uint8_t empty_slot = 0xFF;
-static_assert(wide_known < empty_slot && wide_known * 2 < slots);
-
-constexpr std::size_t hash(std::string_view s) noexcept {
-    if (s.empty()) return 0;
-    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(s[i])); };
-    return (s.size() * 31 + at(0) * 7 + at(s.size() - 1) * 131 + at(s.size() / 2) * 17) % slots;
-}
-
-constexpr std::array<std::uint8_t, slots> make_table() {
-    std::array<std::uint8_t, slots> table{};
-    for (auto& slot : table) slot = empty_slot;
-    for (std::uint8_t id = 0; id < wide_known; ++id) {
-        std::size_t at = hash(wide_texts[id]);
-        while (table[at] != empty_slot) at = (at + 1) % slots;
-        table[at] = id;
-    }
-    return table;
-}
-constexpr std::array<std::uint8_t, slots> table = make_table();
-
 // The strings outside the table that callers have set, kept for the process.
 struct Kept {
     std::mutex lock;
@@ -89,9 +65,7 @@ Kept& kept() {
 
 }  // namespace
 
-std::uint16_t wide_id(std::string_view text, bool keep) noexcept {
-    for (std::size_t at = hash(text); table[at] != empty_slot; at = (at + 1) % slots)
-        if (wide_texts[table[at]] == text) return table[at];
+std::uint16_t wide_kept_id(std::string_view text, bool keep) noexcept {
     Kept& k = kept();
     const std::lock_guard<std::mutex> hold(k.lock);
     if (const auto found = k.ids.find(text); found != k.ids.end()) return found->second;
@@ -120,29 +94,6 @@ std::string_view wide_kept_text(std::uint16_t id) noexcept {
 
 }  // namespace detail
 
-int WidePhrase::find(std::string_view name) const noexcept {
-    const std::uint16_t id = detail::wide_id(name, false);
-    if (id == detail::wide_no_id) return -1;
-    const std::uint16_t* const in = names();
-    for (std::size_t i = 0; i < count_; ++i)
-        if (in[i] == id) return static_cast<int>(i);
-    return -1;
-}
-
-std::optional<std::int64_t> WidePhrase::number(std::string_view name) const noexcept {
-    const int i = find(name);
-    if (i < 0 || (words_ >> i & 1u)) return std::nullopt;
-    return values()[i];
-}
-
-std::string_view WidePhrase::word(std::string_view name) const noexcept {
-    const int i = find(name);
-    if (i < 0 || !(words_ >> i & 1u)) return {};
-    return detail::wide_text(static_cast<std::uint16_t>(values()[i]));
-}
-
-bool WidePhrase::has(std::string_view name) const noexcept { return find(name) >= 0; }
-
 void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept {
     std::uint16_t* names = spill_ ? spill_->names : names_;
     std::int64_t* values = spill_ ? spill_->values : values_;
@@ -163,18 +114,6 @@ void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept
     values[i] = value;
     const auto bit = static_cast<std::uint16_t>(1u << i);
     words_ = static_cast<std::uint16_t>(word ? words_ | bit : words_ & ~bit);
-}
-
-void WidePhrase::set(std::string_view name, std::int64_t number) noexcept {
-    const std::uint16_t id = detail::wide_id(name, true);
-    if (id != detail::wide_no_id) put(id, number, false);
-}
-
-// An empty word is the number 0, as a field with no word reads.
-void WidePhrase::set(std::string_view name, std::string_view word) noexcept {
-    if (word.empty()) return set(name, std::int64_t{0});
-    const std::uint16_t id = detail::wide_id(name, true), value = detail::wide_id(word, true);
-    if (id != detail::wide_no_id && value != detail::wide_no_id) put(id, value, true);
 }
 
 }  // namespace tempiro
