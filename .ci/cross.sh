@@ -13,7 +13,6 @@
 #                 in it, taken rather than built here
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo=$PWD
 source .ci/checks.sh
 texts="${CROSS_TEXTS:-4000}"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -64,12 +63,14 @@ check() {
     local cross=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor"
         -DCMAKE_CXX_COMPILER="$triplet-g++" -DCMAKE_BUILD_TYPE=Release
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$(IFS=";"; echo "${run[*]}")")
+    # The example against the library just built and checked, installed.
     if ! { cmake -S . -B "$build" "${generator[@]}" "${cross[@]}" -DTEMPIRO_PYTHON=OFF \
-            -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_VECTOR_SEARCH="$vector" \
+            -DTEMPIRO_INSTALL=ON -DTEMPIRO_TESTS=ON -DTEMPIRO_VECTOR_SEARCH="$vector" \
             -DTEMPIRO_SCAN_TEXTS="$texts" &&
         cmake --build "$build" -j "$jobs" &&
+        cmake --install "$build" --prefix "$build/prefix" &&
         cmake -S examples/cpp -B "$build/example" "${generator[@]}" "${cross[@]}" \
-            -DTEMPIRO_SOURCE_DIR="$repo" -DTEMPIRO_VECTOR_SEARCH="$vector" &&
+            -DCMAKE_PREFIX_PATH="$build/prefix" &&
         cmake --build "$build/example" -j "$jobs"; } >"$log" 2>&1; then
         cat "$log" >&2
         echo "cross: $name: the build failed" >&2

@@ -19,7 +19,6 @@
 #                   in it, taken rather than built here
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo=$PWD
 source .ci/checks.sh
 source .ci/program_outputs.sh
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -68,10 +67,12 @@ else
     native_program=$work/native/cli/tempiro
 fi
 build "$work/build.log" cmake -S . -B "$work/build" "${generator[@]}" "${windows[@]}" \
-    -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=OFF -DTEMPIRO_TESTS=ON -DTEMPIRO_SCAN_TEXTS="$texts"
+    -DTEMPIRO_PYTHON=OFF -DTEMPIRO_INSTALL=ON -DTEMPIRO_TESTS=ON -DTEMPIRO_SCAN_TEXTS="$texts"
 build "$work/build.log" cmake --build "$work/build" -j "$jobs"
+# The example against the library just built and checked, installed.
+build "$work/build.log" cmake --install "$work/build" --prefix "$work/installed"
 build "$work/build.log" cmake -S examples/cpp -B "$work/example" "${generator[@]}" "${windows[@]}" \
-    -DTEMPIRO_SOURCE_DIR="$repo"
+    -DCMAKE_PREFIX_PATH="$work/installed"
 build "$work/build.log" cmake --build "$work/example" -j "$jobs"
 wait "$prefix_ready" || true
 # One server for every wine process from here on, so that the checks CTest

@@ -187,8 +187,8 @@ inline std::string_view wide_text(std::uint16_t id) noexcept {
 
 }  // namespace detail
 
-// A phrase's fields, in the order they were first set: a view of the phrase,
-// each field made on reading.
+// A phrase's fields, in the order they were first set: a view of the phrase
+// (valid while it lives unchanged), each field made on reading.
 class WideFields {
 public:
     class iterator {
@@ -198,32 +198,44 @@ public:
         using reference = WideField;
         using iterator_category = std::input_iterator_tag;
         iterator() = default;
-        WideField operator*() const noexcept { return (*of_)[at_]; }
-        iterator& operator++() noexcept { ++at_; return *this; }
-        iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }
+        WideField operator*() const noexcept { return field(names_, values_, words_, at_); }
+        iterator& operator++() noexcept {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) noexcept {
+            iterator was = *this;
+            ++at_;
+            return was;
+        }
         friend bool operator==(iterator a, iterator b) noexcept { return a.at_ == b.at_; }
 
     private:
         friend class WideFields;
-        iterator(const WideFields* of, std::size_t at) noexcept : of_(of), at_(at) {}
-        const WideFields* of_ = nullptr;
+        iterator(const WideFields& of, std::size_t at) noexcept
+            : names_(of.names_), values_(of.values_), words_(of.words_), at_(at) {}
+        const std::uint16_t* names_ = nullptr;
+        const std::int64_t* values_ = nullptr;
+        std::uint16_t words_ = 0;
         std::size_t at_ = 0;
     };
 
     std::size_t size() const noexcept { return count_; }
     bool empty() const noexcept { return count_ == 0; }
-    WideField operator[](std::size_t i) const noexcept {
-        if (words_ >> i & 1u) return {detail::wide_text(names_[i]), 0, detail::wide_text(static_cast<std::uint16_t>(values_[i]))};
-        return {detail::wide_text(names_[i]), values_[i], {}};
-    }
-    iterator begin() const noexcept { return {this, 0}; }
-    iterator end() const noexcept { return {this, count_}; }
+    WideField operator[](std::size_t i) const noexcept { return field(names_, values_, words_, i); }
+    iterator begin() const noexcept { return {*this, 0}; }
+    iterator end() const noexcept { return {*this, count_}; }
 
 private:
     friend class WidePhrase;
     WideFields(const std::uint16_t* names, const std::int64_t* values, std::uint16_t words,
                std::size_t count) noexcept
         : names_(names), values_(values), words_(words), count_(count) {}
+    static WideField field(const std::uint16_t* names, const std::int64_t* values, std::uint16_t words,
+                           std::size_t i) noexcept {
+        if (words >> i & 1u) return {detail::wide_text(names[i]), 0, detail::wide_text(static_cast<std::uint16_t>(values[i]))};
+        return {detail::wide_text(names[i]), values[i], {}};
+    }
     const std::uint16_t* names_;
     const std::int64_t* values_;
     std::uint16_t words_;
@@ -267,7 +279,15 @@ public:
         else copy_inline(other);
     }
     WidePhrase& operator=(const WidePhrase& other) {
-        if (this != &other) *this = WidePhrase(other);
+        if (this == &other) return *this;
+        if (spill_ || other.spill_) return *this = WidePhrase(other);
+        begin = other.begin;
+        end = other.end;
+        expr = other.expr;
+        kind = other.kind;
+        count_ = other.count_;
+        words_ = other.words_;
+        copy_inline(other);
         return *this;
     }
     WidePhrase& operator=(WidePhrase&& other) noexcept {

@@ -3,6 +3,7 @@
 // with strings of a caller's own (kept past the caller's buffer, the same id
 // from every thread). Exits 1 after printing every check that fails.
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ void setting_and_replacing() {
     p.set("weekday", "friday");
     p.set("day", 16);  // replaced in place, not moved to the end
     check_shown(p, "day=16 weekday=friday", "a field set twice");
+    // Iterators outlive the view that gave them, as a span's do.
+    const auto first = p.fields().begin();
+    const auto last = p.fields().end();
+    check(std::distance(first, last) == 2 && (*first).name == "day" && (*std::next(first)).word == "friday",
+          "iterators of a view gone");
 
     // A field that turns from a word to a number and back reads as the last.
     p.set("weekday", 3);
