@@ -142,6 +142,8 @@ const Row rows[] = {
     {"última semana do mês", "- [2024-05-25,2024-06-01) week ambiguous alt=-"},
     {"última semana do mês passado", "- [2024-04-24,2024-05-01) week ambiguous alt=-"},
     {"segunda semana do ano que vem", "- [2025-01-08,2025-01-15) week ambiguous alt=-"},
+    {"primeira semana do mês seguinte", "- [2024-06-01,2024-06-08) week ambiguous alt=-"},
+    {"primeira semana do ano seguinte", "- [2025-01-01,2025-01-08) week ambiguous alt=-"},
     {"quinta semana de fevereiro de 2024", "- [2024-02-29,2024-03-01) week"},
     {"quinta semana de fevereiro de 2025", "- day"},
     {"segunda quinzena de fevereiro de 2024", "- [2024-02-16,2024-03-01) day"},
