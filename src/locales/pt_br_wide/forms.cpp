@@ -959,7 +959,8 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
             if (end) {
                 out = *d;
                 out.kind = WideKind::DayTime;
-                out.set("part", *part->word("part").data() ? part->word("part") : "evening"sv);
+                const std::string_view w = part->word("part");
+                out.set("part", w.empty() ? "evening"sv : w);
                 return end;
             }
         }
