@@ -61,6 +61,11 @@ using Y = ReadChoices::Yearless;
 
 // clang-format off
 const Row rows[] = {
+    // A two-digit year: 00 to 49 this century, 50 to 99 the last one.
+    {"15/05/49", "2049-05-15 [2049-05-15,2049-05-16) day"},
+    {"15/05/50", "1950-05-15 [1950-05-15,1950-05-16) day"},
+    {"15-05-00", "2000-05-15 [2000-05-15,2000-05-16) day"},
+    {"15-05-99", "1999-05-15 [1999-05-15,1999-05-16) day"},
     // The library's forms read as the library reads them.
     {"amanhã", "2024-05-16 [2024-05-16,2024-05-17) day"},
     {"hj", "2024-05-15 [2024-05-15,2024-05-16) day"},

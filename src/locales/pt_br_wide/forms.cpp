@@ -26,6 +26,10 @@ int digits_value(const Token& t) noexcept {
     return n;
 }
 
+// A two-digit year's century: 00 to 49 are this century's, 50 to 99 the
+// last one's («15/05/24» is 2024, «03/10/98» 1998).
+int full_year(int two_digits) noexcept { return two_digits < 50 ? 2000 + two_digits : 1900 + two_digits; }
+
 // «10h», «10h30», «10hs», «10hrs», «7h30min», «8pm», «8am»: a clock in one token.
 struct ClockToken {
     int hour = -1, minute = -1;
@@ -306,7 +310,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 &&
              (sizes[2] == 4 || short_year);
         if (ok) {
-            if (short_year) parts[2] += parts[2] < 50 ? 2000 : 1900;
+            if (short_year) parts[2] = full_year(parts[2]);
             if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
             out.kind = WideKind::Date;
             out.set("day", parts[0]);
@@ -323,7 +327,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         const int n = digits_value(y);
         if (n < 0) return -1;
         if (y.text.size() == 4) return n;
-        if (two_digits && y.text.size() == 2) return n < 50 ? 2000 + n : 1900 + n;
+        if (two_digits && y.text.size() == 2) return full_year(n);
         return -1;
     };
     // D de month [de Y], D month de Y.
