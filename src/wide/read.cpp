@@ -12,10 +12,8 @@ using wide::serial;
 using wide::shift;
 
 int weekday_index(std::string_view name) noexcept {
-    constexpr std::string_view names[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                          "friday", "saturday", "sunday"};
     for (int k = 0; k < 7; ++k)
-        if (names[k] == name) return k;
+        if (wide::weekday_names[k] == name) return k;
     return -1;
 }
 

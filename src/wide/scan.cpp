@@ -15,6 +15,7 @@
 #include "../locales/pt_br_wide/tokens.hpp"
 #include "../prose/initials.hpp"
 #include "../prose/words.hpp"
+#include "days.hpp"
 #include "places.hpp"
 #include "scan.hpp"
 #include "tempiro/locales/pt_br.hpp"
@@ -149,9 +150,7 @@ private:
         found.phrase.expr = a.expr;
         const auto tag = a.expr.tag();
         if (tag == HumanDateExpr::Tag::ThisWeekWeekday || tag == HumanDateExpr::Tag::NextWeekWeekday) {
-            static constexpr std::string_view names[] = {"monday", "tuesday", "wednesday", "thursday",
-                                                         "friday", "saturday", "sunday"};
-            found.phrase.set("weekday", names[static_cast<int>(a.expr.weekday())]);
+            found.phrase.set("weekday", wide::weekday_names[static_cast<int>(a.expr.weekday())]);
         }
         return found;
     }

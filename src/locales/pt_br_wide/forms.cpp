@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "../../wide/days.hpp"
 #include "rules.hpp"
 #include "vocabulary.hpp"
 
@@ -14,9 +15,6 @@ namespace {
 
 using namespace std::string_view_literals;
 namespace v = vocabulary;
-
-constexpr std::string_view weekday_names[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                              "friday", "saturday", "sunday"};
 
 // The digits of a token as a number, or -1 (more than four digits too).
 int digits_value(const Token& t) noexcept {
