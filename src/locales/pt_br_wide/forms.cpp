@@ -115,7 +115,7 @@ first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
 // «sábado», their plurals («segundas-feiras», «sextas»), «6ª feira»,
 // «6a-feira» (typed), and with `abbreviations` «seg», «ter.».
 std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations) {
-    if (!may(k, first_words::weekday_word)) return 0;
+    if (!gate(k, first_words::weekday_word)) return 0;
     const Token& t = tok(k);
     if (!t.word || !case_ok(k)) return 0;
     // Every weekday is written with letters but «6ª», «6a» (typed): most
@@ -179,7 +179,7 @@ std::size_t Forms::library(std::size_t k, WidePhrase& out) {
 // Typed spellings of the library's forms: «amanha», «hj», «depois de amanha»,
 // «6ª feira»; read as the library reads the forms they stand for.
 std::size_t Forms::typed_library(std::size_t k, WidePhrase& out) {
-    if (!options_.typed_spellings || !may(k, first_words::typed_library)) return 0;
+    if (!options_.typed_spellings || !gate(k, first_words::typed_library)) return 0;
     std::size_t end = 0;
     RelativeDay day = RelativeDay::Today;
     if (is(k, "amanha")) {
@@ -212,7 +212,7 @@ std::size_t Forms::typed_library(std::size_t k, WidePhrase& out) {
 // «ontem», «anteontem», «antes de ontem», «segunda passada», «sábado
 // passado», «último sábado», «na última sexta-feira».
 std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::past_day)) return 0;
+    if (!gate(k, first_words::past_day)) return 0;
     std::size_t end = 0;
     int days = 0;
     if (is(k, "ontem")) end = k + 1, days = -1;
@@ -258,7 +258,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
 // de 2013», «21 de nov. de 2026», «15/05», «15/05/2024», «15/5/24»,
 // «15.05.2024», «2024-05-15», «dia 15», «dia 15 de maio», «dia 28/10».
 std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::calendar_date)) return 0;
+    if (!gate(k, first_words::calendar_date)) return 0;
     std::size_t i = k;
     const bool dia = is(k, "dia");
     if (dia) ++i;
@@ -392,7 +392,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
 // A month with its year, «maio de 2024», «maio/2024», or a month alone
 // (full names): «em maio», «até dezembro».
 std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
-    if (!may(k, first_words::Month)) return 0;
+    if (!gate(k, first_words::Month)) return 0;
     const auto* m = entry(k, v::months, first_words::Month);
     if (!m || !tok(k).word || !case_ok(k, true)) return 0;
     std::size_t end = k + 1;
@@ -413,7 +413,7 @@ std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
 // «eleições de 2022»), or at the start of a clause; not a count («em 2000
 // pessoas»).
 std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
-    if (!may(k, first_words::Year)) return 0;
+    if (!gate(k, first_words::Year)) return 0;
     const Token& t = tok(k);
     const int y = digits_value(t);
     if (t.text.size() != 4 || y < 1500 || y > 2199) return 0;
@@ -439,7 +439,7 @@ std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
 // noite», «8pm», «9:30 pm», «meio-dia», «meia-noite»; with `lead` (after
 // «às», «das») a bare hour too, «às 4», «às cinco e vinte».
 std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_range) {
-    if (!may(k, first_words::clock)) return 0;
+    if (!gate(k, first_words::clock)) return 0;
     const Token& t = tok(k);
     int hour = -1, minute = -1;
     std::size_t end = k + 1;
@@ -528,7 +528,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
 // «das 9h às 18h», «entre 14h e 16h», «por volta das 15:30», «a partir das
 // 8h», «até as 18h».
 std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::timed)) return 0;
+    if (!gate(k, first_words::timed)) return 0;
     std::size_t i = k;
     std::string_view bound;
     if (is(i, "por") && is(i + 1, "volta")) {
@@ -577,7 +577,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
 // madrugada», «pela manhã», «na noite de», «esta noite», «período da tarde»,
 // «final do dia».
 std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::part_of_day)) return 0;
+    if (!gate(k, first_words::part_of_day)) return 0;
     if ((is(k, "fim") || is(k, "final") || is(k, "finalzinho")) && (is(k + 1, "do") || is(k + 1, "deste")) &&
         is(k + 2, "dia")) {
         out.kind = WideKind::PartOfDay;
@@ -613,7 +613,7 @@ std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
 // «fds», «mês que vem», «este ano», «ano passado», «início do mês», «fim de
 // maio», «meados de 2020».
 std::size_t Forms::period(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::period)) return 0;
+    if (!gate(k, first_words::period)) return 0;
     std::size_t i = k;
     std::string_view relation;
     std::string_view position;
@@ -728,7 +728,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
 // de 10 dias», «dia seguinte», «dia anterior». No sub-day units: «em 3 horas»
 // is no date.
 std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::offset)) return 0;
+    if (!gate(k, first_words::offset)) return 0;
     if (is(k, "dia") && (is(k + 1, "seguinte") || is(k + 1, "anterior"))) {
         out.kind = WideKind::Offset;
         out.set("days", tok(k + 1).text == "seguinte" ? 1 : -1);
@@ -814,7 +814,7 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
 
 // Holidays, fixed and movable.
 std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::Holiday)) return 0;
+    if (!gate(k, first_words::Holiday)) return 0;
     // Every name begins with a word of letters.
     if (!tok(k).word || tok(k).digits || (tok(k).text[0] >= '0' && tok(k).text[0] <= '9')) return 0;
     for (const v::Holiday& n : v::holidays) {
@@ -855,7 +855,7 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
 }
 
 std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::day)) return 0;
+    if (!gate(k, first_words::day)) return 0;
     std::size_t best = 0;
     Lent lent(*this);
     WidePhrase& candidate = *lent;
@@ -892,7 +892,7 @@ std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
 }
 
 std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::weekday_with_date)) return 0;
+    if (!gate(k, first_words::weekday_with_date)) return 0;
     Lent w(*this);
     std::size_t i = library(k, *w);
     int weekday = -1;
@@ -940,9 +940,9 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
 // «hoje de manhã», «amanhã (9h)», «noite de quarta-feira», «na manhã da
 // sexta-feira (14)», «terça da semana que vem».
 std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::day_with_time)) return 0;
+    if (!gate(k, first_words::day_with_time)) return 0;
     // A part of the day, then the day: «noite de quarta-feira».
-    if (may(k, first_words::PartWord | first_words::PartLead)) {
+    if (gate(k, first_words::PartWord | first_words::PartLead)) {
         Lent part(*this);
         std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
@@ -968,7 +968,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         }
     }
     // The day, then the time.
-    if (!may(k, first_words::day | first_words::weekday_with_date)) return 0;
+    if (!gate(k, first_words::day | first_words::weekday_with_date)) return 0;
     Lent d(*this);
     std::size_t i = weekday_with_date(k, *d);
     if (!i) i = day(k, *d, true);
@@ -1018,7 +1018,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
 // Bounds: «até sexta», «até o dia 15», «a partir de segunda», «desde
 // ontem», «desde 2019», «até dezembro», «até o fim do mês».
 std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::bound)) return 0;
+    if (!gate(k, first_words::bound)) return 0;
     std::size_t i = k;
     std::string_view bound;
     if (is(i, "até") || (is(i, "ate") && options_.typed_spellings)) bound = "until", ++i;
@@ -1054,7 +1054,7 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
 // Ranges of days: «de segunda a sexta», «entre segunda e quarta», «de 10 a
 // 15 de maio», «do dia 10 ao dia 15».
 std::size_t Forms::range(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::range)) return 0;
+    if (!gate(k, first_words::range)) return 0;
     const bool between = is(k, "entre");
     // «seg a sex», «seg-sex»: two abbreviations, as schedules write them.
     const bool bare = !between && !is(k, "de") && !is(k, "do") && !is(k, "da");
@@ -1103,7 +1103,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
 // Repetition: «às sextas», «aos domingos», «todas as segundas», «toda
 // segunda», «nas terças-feiras», «sextas-feiras».
 std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::repetition)) return 0;
+    if (!gate(k, first_words::repetition)) return 0;
     std::size_t i = k;
     bool every = false;
     if ((is(i, "todas") && is(i + 1, "as")) || (is(i, "todos") && is(i + 1, "os"))) every = true, i += 2;
@@ -1133,7 +1133,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
     // An ordinal («primeira», «última», «5ª») begins a period of a month or a year.
-    if (!t.word || (!may(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
+    if (!t.word || (!gate(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
         return std::nullopt;
     // A number (most of those tried: counts, table cells, pages) begins a
     // date or a time only before what makes it one, «15 de», «15/05»,
@@ -1142,7 +1142,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     // first_words::AfterNumber.
     const bool number =
         (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
-    if (number && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
+    if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
         !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
         return std::nullopt;
     std::size_t best_end = 0;

@@ -44,10 +44,11 @@ public:
     };
 
     // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
-    // token k, or -1.
+    // token k, or -1. With `open_gates` (for the checks) every rule is tried
+    // at every token, whatever its first word.
     Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
-          const std::vector<int>& atom_at, const WideOptions& options, Pool& pool)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(pool) {}
+          const std::vector<int>& atom_at, const WideOptions& options, Pool& pool, bool open_gates = false)
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(pool), open_gates_(open_gates) {}
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
@@ -133,6 +134,10 @@ private:
     // Whether a rule that begins with `bits` may begin at k; for the bits of
     // one list (first_words::Clause...), whether the word at k is in it.
     bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
+    // Whether a rule (or a branch of one) that begins with `bits` is worth
+    // trying at k: the first-word gate, which the rule's own tests must make
+    // redundant.
+    bool gate(std::size_t k, first_words::Bits bits) noexcept { return open_gates_ || may(k, bits); }
     // The entry of the word at k in a table of the vocabulary whose words
     // have `bit`, or none; a typed spelling only with typed_spellings.
     template <class T, std::size_t N>
@@ -147,6 +152,7 @@ private:
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
     Pool& pool_;
+    const bool open_gates_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
     struct Starts {
         std::size_t k = static_cast<std::size_t>(-1);
