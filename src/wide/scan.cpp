@@ -90,7 +90,7 @@ private:
                                  [](const wide::Token& t, std::size_t b) { return t.begin < b; }) -
                 tokens_.begin());
         };
-        wide::Forms forms(tokens_, atoms_, atom_at_, options_, pool_, open_gates_);
+        wide::Forms forms(tokens_, atoms_, atom_at_, options_, open_gates_);
         // A phrase begins at most a few words before its anchor («a partir
         // das 8h», «há cerca de 5 semanas», «daqui a duas semanas»).
         constexpr std::size_t most_words_before = 4;
@@ -219,7 +219,6 @@ private:
     bool cut_ = false;  // the window is cut into tokens_
     std::vector<Match> matches_;
     std::vector<wide::Token> tokens_;
-    wide::Forms::Pool pool_;
     std::string folded_;
     std::vector<wide::LibraryAtom> atoms_;
     std::vector<int> atom_at_;

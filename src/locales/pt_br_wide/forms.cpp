@@ -236,7 +236,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
         return 0;
     }
     std::size_t w_end = 0;
-    Lent lib(*this);
+    Scratch lib;
     if ((w_end = library(k, *lib)) != 0) {
         if (!lib->expr || lib->expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
         weekday = static_cast<int>(lib->expr->weekday());
@@ -549,7 +549,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
         return clock(k, out, false, false);
     }
     const bool between = is(i, "entre");
-    Lent from(*this);
+    Scratch from;
     const bool bare_ok = accented || is(i, "as") || is(i, "pelas");
     const std::size_t after = clock(i + 1, *from, bare_ok, false);
     if (!after) return 0;
@@ -558,7 +558,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
     if (range_lead) {
         const bool to = between ? is(after, "e") : (is(after, "às") || is(after, "as") || is(after, "a") ||
                                                     is(after, "até") || is(after, "à") || tok(after).punct('-'));
-        Lent till(*this);
+        Scratch till;
         std::size_t last = 0;
         if (to && (last = clock(after + 1, *till, true, true)) != 0) {
             out.kind = WideKind::TimeRange;
@@ -687,7 +687,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         period = "year", end = i + 1;
     } else if (!position.empty() && relation.empty()) {
         // «fim de maio», «início de 2025»
-        Lent inner(*this);
+        Scratch inner;
         std::size_t e = month_year(i, *inner, true);
         if (!e) e = year_alone(i, *inner, true);
         if (!e) return 0;
@@ -779,7 +779,7 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
         const std::size_t saved = first_;
         const std::size_t floor = tok(k).begin > wide_lookbehind ? tok(k).begin - wide_lookbehind : 0;
         for (std::size_t j = k; j-- > 0 && tok(j).begin >= floor && !tok(j).feed();) {
-            Lent from(*this);
+            Scratch from;
             first_ = j;
             const std::size_t from_end = calendar_date(j, *from);
             if (from_end == 0 || from_end > k || !from->has("day") || !from->has("month")) continue;
@@ -857,7 +857,7 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
 std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
     if (!gate(k, first_words::day)) return 0;
     std::size_t best = 0;
-    Lent lent(*this);
+    Scratch lent;
     WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
         if (end > best) {
@@ -893,7 +893,7 @@ std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
 
 std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
     if (!gate(k, first_words::weekday_with_date)) return 0;
-    Lent w(*this);
+    Scratch w;
     std::size_t i = library(k, *w);
     int weekday = -1;
     if (i) {
@@ -908,7 +908,7 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
     const bool paren = tok(i).punct('(');
     const bool comma = tok(i).punct(',');
     std::size_t j = i + ((paren || comma) ? 1 : 0);
-    Lent date(*this);
+    Scratch date;
     std::size_t end = calendar_date(j, *date);
     if (!end) {
         // A bare day number: «(21)», «, 20».
@@ -943,7 +943,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     if (!gate(k, first_words::day_with_time)) return 0;
     // A part of the day, then the day: «noite de quarta-feira».
     if (gate(k, first_words::PartWord | first_words::PartLead)) {
-        Lent part(*this);
+        Scratch part;
         std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
             if (const auto* p = entry(k, v::parts_of_day, first_words::PartWord);
@@ -955,7 +955,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         }
         if (i && (is(i, "de") || is(i, "do") || is(i, "da") || is(i, "deste") || is(i, "desta") ||
                   is(i, "neste") || is(i, "nesta") || is(i, "desse") || is(i, "dessa"))) {
-            Lent d(*this);
+            Scratch d;
             std::size_t end = weekday_with_date(i + 1, *d);
             if (!end) end = day(i + 1, *d, true);
             if (end) {
@@ -969,14 +969,14 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     }
     // The day, then the time.
     if (!gate(k, first_words::day | first_words::weekday_with_date)) return 0;
-    Lent d(*this);
+    Scratch d;
     std::size_t i = weekday_with_date(k, *d);
     if (!i) i = day(k, *d, true);
     if (!i) return 0;
     // «terça da semana que vem», «domingo da próxima semana».
     if (d->kind == WideKind::Library && d->expr &&
         d->expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday && (is(i, "da") || is(i, "na"))) {
-        Lent p(*this);
+        Scratch p;
         const std::size_t end = period(i + 1, *p);
         if (end && p->word("period") == "week") {
             out = *d;
@@ -990,7 +990,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     const bool comma = tok(j).punct(',');
     const bool paren = tok(j).punct('(');
     if (comma || paren) ++j;
-    Lent time(*this);
+    Scratch time;
     std::size_t end = timed(j, *time);
     if (!end || time->kind == WideKind::TimeRange) {
         if (time->kind == WideKind::TimeRange && end) {
@@ -1029,7 +1029,7 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     } else if (is(i, "desde")) bound = "since", ++i;
     else return 0;
     if (bound != "from" && (is(i, "o") || is(i, "a"))) ++i;
-    Lent lent(*this);
+    Scratch lent;
     WidePhrase& inner = *lent;
     std::size_t end = 0;
     for (int form = 0; form < 7 && !end; ++form) {
@@ -1087,7 +1087,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     if (!to) return 0;
     ++j;
     if (is(j, "dia")) ++j;
-    Lent last(*this);
+    Scratch last;
     const std::size_t end = calendar_date(j, *last);
     if (!end || !last->has("month")) return 0;
     const auto to_day = last->number("day");
@@ -1146,7 +1146,7 @@ std::optional<Found> Forms::at(std::size_t k) {
         !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
         return std::nullopt;
     std::size_t best_end = 0;
-    Lent best(*this), lent(*this);
+    Scratch best, lent;
     WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
         if (end > best_end) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,22 +32,12 @@ struct Found {
 
 class Forms {
 public:
-    // Phrases to read into. A phrase is large (its fields are an array) and
-    // most tries read nothing, so a rule borrows its phrases, cleared, from a
-    // stack that the scan keeps for all its windows instead of making new
-    // ones; each goes back when the scope that borrowed it ends (so in the
-    // reverse order).
-    struct Pool {
-        std::vector<std::unique_ptr<WidePhrase>> phrases;
-        std::size_t lent = 0;
-    };
-
     // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
     // token k, or -1. With `open_gates` (for the checks) every rule is tried
     // at every token, whatever its first word.
     Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
-          const std::vector<int>& atom_at, const WideOptions& options, Pool& pool, bool open_gates = false)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(pool), open_gates_(open_gates) {}
+          const std::vector<int>& atom_at, const WideOptions& options, bool open_gates = false)
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), open_gates_(open_gates) {}
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
@@ -56,24 +45,15 @@ public:
     std::optional<Found> at(std::size_t k);
 
 private:
-    class Lent {
+    // A phrase for a rule to read into, empty; most tries read nothing, and
+    // one costs no more than making a phrase (its first fields are inline).
+    class Scratch {
     public:
-        explicit Lent(Forms& forms) : pool_(forms.pool_) {
-            if (pool_.lent == pool_.phrases.size())
-                pool_.phrases.push_back(std::make_unique<WidePhrase>());
-            phrase_ = pool_.phrases[pool_.lent++].get();
-            phrase_->clear();
-            phrase_->begin = phrase_->end = 0;
-        }
-        ~Lent() { --pool_.lent; }
-        Lent(const Lent&) = delete;
-        Lent& operator=(const Lent&) = delete;
-        WidePhrase& operator*() const noexcept { return *phrase_; }
-        WidePhrase* operator->() const noexcept { return phrase_; }
+        WidePhrase& operator*() noexcept { return phrase_; }
+        WidePhrase* operator->() noexcept { return &phrase_; }
 
     private:
-        Pool& pool_;
-        WidePhrase* phrase_;
+        WidePhrase phrase_;
     };
 
     // Each reads from token k into `out` and gives the token after what it
@@ -151,7 +131,6 @@ private:
     const std::vector<LibraryAtom>& atoms_;
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
-    Pool& pool_;
     const bool open_gates_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
     struct Starts {
@@ -164,12 +143,11 @@ private:
     // several forms in turn: the last answer for each is kept. An answer
     // depends on the token and on first_ (capitals), nothing else.
     struct Kept {
-        explicit Kept(Forms& forms) : phrase(forms) {}
         std::size_t k = static_cast<std::size_t>(-1), first = 0, end = 0;
         bool wrote = false;
-        Lent phrase;
+        Scratch phrase;
     };
-    Kept day_kept_{*this}, weekday_with_date_kept_{*this};
+    Kept day_kept_, weekday_with_date_kept_;
 };
 
 }  // namespace tempiro::wide
