@@ -1,12 +1,18 @@
-// Day arithmetic for the readings: days counted either way, months, Easter.
+// Day arithmetic for the readings: days counted either way, months, Easter;
+// and the names a phrase's weekday fields hold.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "tempiro/calendar.hpp"
 
 namespace tempiro::wide {
+
+// The weekday fields' values, Monday first, as CalendarDate::weekday() counts.
+inline constexpr std::string_view weekday_names[] = {"monday", "tuesday",  "wednesday", "thursday",
+                                                     "friday", "saturday", "sunday"};
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 constexpr std::int64_t serial(std::int64_t y, unsigned m, unsigned d) noexcept {

@@ -36,13 +36,11 @@ bool lead_before(std::string_view text, std::size_t b) noexcept {
         --s;
     if (s == b) return true;
     if (b - s > 8) return false;
-    static constexpr std::string_view leads[] = {
-        "as"sv, "das"sv, "dia"sv, "em"sv, "desde"sv, "de"sv, "entre"sv, "faz"sv, "daqui"sv, "a"sv,
-        "pelas"sv, "e"sv, "ou"sv, "do"sv, "no"sv, "ano"sv, "volta"sv, "partir"sv, "dentro"sv};
     char low[8];
     for (std::size_t k = 0; k < b - s; ++k) low[k] = static_cast<char>(text[s + k] | 0x20);
     const std::string_view before(low, b - s);
-    if (std::find(std::begin(leads), std::end(leads), before) != std::end(leads)) return true;
+    const auto among = [&](const auto& words) { return std::find(std::begin(words), std::end(words), before) != std::end(words); };
+    if (among(vocabulary::number_leads) || among(vocabulary::number_openers)) return true;
     // «às», «até», «há»: an accented letter.
     return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(b),
                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }) &&
@@ -114,29 +112,15 @@ bool word_before_among(std::string_view text, std::size_t b, const std::string_v
 }
 
 // What may follow a number of one or two digits in a phrase: what makes it
-// a day («15 de maio», «3 julho de 2013», «15/05», «13.05.2024»), an hour
-// («10:30», «18 horas», «9 da noite», «8 pm»), a count («3 dias»), the
+// a day, an hour or a count (the grammar's marks, months and units), or the
 // start of a range («10 a 15 de maio», «14 e 16»).
-// The months and the units are the grammar's own tables.
-constexpr std::string_view number_followers[] = {
-    "de"sv, "do"sv, "da"sv, "h"sv, "hs"sv, "hrs"sv, "hora"sv, "horas"sv, "e"sv, "a"sv, "as"sv, "às"sv,
-    "à"sv, "ao"sv, "até"sv, "ate"sv, "am"sv, "pm"sv,
-};
-
 bool number_follower(std::string_view word) noexcept {
     const auto named = [&](const auto& entry) { return entry.text == word; };
-    return std::find(std::begin(number_followers), std::end(number_followers), word) != std::end(number_followers) ||
+    const auto among = [&](const auto& words) { return std::find(std::begin(words), std::end(words), word) != std::end(words); };
+    return among(vocabulary::number_marks) || among(vocabulary::number_joins) ||
            std::any_of(std::begin(vocabulary::months), std::end(vocabulary::months), named) ||
            std::any_of(std::begin(vocabulary::units), std::end(vocabulary::units), named);
 }
-// What may come before one that ends a phrase whatever follows it: «dia
-// 15», an hour's lead («às 10», «das 9», «pelas 8»), the word before a time
-// range's end («das 9 às 18», «das 9 a 18», «entre 14 e 16»). After «de»,
-// «do», «da», «entre» or «ao» a number is read only with what follows it
-// («de 10 a 15 de maio», «entre 14 e 16», «cerca de 3 dias»).
-constexpr std::string_view number_leads[] = {
-    "dia"sv, "às"sv, "as"sv, "das"sv, "pelas"sv, "à"sv, "a"sv, "até"sv, "ate"sv, "e"sv,
-};
 
 }  // namespace
 
@@ -193,12 +177,10 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
         return true;  // «10 às 12», «15 (sexta)», «10 - 12»
     const bool letter = ascii_letter(static_cast<unsigned char>(text[w]));
     char buffer[8];
-    static constexpr std::string_view after[] = {
-        "de"sv, "horas"sv, "hora"sv, "h"sv, "hs"sv, "hrs"sv, "e"sv, "a"sv, "as"sv, "ao"sv, "dias"sv,
-        "dia"sv, "semanas"sv, "semana"sv, "meses"sv, "anos"sv, "ano"sv, "am"sv, "pm"sv, "da"sv,
-        "ate"sv, "feira"sv, "do"sv, "\x01"sv};
+    // What may follow a number in a phrase, «feira» («6 feira»), or a word
+    // past eight letters or with an accented one («às», «mês»).
     const std::string_view next = letter ? ascii_word(text, w, buffer) : std::string_view{};
-    if (letter && std::find(std::begin(after), std::end(after), next) != std::end(after)) return true;
+    if (letter && (number_follower(next) || next == "feira"sv || next == "\x01"sv)) return true;
     // The word before: a lead keeps it («às 4 pessoas» is rare; «em 2 dias» is the library's).
     std::size_t b = p;
     while (b > 0 && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
@@ -222,7 +204,9 @@ bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std
     if (b == 0) return false;
     const unsigned char before = at(b - 1);
     if (mark(before) || before == '(' || before == ',' || before == '-') return true;
-    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, number_leads);
+    // After «de», «do», «da», «entre» or «ao» (openers, not leads) a number is
+    // read only with what follows it («de 10 a 15 de maio», «cerca de 3 dias»).
+    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, vocabulary::number_leads);
 }
 
 }  // namespace
@@ -347,12 +331,13 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
     // «fim do mês», «fim de semana»; an ordinal week.
     if (after == "que" || after == "passado" || after == "passada" || after == "seguinte") return false;
     if (word == "ano" && (after == "novo" || (next < text.size() && digit(at(next))))) return false;
-    // «a primeira semana de maio», «na segunda semana desse mês».
-    static constexpr std::string_view leads[] = {
+    // The words before a period that make it one: «a primeira semana de
+    // maio», «na segunda semana desse mês», «fim do ano» (no number's leads).
+    static constexpr std::string_view period_leads[] = {
         "do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "desse"sv, "dessa"sv, "próximos"sv, "proximos"sv,
         "últimos"sv, "ultimos"sv, "primeira"sv, "segunda"sv, "terceira"sv, "quarta"sv, "quinta"sv,
         "1ª"sv, "2ª"sv, "3ª"sv, "4ª"sv, "5ª"sv, "1a"sv, "2a"sv, "3a"sv, "4a"sv, "5a"sv};
-    return !(among(vocabulary::this_words) || among(vocabulary::next_words) || among(leads));
+    return !(among(vocabulary::this_words) || among(vocabulary::next_words) || among(period_leads));
 }
 
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {

@@ -12,11 +12,15 @@ using wide::serial;
 using wide::shift;
 
 int weekday_index(std::string_view name) noexcept {
-    constexpr std::string_view names[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                          "friday", "saturday", "sunday"};
     for (int k = 0; k < 7; ++k)
-        if (names[k] == name) return k;
+        if (wide::weekday_names[k] == name) return k;
     return -1;
+}
+
+// How many periods a relation word moves from the current one: «que vem»,
+// «próximo» and «seguinte» one on, «passado» one back, none otherwise.
+int relation_step(std::string_view relation) noexcept {
+    return relation == "next" || relation == "following" ? 1 : relation == "last" ? -1 : 0;
 }
 
 int weekday_of(CalendarDate date) noexcept { return static_cast<int>(date.weekday()); }
@@ -137,7 +141,7 @@ Reading yearless(CalendarDate today, ReadChoices::Yearless choice, DayIn day_in)
 Reading period_reading(const WidePhrase& p, CalendarDate today) {
     const std::string_view period = p.word("period"), relation = p.word("relation"),
                            position = p.word("position");
-    const int step = relation == "next" || relation == "following" ? 1 : relation == "last" ? -1 : 0;
+    const int step = relation_step(relation);
     const std::int64_t t = serial(today);
     if (period == "week") {
         const std::int64_t monday = t - weekday_of(today) + 7 * step;
@@ -398,7 +402,7 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
 Reading ordinal_reading(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
     const std::string_view period = p.word("period"), relation = p.word("relation");
     const std::int64_t n = p.number("number").value_or(1);
-    const int step = relation == "next" ? 1 : relation == "last" ? -1 : 0;
+    const int step = relation_step(relation);
     const auto month_in = [&](std::int64_t y, std::int64_t m) {
         y += m < 0 ? -1 - (-1 - m) / 12 : m / 12;
         m = (m % 12 + 12) % 12;

@@ -15,6 +15,7 @@
 #include "../locales/pt_br_wide/tokens.hpp"
 #include "../prose/initials.hpp"
 #include "../prose/words.hpp"
+#include "days.hpp"
 #include "places.hpp"
 #include "scan.hpp"
 #include "tempiro/locales/pt_br.hpp"
@@ -37,9 +38,11 @@ constexpr bool digit(unsigned char b) noexcept { return b >= '0' && b <= '9'; }
 class Scanner {
 public:
     // With `every_place`, the grammar is read at every place, even those
-    // that hold no phrase (for the check that they hold none).
-    Scanner(std::string_view text, WideOptions options, bool every_place = false)
-        : text_(text), options_(options), every_place_(every_place) {
+    // that hold no phrase (for the check that they hold none); with
+    // `open_gates`, every rule at every token (for the check that the first
+    // words' gate turns none away).
+    Scanner(std::string_view text, WideOptions options, bool every_place = false, bool open_gates = false)
+        : text_(text), options_(options), every_place_(every_place), open_gates_(open_gates) {
         constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
         matches_ = extract_prose(text, grammar, {options.ignore_case, options.start});
     }
@@ -87,7 +90,7 @@ private:
                                  [](const wide::Token& t, std::size_t b) { return t.begin < b; }) -
                 tokens_.begin());
         };
-        wide::Forms forms(tokens_, atoms_, atom_at_, options_, pool_);
+        wide::Forms forms(tokens_, atoms_, atom_at_, options_, open_gates_);
         // A phrase begins at most a few words before its anchor («a partir
         // das 8h», «há cerca de 5 semanas», «daqui a duas semanas»).
         constexpr std::size_t most_words_before = 4;
@@ -148,9 +151,7 @@ private:
         found.phrase.expr = a.expr;
         const auto tag = a.expr.tag();
         if (tag == HumanDateExpr::Tag::ThisWeekWeekday || tag == HumanDateExpr::Tag::NextWeekWeekday) {
-            static constexpr std::string_view names[] = {"monday", "tuesday", "wednesday", "thursday",
-                                                         "friday", "saturday", "sunday"};
-            found.phrase.set("weekday", names[static_cast<int>(a.expr.weekday())]);
+            found.phrase.set("weekday", wide::weekday_names[static_cast<int>(a.expr.weekday())]);
         }
         return found;
     }
@@ -213,12 +214,11 @@ private:
 
     std::string_view text_;
     WideOptions options_;
-    bool every_place_;
+    bool every_place_, open_gates_;
     std::size_t window_begin_ = 0, window_end_ = 0, line_end_ = 0;
     bool cut_ = false;  // the window is cut into tokens_
     std::vector<Match> matches_;
     std::vector<wide::Token> tokens_;
-    wide::Forms::Pool pool_;
     std::string folded_;
     std::vector<wide::LibraryAtom> atoms_;
     std::vector<int> atom_at_;
@@ -262,6 +262,12 @@ std::vector<WideCandidate> wide_candidates(std::string_view text, WideOptions op
 std::vector<WideCandidate> wide::candidates_at_every_place(std::string_view text, WideOptions options) {
     std::vector<WideCandidate> out;
     Scanner(text, options, true).run([&](const WidePhrase& p, WideRule rule) { out.push_back({p, rule}); });
+    return out;
+}
+
+std::vector<WideCandidate> wide::candidates_with_open_gates(std::string_view text, WideOptions options) {
+    std::vector<WideCandidate> out;
+    Scanner(text, options, false, true).run([&](const WidePhrase& p, WideRule rule) { out.push_back({p, rule}); });
     return out;
 }
 

@@ -61,6 +61,11 @@ using Y = ReadChoices::Yearless;
 
 // clang-format off
 const Row rows[] = {
+    // A two-digit year: 00 to 49 this century, 50 to 99 the last one.
+    {"15/05/49", "2049-05-15 [2049-05-15,2049-05-16) day"},
+    {"15/05/50", "1950-05-15 [1950-05-15,1950-05-16) day"},
+    {"15-05-00", "2000-05-15 [2000-05-15,2000-05-16) day"},
+    {"15-05-99", "1999-05-15 [1999-05-15,1999-05-16) day"},
     // The library's forms read as the library reads them.
     {"amanhã", "2024-05-16 [2024-05-16,2024-05-17) day"},
     {"hj", "2024-05-15 [2024-05-15,2024-05-16) day"},
@@ -142,6 +147,8 @@ const Row rows[] = {
     {"última semana do mês", "- [2024-05-25,2024-06-01) week ambiguous alt=-"},
     {"última semana do mês passado", "- [2024-04-24,2024-05-01) week ambiguous alt=-"},
     {"segunda semana do ano que vem", "- [2025-01-08,2025-01-15) week ambiguous alt=-"},
+    {"primeira semana do mês seguinte", "- [2024-06-01,2024-06-08) week ambiguous alt=-"},
+    {"primeira semana do ano seguinte", "- [2025-01-01,2025-01-08) week ambiguous alt=-"},
     {"quinta semana de fevereiro de 2024", "- [2024-02-29,2024-03-01) week"},
     {"quinta semana de fevereiro de 2025", "- day"},
     {"segunda quinzena de fevereiro de 2024", "- [2024-02-16,2024-03-01) day"},

@@ -15,6 +15,7 @@
 
 #include "locales/pt_br_wide/vocabulary.hpp"
 #include "wide/scan.hpp"
+#include "wide_same_candidates.hpp"
 
 namespace {
 
@@ -88,22 +89,6 @@ std::string text_of(const std::vector<std::string>& words, std::mt19937& rng) {
     return text;
 }
 
-bool same(const std::vector<tempiro::WideCandidate>& a, const std::vector<tempiro::WideCandidate>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const tempiro::WidePhrase &x = a[k].phrase, &y = b[k].phrase;
-        if (a[k].dropped_by != b[k].dropped_by || x.begin != y.begin || x.end != y.end || x.kind != y.kind ||
-            x.expr.has_value() != y.expr.has_value() || (x.expr && !(*x.expr == *y.expr)) ||
-            x.fields().size() != y.fields().size())
-            return false;
-        for (std::size_t f = 0; f < x.fields().size(); ++f)
-            if (x.fields()[f].name != y.fields()[f].name || x.fields()[f].number != y.fields()[f].number ||
-                x.fields()[f].word != y.fields()[f].word)
-                return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +104,7 @@ int main(int argc, char** argv) {
             tempiro::WideOptions options;
             options.ignore_case = option & 1;
             options.typed_spellings = !(option & 2);
-            if (same(tempiro::wide_candidates(text, options),
+            if (same_candidates(tempiro::wide_candidates(text, options),
                      tempiro::wide::candidates_at_every_place(text, options)))
                 continue;
             if (++failures <= 5) {

@@ -159,9 +159,7 @@ constexpr Table table(const std::string_view (&starters)[N]) {
     t.add(v::period_nouns, PeriodNoun);
     t.add(v::year_leads, YearLead);
     t.add(v::clause_words, Clause);
-    constexpr std::string_view after_number[] = {"de"sv, "da"sv, "horas"sv, "hora"sv, "hrs"sv,
-                                                 "h"sv,  "hs"sv, "pm"sv,    "am"sv};
-    t.add(after_number, AfterNumber);
+    t.add(v::number_marks, AfterNumber);
     t.add(v::months, AfterNumber);
     t.add(v::units, AfterNumber);
     for (const v::Holiday& h : v::holidays) t.add(h.words[0], Holiday);

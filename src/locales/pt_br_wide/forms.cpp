@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "../../wide/days.hpp"
 #include "rules.hpp"
 #include "vocabulary.hpp"
 
@@ -15,9 +16,6 @@ namespace {
 using namespace std::string_view_literals;
 namespace v = vocabulary;
 
-constexpr std::string_view weekday_names[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                              "friday", "saturday", "sunday"};
-
 // The digits of a token as a number, or -1 (more than four digits too).
 int digits_value(const Token& t) noexcept {
     if (!t.digits || t.text.size() > 4) return -1;
@@ -25,6 +23,10 @@ int digits_value(const Token& t) noexcept {
     for (const char c : t.text) n = n * 10 + (c - '0');
     return n;
 }
+
+// A two-digit year's century: 00 to 49 are this century's, 50 to 99 the
+// last one's («15/05/24» is 2024, «03/10/98» 1998).
+int full_year(int two_digits) noexcept { return two_digits < 50 ? 2000 + two_digits : 1900 + two_digits; }
 
 // «10h», «10h30», «10hs», «10hrs», «7h30min», «8pm», «8am»: a clock in one token.
 struct ClockToken {
@@ -113,7 +115,7 @@ first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
 // «sábado», their plurals («segundas-feiras», «sextas»), «6ª feira»,
 // «6a-feira» (typed), and with `abbreviations` «seg», «ter.».
 std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool abbreviations) {
-    if (!may(k, first_words::weekday_word)) return 0;
+    if (!gate(k, first_words::weekday_word)) return 0;
     const Token& t = tok(k);
     if (!t.word || !case_ok(k)) return 0;
     // Every weekday is written with letters but «6ª», «6a» (typed): most
@@ -177,7 +179,7 @@ std::size_t Forms::library(std::size_t k, WidePhrase& out) {
 // Typed spellings of the library's forms: «amanha», «hj», «depois de amanha»,
 // «6ª feira»; read as the library reads the forms they stand for.
 std::size_t Forms::typed_library(std::size_t k, WidePhrase& out) {
-    if (!options_.typed_spellings || !may(k, first_words::typed_library)) return 0;
+    if (!options_.typed_spellings || !gate(k, first_words::typed_library)) return 0;
     std::size_t end = 0;
     RelativeDay day = RelativeDay::Today;
     if (is(k, "amanha")) {
@@ -210,7 +212,7 @@ std::size_t Forms::typed_library(std::size_t k, WidePhrase& out) {
 // «ontem», «anteontem», «antes de ontem», «segunda passada», «sábado
 // passado», «último sábado», «na última sexta-feira».
 std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::past_day)) return 0;
+    if (!gate(k, first_words::past_day)) return 0;
     std::size_t end = 0;
     int days = 0;
     if (is(k, "ontem")) end = k + 1, days = -1;
@@ -234,7 +236,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
         return 0;
     }
     std::size_t w_end = 0;
-    Lent lib(*this);
+    Scratch lib;
     if ((w_end = library(k, *lib)) != 0) {
         if (!lib->expr || lib->expr->tag() != HumanDateExpr::Tag::ThisWeekWeekday) return 0;
         weekday = static_cast<int>(lib->expr->weekday());
@@ -256,7 +258,7 @@ std::size_t Forms::past_day(std::size_t k, WidePhrase& out) {
 // de 2013», «21 de nov. de 2026», «15/05», «15/05/2024», «15/5/24»,
 // «15.05.2024», «2024-05-15», «dia 15», «dia 15 de maio», «dia 28/10».
 std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::calendar_date)) return 0;
+    if (!gate(k, first_words::calendar_date)) return 0;
     std::size_t i = k;
     const bool dia = is(k, "dia");
     if (dia) ++i;
@@ -306,7 +308,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 &&
              (sizes[2] == 4 || short_year);
         if (ok) {
-            if (short_year) parts[2] += parts[2] < 50 ? 2000 : 1900;
+            if (short_year) parts[2] = full_year(parts[2]);
             if (parts[0] < 1 || parts[0] > 31 || parts[1] < 1 || parts[1] > 12) return 0;
             out.kind = WideKind::Date;
             out.set("day", parts[0]);
@@ -323,7 +325,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         const int n = digits_value(y);
         if (n < 0) return -1;
         if (y.text.size() == 4) return n;
-        if (two_digits && y.text.size() == 2) return n < 50 ? 2000 + n : 1900 + n;
+        if (two_digits && y.text.size() == 2) return full_year(n);
         return -1;
     };
     // D de month [de Y], D month de Y.
@@ -390,7 +392,7 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
 // A month with its year, «maio de 2024», «maio/2024», or a month alone
 // (full names): «em maio», «até dezembro».
 std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
-    if (!may(k, first_words::Month)) return 0;
+    if (!gate(k, first_words::Month)) return 0;
     const auto* m = entry(k, v::months, first_words::Month);
     if (!m || !tok(k).word || !case_ok(k, true)) return 0;
     std::size_t end = k + 1;
@@ -411,7 +413,7 @@ std::size_t Forms::month_year(std::size_t k, WidePhrase& out, bool lead) {
 // «eleições de 2022»), or at the start of a clause; not a count («em 2000
 // pessoas»).
 std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
-    if (!may(k, first_words::Year)) return 0;
+    if (!gate(k, first_words::Year)) return 0;
     const Token& t = tok(k);
     const int y = digits_value(t);
     if (t.text.size() != 4 || y < 1500 || y > 2199) return 0;
@@ -437,7 +439,7 @@ std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
 // noite», «8pm», «9:30 pm», «meio-dia», «meia-noite»; with `lead` (after
 // «às», «das») a bare hour too, «às 4», «às cinco e vinte».
 std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_range) {
-    if (!may(k, first_words::clock)) return 0;
+    if (!gate(k, first_words::clock)) return 0;
     const Token& t = tok(k);
     int hour = -1, minute = -1;
     std::size_t end = k + 1;
@@ -526,7 +528,7 @@ std::size_t Forms::clock(std::size_t k, WidePhrase& out, bool lead, bool end_of_
 // «das 9h às 18h», «entre 14h e 16h», «por volta das 15:30», «a partir das
 // 8h», «até as 18h».
 std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::timed)) return 0;
+    if (!gate(k, first_words::timed)) return 0;
     std::size_t i = k;
     std::string_view bound;
     if (is(i, "por") && is(i + 1, "volta")) {
@@ -547,7 +549,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
         return clock(k, out, false, false);
     }
     const bool between = is(i, "entre");
-    Lent from(*this);
+    Scratch from;
     const bool bare_ok = accented || is(i, "as") || is(i, "pelas");
     const std::size_t after = clock(i + 1, *from, bare_ok, false);
     if (!after) return 0;
@@ -556,7 +558,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
     if (range_lead) {
         const bool to = between ? is(after, "e") : (is(after, "às") || is(after, "as") || is(after, "a") ||
                                                     is(after, "até") || is(after, "à") || tok(after).punct('-'));
-        Lent till(*this);
+        Scratch till;
         std::size_t last = 0;
         if (to && (last = clock(after + 1, *till, true, true)) != 0) {
             out.kind = WideKind::TimeRange;
@@ -575,7 +577,7 @@ std::size_t Forms::timed(std::size_t k, WidePhrase& out) {
 // madrugada», «pela manhã», «na noite de», «esta noite», «período da tarde»,
 // «final do dia».
 std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::part_of_day)) return 0;
+    if (!gate(k, first_words::part_of_day)) return 0;
     if ((is(k, "fim") || is(k, "final") || is(k, "finalzinho")) && (is(k + 1, "do") || is(k + 1, "deste")) &&
         is(k + 2, "dia")) {
         out.kind = WideKind::PartOfDay;
@@ -611,7 +613,7 @@ std::size_t Forms::part_of_day(std::size_t k, WidePhrase& out) {
 // «fds», «mês que vem», «este ano», «ano passado», «início do mês», «fim de
 // maio», «meados de 2020».
 std::size_t Forms::period(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::period)) return 0;
+    if (!gate(k, first_words::period)) return 0;
     std::size_t i = k;
     std::string_view relation;
     std::string_view position;
@@ -685,7 +687,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
         period = "year", end = i + 1;
     } else if (!position.empty() && relation.empty()) {
         // «fim de maio», «início de 2025»
-        Lent inner(*this);
+        Scratch inner;
         std::size_t e = month_year(i, *inner, true);
         if (!e) e = year_alone(i, *inner, true);
         if (!e) return 0;
@@ -726,7 +728,7 @@ std::size_t Forms::period(std::size_t k, WidePhrase& out) {
 // de 10 dias», «dia seguinte», «dia anterior». No sub-day units: «em 3 horas»
 // is no date.
 std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::offset)) return 0;
+    if (!gate(k, first_words::offset)) return 0;
     if (is(k, "dia") && (is(k + 1, "seguinte") || is(k + 1, "anterior"))) {
         out.kind = WideKind::Offset;
         out.set("days", tok(k + 1).text == "seguinte" ? 1 : -1);
@@ -777,7 +779,7 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
         const std::size_t saved = first_;
         const std::size_t floor = tok(k).begin > wide_lookbehind ? tok(k).begin - wide_lookbehind : 0;
         for (std::size_t j = k; j-- > 0 && tok(j).begin >= floor && !tok(j).feed();) {
-            Lent from(*this);
+            Scratch from;
             first_ = j;
             const std::size_t from_end = calendar_date(j, *from);
             if (from_end == 0 || from_end > k || !from->has("day") || !from->has("month")) continue;
@@ -812,7 +814,7 @@ std::size_t Forms::offset(std::size_t k, WidePhrase& out) {
 
 // Holidays, fixed and movable.
 std::size_t Forms::holiday(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::Holiday)) return 0;
+    if (!gate(k, first_words::Holiday)) return 0;
     // Every name begins with a word of letters.
     if (!tok(k).word || tok(k).digits || (tok(k).text[0] >= '0' && tok(k).text[0] <= '9')) return 0;
     for (const v::Holiday& n : v::holidays) {
@@ -853,9 +855,9 @@ std::size_t Forms::day(std::size_t k, WidePhrase& out, bool bare_ok) {
 }
 
 std::size_t Forms::read_day(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::day)) return 0;
+    if (!gate(k, first_words::day)) return 0;
     std::size_t best = 0;
-    Lent lent(*this);
+    Scratch lent;
     WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
         if (end > best) {
@@ -890,8 +892,8 @@ std::size_t Forms::weekday_with_date(std::size_t k, WidePhrase& out) {
 }
 
 std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::weekday_with_date)) return 0;
-    Lent w(*this);
+    if (!gate(k, first_words::weekday_with_date)) return 0;
+    Scratch w;
     std::size_t i = library(k, *w);
     int weekday = -1;
     if (i) {
@@ -906,7 +908,7 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
     const bool paren = tok(i).punct('(');
     const bool comma = tok(i).punct(',');
     std::size_t j = i + ((paren || comma) ? 1 : 0);
-    Lent date(*this);
+    Scratch date;
     std::size_t end = calendar_date(j, *date);
     if (!end) {
         // A bare day number: «(21)», «, 20».
@@ -938,10 +940,10 @@ std::size_t Forms::read_weekday_with_date(std::size_t k, WidePhrase& out) {
 // «hoje de manhã», «amanhã (9h)», «noite de quarta-feira», «na manhã da
 // sexta-feira (14)», «terça da semana que vem».
 std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::day_with_time)) return 0;
+    if (!gate(k, first_words::day_with_time)) return 0;
     // A part of the day, then the day: «noite de quarta-feira».
-    if (may(k, first_words::PartWord | first_words::PartLead)) {
-        Lent part(*this);
+    if (gate(k, first_words::PartWord | first_words::PartLead)) {
+        Scratch part;
         std::size_t i = part_of_day(k, *part);
         if (!i && tok(k).word) {
             if (const auto* p = entry(k, v::parts_of_day, first_words::PartWord);
@@ -953,27 +955,28 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
         }
         if (i && (is(i, "de") || is(i, "do") || is(i, "da") || is(i, "deste") || is(i, "desta") ||
                   is(i, "neste") || is(i, "nesta") || is(i, "desse") || is(i, "dessa"))) {
-            Lent d(*this);
+            Scratch d;
             std::size_t end = weekday_with_date(i + 1, *d);
             if (!end) end = day(i + 1, *d, true);
             if (end) {
                 out = *d;
                 out.kind = WideKind::DayTime;
-                out.set("part", *part->word("part").data() ? part->word("part") : "evening"sv);
+                const std::string_view w = part->word("part");
+                out.set("part", w.empty() ? "evening"sv : w);
                 return end;
             }
         }
     }
     // The day, then the time.
-    if (!may(k, first_words::day | first_words::weekday_with_date)) return 0;
-    Lent d(*this);
+    if (!gate(k, first_words::day | first_words::weekday_with_date)) return 0;
+    Scratch d;
     std::size_t i = weekday_with_date(k, *d);
     if (!i) i = day(k, *d, true);
     if (!i) return 0;
     // «terça da semana que vem», «domingo da próxima semana».
     if (d->kind == WideKind::Library && d->expr &&
         d->expr->tag() == HumanDateExpr::Tag::ThisWeekWeekday && (is(i, "da") || is(i, "na"))) {
-        Lent p(*this);
+        Scratch p;
         const std::size_t end = period(i + 1, *p);
         if (end && p->word("period") == "week") {
             out = *d;
@@ -987,7 +990,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
     const bool comma = tok(j).punct(',');
     const bool paren = tok(j).punct('(');
     if (comma || paren) ++j;
-    Lent time(*this);
+    Scratch time;
     std::size_t end = timed(j, *time);
     if (!end || time->kind == WideKind::TimeRange) {
         if (time->kind == WideKind::TimeRange && end) {
@@ -1015,7 +1018,7 @@ std::size_t Forms::day_with_time(std::size_t k, WidePhrase& out) {
 // Bounds: «até sexta», «até o dia 15», «a partir de segunda», «desde
 // ontem», «desde 2019», «até dezembro», «até o fim do mês».
 std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::bound)) return 0;
+    if (!gate(k, first_words::bound)) return 0;
     std::size_t i = k;
     std::string_view bound;
     if (is(i, "até") || (is(i, "ate") && options_.typed_spellings)) bound = "until", ++i;
@@ -1026,7 +1029,7 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
     } else if (is(i, "desde")) bound = "since", ++i;
     else return 0;
     if (bound != "from" && (is(i, "o") || is(i, "a"))) ++i;
-    Lent lent(*this);
+    Scratch lent;
     WidePhrase& inner = *lent;
     std::size_t end = 0;
     for (int form = 0; form < 7 && !end; ++form) {
@@ -1051,7 +1054,7 @@ std::size_t Forms::bound(std::size_t k, WidePhrase& out) {
 // Ranges of days: «de segunda a sexta», «entre segunda e quarta», «de 10 a
 // 15 de maio», «do dia 10 ao dia 15».
 std::size_t Forms::range(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::range)) return 0;
+    if (!gate(k, first_words::range)) return 0;
     const bool between = is(k, "entre");
     // «seg a sex», «seg-sex»: two abbreviations, as schedules write them.
     const bool bare = !between && !is(k, "de") && !is(k, "do") && !is(k, "da");
@@ -1084,7 +1087,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
     if (!to) return 0;
     ++j;
     if (is(j, "dia")) ++j;
-    Lent last(*this);
+    Scratch last;
     const std::size_t end = calendar_date(j, *last);
     if (!end || !last->has("month")) return 0;
     const auto to_day = last->number("day");
@@ -1100,7 +1103,7 @@ std::size_t Forms::range(std::size_t k, WidePhrase& out) {
 // Repetition: «às sextas», «aos domingos», «todas as segundas», «toda
 // segunda», «nas terças-feiras», «sextas-feiras».
 std::size_t Forms::repetition(std::size_t k, WidePhrase& out) {
-    if (!may(k, first_words::repetition)) return 0;
+    if (!gate(k, first_words::repetition)) return 0;
     std::size_t i = k;
     bool every = false;
     if ((is(i, "todas") && is(i + 1, "as")) || (is(i, "todos") && is(i + 1, "os"))) every = true, i += 2;
@@ -1130,7 +1133,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     first_ = k;
     const Token& t = tok(k);
     // An ordinal («primeira», «última», «5ª») begins a period of a month or a year.
-    if (!t.word || (!may(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
+    if (!t.word || (!gate(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
         return std::nullopt;
     // A number (most of those tried: counts, table cells, pages) begins a
     // date or a time only before what makes it one, «15 de», «15/05»,
@@ -1139,11 +1142,11 @@ std::optional<Found> Forms::at(std::size_t k) {
     // first_words::AfterNumber.
     const bool number =
         (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
-    if (number && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
+    if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
         !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
         return std::nullopt;
     std::size_t best_end = 0;
-    Lent best(*this), lent(*this);
+    Scratch best, lent;
     WidePhrase& candidate = *lent;
     const auto consider = [&](std::size_t end) {
         if (end > best_end) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,21 +32,12 @@ struct Found {
 
 class Forms {
 public:
-    // Phrases to read into. A phrase is large (its fields are an array) and
-    // most tries read nothing, so a rule borrows its phrases, cleared, from a
-    // stack that the scan keeps for all its windows instead of making new
-    // ones; each goes back when the scope that borrowed it ends (so in the
-    // reverse order).
-    struct Pool {
-        std::vector<std::unique_ptr<WidePhrase>> phrases;
-        std::size_t lent = 0;
-    };
-
     // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
-    // token k, or -1.
+    // token k, or -1. With `open_gates` (for the checks) every rule is tried
+    // at every token, whatever its first word.
     Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
-          const std::vector<int>& atom_at, const WideOptions& options, Pool& pool)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), pool_(pool) {}
+          const std::vector<int>& atom_at, const WideOptions& options, bool open_gates = false)
+        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), open_gates_(open_gates) {}
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
@@ -55,24 +45,15 @@ public:
     std::optional<Found> at(std::size_t k);
 
 private:
-    class Lent {
+    // A phrase for a rule to read into, empty; most tries read nothing, and
+    // one costs no more than making a phrase (its first fields are inline).
+    class Scratch {
     public:
-        explicit Lent(Forms& forms) : pool_(forms.pool_) {
-            if (pool_.lent == pool_.phrases.size())
-                pool_.phrases.push_back(std::make_unique<WidePhrase>());
-            phrase_ = pool_.phrases[pool_.lent++].get();
-            phrase_->clear();
-            phrase_->begin = phrase_->end = 0;
-        }
-        ~Lent() { --pool_.lent; }
-        Lent(const Lent&) = delete;
-        Lent& operator=(const Lent&) = delete;
-        WidePhrase& operator*() const noexcept { return *phrase_; }
-        WidePhrase* operator->() const noexcept { return phrase_; }
+        WidePhrase& operator*() noexcept { return phrase_; }
+        WidePhrase* operator->() noexcept { return &phrase_; }
 
     private:
-        Pool& pool_;
-        WidePhrase* phrase_;
+        WidePhrase phrase_;
     };
 
     // Each reads from token k into `out` and gives the token after what it
@@ -133,6 +114,10 @@ private:
     // Whether a rule that begins with `bits` may begin at k; for the bits of
     // one list (first_words::Clause...), whether the word at k is in it.
     bool may(std::size_t k, first_words::Bits bits) noexcept { return (starts(k) & bits) != 0; }
+    // Whether a rule (or a branch of one) that begins with `bits` is worth
+    // trying at k: the first-word gate, which the rule's own tests must make
+    // redundant.
+    bool gate(std::size_t k, first_words::Bits bits) noexcept { return open_gates_ || may(k, bits); }
     // The entry of the word at k in a table of the vocabulary whose words
     // have `bit`, or none; a typed spelling only with typed_spellings.
     template <class T, std::size_t N>
@@ -146,7 +131,7 @@ private:
     const std::vector<LibraryAtom>& atoms_;
     const std::vector<int>& atom_at_;
     const WideOptions& options_;
-    Pool& pool_;
+    const bool open_gates_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
     struct Starts {
         std::size_t k = static_cast<std::size_t>(-1);
@@ -158,12 +143,11 @@ private:
     // several forms in turn: the last answer for each is kept. An answer
     // depends on the token and on first_ (capitals), nothing else.
     struct Kept {
-        explicit Kept(Forms& forms) : phrase(forms) {}
         std::size_t k = static_cast<std::size_t>(-1), first = 0, end = 0;
         bool wrote = false;
-        Lent phrase;
+        Scratch phrase;
     };
-    Kept day_kept_{*this}, weekday_with_date_kept_{*this};
+    Kept day_kept_, weekday_with_date_kept_;
 };
 
 }  // namespace tempiro::wide

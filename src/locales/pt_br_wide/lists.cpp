@@ -7,13 +7,9 @@
 // though «quartas» alone could be an ordinal.
 #include "forms.hpp"
 
+#include "../../wide/days.hpp"
+
 namespace tempiro::wide {
-namespace {
-
-constexpr std::string_view weekday_names[] = {"monday", "tuesday",  "wednesday", "thursday",
-                                              "friday", "saturday", "sunday"};
-
-}  // namespace
 
 void Forms::weekday_list(Found& found) {
     WidePhrase& p = found.phrase;

@@ -97,6 +97,32 @@ inline constexpr Entry<std::string_view> positions[] = {
     {"fim", "end"}, {"final", "end"}, {"finalzinho", "end"}, {"meados", "middle"},
 };
 
+// What after a number makes it a day or an hour: «15 de maio», «9 da
+// noite», «18 horas», «10h», «8 pm». A month («3 julho») or a unit («3
+// dias») after it does too.
+inline constexpr std::string_view number_marks[] = {
+    "de"sv, "da"sv, "h"sv, "hs"sv, "hrs"sv, "hora"sv, "horas"sv, "am"sv, "pm"sv,
+};
+// What after a number carries a phrase on to another number or a bound:
+// «10 a 15 de maio», «14 e 16», «do 3 ao 5», «das 9 às 18», «10 até 12».
+inline constexpr std::string_view number_joins[] = {
+    "do"sv, "e"sv, "a"sv, "as"sv, "às"sv, "à"sv, "ao"sv, "até"sv, "ate"sv,
+};
+
+// What before a number of one or two digits makes it a day or an hour
+// whatever follows it: «dia 15», «às 10», «das 9», «pelas 8»; the word
+// before a time range's end («das 9 às 18», «das 9 a 18», «entre 14 e 16»).
+inline constexpr std::string_view number_leads[] = {
+    "dia"sv, "às"sv, "as"sv, "das"sv, "pelas"sv, "à"sv, "a"sv, "até"sv, "ate"sv, "e"sv,
+};
+// What before a number may begin a phrase that what follows the number
+// completes: «em 2 dias», «de 10 a 15 de maio», «entre 14 e 16», «faz 3
+// dias», «por volta das 10», «a partir de 2025», «ano 2024».
+inline constexpr std::string_view number_openers[] = {
+    "em"sv, "desde"sv, "de"sv, "entre"sv, "faz"sv, "daqui"sv, "ou"sv, "do"sv, "no"sv,
+    "ano"sv, "volta"sv, "partir"sv, "dentro"sv,
+};
+
 // What comes before a year written alone that makes it a date.
 inline constexpr std::string_view year_leads[] = {
     "em"sv, "até"sv, "desde"sv, "de"sv, "do"sv, "para"sv, "pra"sv, "entre"sv, "e"sv,
