@@ -130,9 +130,13 @@ bool size_in_folder(int, const std::string&, const std::filesystem::path& native
 bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error) {
     namespace fs = std::filesystem;
     for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
-        const fs::file_type type = it->symlink_status(error).type();
-        if (error) break;
-        const EntryKind kind = type == fs::file_type::regular     ? EntryKind::File
+        // An entry that vanished or cannot be looked at is left for the
+        // caller to ask about, and to report, on its own: the rest of the
+        // folder is still listed.
+        std::error_code entry_error;
+        const fs::file_type type = it->symlink_status(entry_error).type();
+        const EntryKind kind = entry_error                        ? EntryKind::Unknown
+                               : type == fs::file_type::regular   ? EntryKind::File
                                : type == fs::file_type::directory ? EntryKind::Folder
                                : type == fs::file_type::symlink   ? EntryKind::Link
                                                                   : EntryKind::Other;
