@@ -64,6 +64,11 @@ public:
     // that makes them fail; before the run.
     void read_with(ReadFunction read) noexcept { read_ = read; }
 
+    // Called with the size of each part of a text fed to the stream, for a
+    // test that looks at how a piece is cut; before the run.
+    using PartWatch = void (*)(std::size_t size);
+    void watch_parts(PartWatch watch) noexcept { watch_parts_ = watch; }
+
     OpenInput& file(std::size_t input) { return files_[input]; }
     std::string fatal();  // why a worker stopped the run, or empty
     bool found_any() const noexcept { return found_; }
@@ -122,6 +127,7 @@ private:
 
     PlaceChain chain_;
     ReadFunction read_ = system_read;
+    PartWatch watch_parts_ = nullptr;
 
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
     bool direct_failed_ = false;  // a write of the printer's own piece failed

@@ -50,12 +50,14 @@ struct PieceSink {
     bool whole_words;
     Take& take;
     std::uint64_t passed = 0;  // the bytes handed out: no phrase begins before
+    std::uint64_t seen = 0;  // the phrases handed out, taken or not: the density the stream holds
 
     void bytes(std::string_view text) {
         passed += text.size();
         if (places) places->pass(text);
     }
     bool phrase(const StreamPhrase<typename Scan::Phrase>& found) {
+        ++seen;
         if (whole_words && !is_whole_word(found.window, found.phrase.begin, found.phrase.end)) return true;
         Found phrase{found.text, {}, 0, 0, found.begin, found.end};
         if constexpr (std::is_same_v<typename Scan::Phrase, WidePhrase>) {
@@ -194,7 +196,8 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         line_end = !text.empty() && text.back() == '\n';
         const bool last = reader.ended() && !decoded.decoding();
         for (std::string_view rest = text; going && !rest.empty();) {
-            const std::size_t size = part_size(rest, fed, emitter.count() + held.size(), part_phrases);
+            const std::size_t size = part_size(rest, fed, sink.seen, part_phrases);
+            if (watch_parts_) watch_parts_(size);
             const std::string_view part = rest.substr(0, size);
             rest.remove_prefix(size);
             fed += size;

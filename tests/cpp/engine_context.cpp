@@ -7,6 +7,7 @@
 //     engine_context
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -51,16 +52,26 @@ struct Outcome {
     std::vector<std::string> errors;  // each piece's
 };
 
-Outcome run(const std::string& path, std::uint64_t size, ReadFunction read) {
-    std::vector<Input> inputs(1);
-    inputs[0].path = path;
-    inputs[0].size = size;
-    const std::vector<Piece> pieces = cut_into_pieces(inputs, min_piece_size);
+Settings plain_settings() {
     Settings settings;
     settings.today = *tempiro::CalendarDate::from_ymd(2024, 5, 15);
     settings.style.with_filename = false;
+    return settings;
+}
+
+std::size_t largest_part = 0;  // of the parts fed to the stream, since it was last reset
+
+void note_part(std::size_t size) { largest_part = std::max(largest_part, size); }
+
+Outcome run(const std::string& path, std::uint64_t size, ReadFunction read, const Settings& settings = plain_settings(),
+            std::uint64_t piece_size = min_piece_size) {
+    std::vector<Input> inputs(1);
+    inputs[0].path = path;
+    inputs[0].size = size;
+    const std::vector<Piece> pieces = cut_into_pieces(inputs, piece_size);
     Engine engine(inputs, pieces, settings, 1);
     engine.read_with(read);
+    engine.watch_parts(note_part);
     Outcome outcome;
     const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>&) {
         outcome.out += text;
@@ -106,6 +117,31 @@ int main() {
           "an interrupted look-behind read is made again");
 
     std::remove(path.c_str());
+
+    // Phrases that -w drops are held by the stream all the same: the parts
+    // are cut to the density of the phrases found, not of those kept, else
+    // a text dense with phrases that are not whole words is fed a whole
+    // read at a time.
+    std::string glued;
+    while (glued.size() < 4 * read_size) glued += "xxamanhãyy\n";
+    file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(glued.data(), 1, glued.size(), file) != glued.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "engine_context: cannot write %s\n", path.c_str());
+        return 2;
+    }
+    Settings every = plain_settings();
+    every.scan.prose = false;
+    largest_part = 0;
+    const Outcome all = run(path, glued.size(), system_read, every, glued.size());
+    const std::size_t all_largest = largest_part;
+    every.scan.whole_words = true;
+    largest_part = 0;
+    const Outcome whole = run(path, glued.size(), system_read, every, glued.size());
+    check(!all.out.empty() && whole.out.empty(), "the scan finds the glued phrases, and -w drops them all");
+    check(all_largest < read_size / 2, "dense phrases are fed in parts smaller than a read");
+    check(largest_part <= all_largest + 4096, "phrases that -w drops count toward the parts' density");
+    std::remove(path.c_str());
+
     if (failures) std::fprintf(stderr, "engine_context: %d failures\n", failures);
     return failures ? 1 : 0;
 }
