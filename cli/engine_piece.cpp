@@ -116,11 +116,13 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         if (placed) {
             more = emit(phrase);
         } else {
-            const std::size_t bytes = held.emplace_back(emitter.hold(phrase)).bytes();
+            const std::size_t room = held.capacity();
+            std::size_t bytes = held.emplace_back(emitter.hold(phrase)).bytes();
+            bytes += (held.capacity() - room) * sizeof(HeldPhrase);
             held_bytes += bytes;
             // The emitter takes no more than -m's phrases from a piece.
             more = held.size() < settings_.max_count;
-            if (held_bytes_.fetch_add(bytes, std::memory_order_relaxed) + bytes > held_total) {
+            if (held_bytes_.fetch_add(bytes, std::memory_order_relaxed) + bytes > held_total_) {
                 // Pieces thick with phrases wait for their start rather than hold more.
                 start = chain_.start_of(k);
                 placed = true;
