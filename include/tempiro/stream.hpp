@@ -71,6 +71,9 @@ struct ExactScan {
     static constexpr std::size_t (*reach)(std::string_view, std::size_t) noexcept = phrase_reach;
     bool ignore_case = false;
     void find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const;
+
+    // The folded copy of a window under ignore_case, kept from call to call.
+    mutable std::string folded{};
 };
 
 // The prose scan of prose.hpp, with its look-behind and look-ahead.

@@ -16,7 +16,6 @@ constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
 
 void ExactScan::find(std::string_view window, std::size_t start, std::vector<Phrase>& out) const {
     std::string_view text = window.substr(start);
-    thread_local std::string folded;
     if (ignore_case) {
         folded.resize(text.size());
         prose::fold_copy(text.data(), text.size(), folded.data(), true);

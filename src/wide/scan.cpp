@@ -46,13 +46,12 @@ public:
 
     template <class Take>
     void run(Take take) {
-        prose::Initials numbers(wide::anchor_number_starts, text_, options_.ignore_case);
-        prose::Initials words(wide::anchor_word_starts, text_, options_.ignore_case);
+        prose::Initials anchors(wide::anchor_starts, text_, options_.ignore_case);
         std::size_t done = std::min(options_.start, text_.size());
         std::size_t from = done, next_match = 0;
         for (;;) {
             while (next_match < matches_.size() && matches_[next_match].begin < done) ++next_match;
-            const std::size_t anchor = std::min(numbers.next(from), words.next(from));
+            const std::size_t anchor = anchors.next(from);
             const std::size_t atom = next_match < matches_.size() ? matches_[next_match].begin : text_.size();
             const std::size_t p = std::min(anchor, atom);
             if (p >= text_.size()) return;

@@ -2,7 +2,9 @@
 // start tables other than the pt-BR grammar's: more sets of tables than the
 // search keeps byte-pair tables for (so that both of its ways run), two
 // equal sets at different addresses, buckets shared by several first bytes,
-// short literals, and literals followed by bytes of their own. The texts of
+// short literals, literals followed by bytes of their own, a group with a
+// bucket of its own beside groups that share the rest, and kinds shared out
+// where they widen the buckets least. The texts of
 // the tables are searched in turn, so that a pair table given to the wrong
 // set of tables shows. Each set is also searched for word starts only
 // (after_no_ascii_word), against the same stops less those after an ASCII
@@ -13,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tempiro/detail/phrase_starts.hpp"
@@ -36,6 +39,7 @@ constexpr std::string_view short_words[] = {"x", "y"};
 constexpr std::string_view accented[] = {"s\xC3\xA1""b", "j\xC3\xA1", "h\xC3\xA1"};
 constexpr ByteSet digits[] = {ByteSet::of("0123456789"), ByteSet::of("0123456789h")};
 constexpr std::string_view at[] = {"@", "~"};
+constexpr std::string_view ten_digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 // One variable each: a compiler bounds the steps of one constant expression.
 constexpr PhraseStarts week_starts = PhraseStarts::of({{week}});
@@ -45,10 +49,13 @@ constexpr PhraseStarts short_starts = PhraseStarts::of({{short_words}, {week}});
 constexpr PhraseStarts accented_starts = PhraseStarts::of({{accented}, {em, blank}});
 constexpr PhraseStarts at_starts = PhraseStarts::of({{at, digits}});
 constexpr PhraseStarts week_starts_again = PhraseStarts::of({{week}});
+constexpr PhraseStarts own_bucket_starts = PhraseStarts::of({{many_firsts}, {ten_digits, {}, true}, {em, blank}});
+constexpr PhraseStarts least_widening_starts = PhraseStarts::of(
+    {{many_firsts}, {ten_digits, {}, true}, {short_words}, {week}}, PhraseStarts::Sharing::least_widening);
 
 const PhraseStarts* const tables[] = {&week_starts,     &em_starts,       &many_firsts_starts,
                                       &short_starts,    &accented_starts, &at_starts,
-                                      &week_starts_again};
+                                      &week_starts_again, &own_bucket_starts, &least_widening_starts};
 
 // The bytes of the texts: those the literals are made of, blanks and digits,
 // and a few others, lead bytes of UTF-8 among them.
@@ -101,7 +108,45 @@ std::vector<std::size_t> searched_stops(const PhraseStarts& starts, std::string_
 
 }  // namespace
 
+// The own bucket (the first) lets through the digits and no other first
+// byte, though the other literals' first bytes are more than the buckets
+// left them.
+bool own_bucket_only_digits() {
+    for (unsigned value = 0; value < 256; ++value) {
+        const unsigned own = own_bucket_starts.by_low_nibble[0][value & 0x0F] &
+                             own_bucket_starts.by_high_nibble[0][value >> 4] & 1u;
+        if ((own != 0) != (value >= '0' && value <= '9')) {
+            std::fprintf(stderr, "the own bucket lets byte 0x%02x through%s\n", value, own ? "" : " not");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each literal, followed by what may follow it, passes the coarse test of
+// the tables it is in, wherever its kind's bucket is.
+bool literals_pass() {
+    const std::pair<const PhraseStarts*, std::vector<std::span<const std::string_view>>> sets[] = {
+        {&own_bucket_starts, {many_firsts, ten_digits, em}},
+        {&least_widening_starts, {many_firsts, ten_digits, short_words, week}},
+    };
+    for (const auto& [starts, groups] : sets) {
+        for (const auto& group : groups) {
+            for (const std::string_view word : group) {
+                const std::string text = std::string(word) + " \t";
+                if (coarse_stops(*starts, text).empty() || coarse_stops(*starts, text)[0] != 0) {
+                    std::fprintf(stderr, "the literal \"%.*s\" fails its coarse test\n",
+                                 static_cast<int>(word.size()), word.data());
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    if (!own_bucket_only_digits() || !literals_pass()) return 1;
     const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
     std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20240515u);
     const auto searches = tempiro::detail::stop_searches();

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -64,9 +65,15 @@ struct ByteSet {
 
 // Literals that a phrase may begin with, and what must follow each of them:
 // a byte of then[0], then one of then[1], and so on; past that, anything.
+// With `own_bucket`, the group's literals share one bucket of the coarse
+// test that no other literal has: for many literals of one byte each («0» to
+// «9»), which spread over the buckets by their first bytes would let through
+// whatever begins like the longer literals sharing them, and in one bucket
+// let through their own bytes alone.
 struct StartWords {
     std::span<const std::string_view> words;
     std::span<const ByteSet> then{};
+    bool own_bucket = false;
 };
 
 // The limits of the tables, each stopping the compile with a message that
@@ -85,6 +92,8 @@ void more_than_max_groups_groups_of_start_literals_raise_PhraseStarts_max_groups
 // character start only because every literal begins with an ASCII byte (see
 // detail/stops.hpp).
 void start_literal_empty_or_not_beginning_with_an_ASCII_byte() noexcept;
+// Groups with a bucket of their own leave the others at least one.
+void too_many_groups_with_own_bucket_for_PhraseStarts_buckets() noexcept;
 
 class PhraseStarts {
 public:
@@ -121,8 +130,15 @@ public:
     // a blank).
     bool after_no_ascii_word = false;
 
+    // How the kinds of literals past the buckets share them (see Buckets):
+    // in the order met, or each where it widens the coarse test least. Which
+    // lets through fewer places depends on the text and the literals: the
+    // first does better for the library grammar's on Portuguese prose.
+    enum class Sharing { in_order, least_widening };
+
     // The tables of the literals, given as groups of tables.
-    static constexpr PhraseStarts of(std::initializer_list<StartWords> groups);
+    static constexpr PhraseStarts of(std::initializer_list<StartWords> groups,
+                                     Sharing sharing = Sharing::in_order);
 
     // The literals that may begin at byte `i` of `text`, as bits to test
     // against group_literals. Near the end, bytes past it are taken as free,
@@ -165,44 +181,129 @@ private:
 
 // A bucket holds the literals of one first byte, the short ones apart: what
 // may follow them is looser than the bytes of a longer literal and would
-// otherwise let through everything that begins like one of those. Past eight
-// such groups, groups share buckets in the order met.
+// otherwise let through everything that begins like one of those. The first
+// `reserved` buckets are the own_bucket groups', one each. The other kinds
+// take the other buckets in the order met; past those, they share them in
+// the order met again or, with least_widening, each kind joins the
+// bucket it widens least: the one whose coarse test, the nibbles each of its
+// three bytes may have, lets through the fewest more triples of bytes
+// common in text with it («par» passing a bucket of «março» and «proclama»
+// costs more than «dia» joining «abril»).
 class PhraseStarts::Buckets {
 public:
-    constexpr std::uint8_t of(std::string_view word) noexcept {
-        const Kind kind{static_cast<unsigned char>(word[0]), word.size() < depth};
-        std::size_t b = 0;
-        const auto same = [&](const Kind& met) {
-            return met.first == kind.first && met.short_word == kind.short_word;
-        };
-        while (b < met_ && !same(kinds_[b])) ++b;
-        if (b == met_) kinds_[met_++] = kind;
-        return static_cast<std::uint8_t>(1u << (b % buckets));
+    constexpr Buckets(std::initializer_list<StartWords> groups, std::size_t reserved, Sharing sharing) noexcept {
+        for (const StartWords& group : groups) {
+            if (group.own_bucket) continue;
+            for (const std::string_view word : group.words) {
+                const std::size_t kind = kind_of(word);
+                for (std::size_t k = 0; k < depth; ++k) nibbles_[kind][k] |= Nibbles::at(word, group.then, k);
+            }
+        }
+        std::array<Nibbles3, buckets> taken{};
+        const std::size_t open = buckets - reserved;
+        for (std::size_t kind = 0; kind < met_; ++kind) {
+            std::size_t best = kind % open;
+            if (kind >= open && sharing == Sharing::least_widening) {
+                best = 0;
+                for (std::size_t b = 1; b < open; ++b)
+                    if (widening(taken[b], nibbles_[kind]) < widening(taken[best], nibbles_[kind])) best = b;
+            }
+            for (std::size_t k = 0; k < depth; ++k) taken[best][k] |= nibbles_[kind][k];
+            bucket_[kind] = static_cast<std::uint8_t>(1u << (reserved + best));
+        }
     }
+
+    constexpr std::uint8_t of(std::string_view word) noexcept { return bucket_[kind_of(word)]; }
 
 private:
     struct Kind {
         unsigned char first = 0;
         bool short_word = false;
     };
+    // The low and the high nibbles a byte may have, as 16-bit sets.
+    struct Nibbles {
+        std::uint32_t low = 0, high = 0;
+
+        constexpr Nibbles& operator|=(const Nibbles& other) noexcept {
+            low |= other.low;
+            high |= other.high;
+            return *this;
+        }
+        // How many of the bytes they let through are common in text: the
+        // small letters, accented or not, the blank, the digits.
+        constexpr std::uint64_t common() const noexcept {
+            constexpr std::array<std::uint32_t, 16> common_low = {
+                0, 0, 0x0001, 0x03FF, 0, 0, 0xFFFE, 0x07FF, 0, 0, 0xFFFF, 0xFFFF, 0x0008, 0, 0, 0};
+            std::uint64_t n = 0;
+            for (std::size_t h = 0; h < 16; ++h)
+                if (high >> h & 1) n += static_cast<std::uint64_t>(std::popcount(low & common_low[h]));
+            return n;
+        }
+        // Those of the byte at offset k after a literal's start.
+        static constexpr Nibbles at(std::string_view word, std::span<const ByteSet> then, std::size_t k) noexcept {
+            Nibbles n;
+            const auto add = [&](unsigned byte) {
+                n.low |= 1u << (byte & 0x0F);
+                n.high |= 1u << (byte >> 4);
+            };
+            if (k < word.size()) {
+                add(static_cast<unsigned char>(word[k]));
+            } else if (k - word.size() < then.size()) {
+                for (unsigned byte = 0; byte < 256; ++byte)
+                    if (then[k - word.size()].has(static_cast<unsigned char>(byte))) add(byte);
+            } else {
+                n.low = n.high = 0xFFFF;
+            }
+            return n;
+        }
+    };
+    using Nibbles3 = std::array<Nibbles, depth>;
+
+    // How many byte triples a bucket lets through.
+    static constexpr std::uint64_t size(const Nibbles3& n) noexcept {
+        return n[0].common() * n[1].common() * n[2].common();
+    }
+    // How many more it lets through with `more` in it.
+    static constexpr std::uint64_t widening(const Nibbles3& bucket, const Nibbles3& more) noexcept {
+        Nibbles3 both = bucket;
+        for (std::size_t k = 0; k < depth; ++k) both[k] |= more[k];
+        return size(both) - size(bucket);
+    }
+
+    constexpr std::size_t kind_of(std::string_view word) noexcept {
+        const Kind kind{static_cast<unsigned char>(word[0]), word.size() < depth};
+        std::size_t b = 0;
+        while (b < met_ && !(kinds_[b].first == kind.first && kinds_[b].short_word == kind.short_word)) ++b;
+        if (b == met_) kinds_[met_++] = kind;
+        return b;
+    }
+
     std::array<Kind, max_literals> kinds_{};
+    std::array<Nibbles3, max_literals> nibbles_{};
+    std::array<std::uint8_t, max_literals> bucket_{};
     std::size_t met_ = 0;
 };
 
-constexpr PhraseStarts PhraseStarts::of(std::initializer_list<StartWords> groups) {
+constexpr PhraseStarts PhraseStarts::of(std::initializer_list<StartWords> groups, Sharing sharing) {
     check(groups);
     PhraseStarts s;
-    Buckets buckets;
+    std::size_t reserved = 0;
+    for (const StartWords& group : groups) reserved += group.own_bucket ? 1 : 0;
+    Buckets buckets(groups, reserved, sharing);
+    std::size_t own = 0;
     // What lets anything through at offset k, entered once at the end.
     std::array<Literals, exact_depth> free_literals{};
     std::array<std::uint8_t, depth> free_buckets{};
     std::size_t literals = 0;
     std::size_t group_index = 0;
     for (const StartWords& group : groups) {
+        const auto own_bucket = static_cast<std::uint8_t>(1u << own);
+        if (group.own_bucket) ++own;
         for (const std::string_view word : group.words) {
             const Literals literal = Literals{1} << literals++;
             s.group_literals[group_index] |= literal;
-            s.add_literal(word, group.then, literal, buckets.of(word), free_literals, free_buckets);
+            s.add_literal(word, group.then, literal, group.own_bucket ? own_bucket : buckets.of(word),
+                          free_literals, free_buckets);
         }
         ++group_index;
     }
@@ -215,8 +316,11 @@ constexpr void PhraseStarts::check(std::initializer_list<StartWords> groups) noe
     if (groups.size() > max_groups) {
         more_than_max_groups_groups_of_start_literals_raise_PhraseStarts_max_groups();
     }
-    std::size_t literals = 0;
+    std::size_t literals = 0, own = 0;
     for (const StartWords& group : groups) {
+        if (group.own_bucket && ++own == buckets) {
+            too_many_groups_with_own_bucket_for_PhraseStarts_buckets();
+        }
         for (const std::string_view word : group.words) {
             if (word.empty() || static_cast<unsigned char>(word[0]) >= 0x80) {
                 start_literal_empty_or_not_beginning_with_an_ASCII_byte();

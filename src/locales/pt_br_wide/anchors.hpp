@@ -1,6 +1,7 @@
 // The words one of which every wide phrase holds within its first words: a
 // digit, or a word of dates and times. The scan looks for them with the
-// prose scan's search for phrase starts (every processor's own), and reads
+// prose scan's search for phrase starts (every processor's own), in one pass
+// for both, and reads
 // the grammar only around them, and around the library's phrases.
 #pragma once
 
@@ -50,15 +51,15 @@ inline constexpr detail::ByteSet anchor_word_end[] = {after_word('e')};
 inline constexpr detail::ByteSet anchor_plural_end[] = {after_word('s')};
 inline constexpr detail::ByteSet anchor_abbreviation_end[] = {after_word('.')};
 
-// Two searches, the numbers' and the words': each has a coarse test that
-// lets through few places but its own, where one search for both would let
-// through most word starts (a digit passes its test whatever follows, and
-// shares its buckets with the words), and cost about twice their sum.
-inline constexpr detail::PhraseStarts anchor_number_starts = detail::PhraseStarts::of({{anchor_digits}});
-inline constexpr detail::PhraseStarts anchor_word_starts =
-    detail::PhraseStarts::of({{anchor_words}, {anchor_word_ends, anchor_word_end},
-                               {anchor_plural_ends, anchor_plural_end},
-                               {anchor_abbreviations, anchor_abbreviation_end}});
+// One search for both: the digits have a bucket of the coarse test to
+// themselves, so that it lets through the digits at a word start and none of
+// the word starts that only share a digit's bucket. The words' first letters
+// are twice the buckets left, and share them where they widen them least:
+// in the order met, «para» and «com» would pass.
+inline constexpr detail::PhraseStarts anchor_starts = detail::PhraseStarts::of(
+    {{anchor_digits, {}, true}, {anchor_words}, {anchor_word_ends, anchor_word_end},
+     {anchor_plural_ends, anchor_plural_end}, {anchor_abbreviations, anchor_abbreviation_end}},
+    detail::PhraseStarts::Sharing::least_widening);
 
 // How far before an anchor a phrase may begin («a partir de», «por volta
 // das», «todas as», «há cerca de»), and how far after it the grammar and
