@@ -131,7 +131,7 @@ private:
     std::atomic<std::size_t> wake_at_{0};
 
     PlaceChain chain_;
-    ReadFunction read_ = system_read;
+    ReadFunction read_ = platform::read_some;
     PartWatch watch_parts_ = nullptr;
 
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads

@@ -47,7 +47,7 @@ long long faulty_read(int descriptor, bool positioned, std::uint64_t offset, cha
         errno = fault;
         return -1;
     }
-    return system_read(descriptor, positioned, offset, into, size);
+    return platform::read_some(descriptor, positioned, offset, into, size);
 }
 
 // The first piece's first read, made late, so that the pieces after it are
@@ -56,7 +56,7 @@ std::atomic<bool> first_read_late{false};
 
 long long late_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
     if (offset < min_piece_size && size != tempiro::prose_lookbehind && first_read_late.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return system_read(descriptor, positioned, offset, into, size);
+    return platform::read_some(descriptor, positioned, offset, into, size);
 }
 
 struct Outcome {
@@ -152,11 +152,11 @@ int main() {
     Settings every = plain_settings();
     every.scan.prose = false;
     largest_part = 0;
-    const Outcome all = run(path, glued.size(), system_read, every, glued.size());
+    const Outcome all = run(path, glued.size(), platform::read_some, every, glued.size());
     const std::size_t all_largest = largest_part;
     every.scan.whole_words = true;
     largest_part = 0;
-    const Outcome whole = run(path, glued.size(), system_read, every, glued.size());
+    const Outcome whole = run(path, glued.size(), platform::read_some, every, glued.size());
     check(!all.out.empty() && whole.out.empty(), "the scan finds the glued phrases, and -w drops them all");
     check(all_largest < read_size / 2, "dense phrases are fed in parts smaller than a read");
     check(largest_part <= all_largest + 4096, "phrases that -w drops count toward the parts' density");
@@ -173,7 +173,7 @@ int main() {
         std::fprintf(stderr, "engine_context: cannot write %s\n", path.c_str());
         return 2;
     }
-    const Outcome alone = run(path, text.size(), system_read);
+    const Outcome alone = run(path, text.size(), platform::read_some);
     for (const std::size_t limit : {std::size_t{32} << 20, std::size_t{1} << 10, std::size_t{0}}) {
         first_read_late = true;
         const Outcome threaded = run(path, text.size(), late_read, plain_settings(), min_piece_size, 4, limit);
