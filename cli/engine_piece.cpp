@@ -24,7 +24,7 @@ std::string reason(int error) { return std::generic_category().message(error); }
 // How much of `text` the stream is fed next. Each step of the stream keeps
 // the phrases it finds until it has handed them out, and where phrases are
 // dense (one a line or two) a step the size of a whole read holds many
-// thousands of them, the wide reading's some 600 bytes each; the memory a
+// thousands of them, the wide reading's over a hundred bytes each; the memory a
 // thread's allocator has held once, it keeps. So a text is fed in parts of
 // about `phrases` phrases at the density seen so far in the piece (`fed`
 // bytes, `found` phrases), at least `least` bytes (a step's fixed cost),

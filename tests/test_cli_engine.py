@@ -86,7 +86,6 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
 
-
 def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
     # Where phrases are dense the stream is fed a read in parts, and a piece
     # that ends before the pieces ahead of it leaves its phrases to the
@@ -116,6 +115,7 @@ def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
         for n in (1, 900):
             first = json_lines(run("-m", n, "--json", *TODAY, "-j", jobs, "--block-size", piece, path).stdout)
             assert first == got[:n], (jobs, piece, n)
+
 
 def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)
