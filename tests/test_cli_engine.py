@@ -137,6 +137,38 @@ def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     assert out == b""
 
 
+@pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="needs FIFOs")
+@pytest.mark.parametrize("becomes, reason", [("folder", "Is a directory"), ("fifo", "Operation not supported")])
+def test_a_file_found_under_r_that_is_no_file_once_opened_is_an_error(tmp_path, becomes, reason):
+    """With one thread a file found under -r is sized once it is open: one
+    that became a folder or a FIFO since it was listed is an error of its
+    own, and the files after it are read."""
+    root = tmp_path / "t"
+    root.mkdir()
+    (root / "x.txt").write_text("hoje\n", encoding="utf-8")
+    (root / "y.txt").write_text("amanhã\n", encoding="utf-8")
+    # As above: once standard input's phrase is printed, the tree is listed.
+    process = subprocess.Popen([PROGRAM, "--line-buffered", "-j1", *TODAY, "-r", "-", "t"], cwd=tmp_path,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.stdin.write(b"hoje\n")
+    process.stdin.flush()
+    first = []
+    reader = threading.Thread(target=lambda: first.append(process.stdout.readline()), daemon=True)
+    reader.start()
+    reader.join(60)
+    (root / "x.txt").unlink()
+    if becomes == "folder":
+        (root / "x.txt").mkdir()
+    else:
+        os.mkfifo(root / "x.txt")
+        # The program's open waits for a writer; this one writes nothing.
+        threading.Thread(target=lambda: os.close(os.open(root / "x.txt", os.O_WRONLY)), daemon=True).start()
+    out, err = process.communicate(timeout=60)
+    assert first == [b"-:1:1: hoje 2024-05-15\n"]
+    assert (process.returncode, err.decode()) == (2, f"tempiro: t/x.txt: {reason}\n")
+    assert out.decode() == "t/y.txt:1:1: amanhã 2024-05-16\n"
+
+
 def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):
     # Large enough to be mapped rather than read; its output waits on a
     # full pipe while the file is cut, and the reading then finds it short.
