@@ -35,16 +35,19 @@ need g++-mingw-w64-x86-64-posix wine wine64 -- have x86_64-w64-mingw32-g++-posix
 need clang libclang-rt-14-dev -- fuzzer_builds
 need clang libclang-rt-14-dev -- tsan_builds
 
+updated=no
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "tools: installing ${missing[*]}"
     apt-get -o DPkg::Lock::Timeout=600 update >/dev/null
+    updated=yes
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}" >/dev/null
 else
     echo "tools: all there"
 fi
 # The oldest GCC that the README names, where Debian has it (.ci/scan_agreement.sh
-# takes the default one otherwise).
+# takes the default one otherwise, and says which it took).
 if ! command -v g++-11 >/dev/null 2>&1; then
+    if [ "$updated" = no ]; then apt-get -o DPkg::Lock::Timeout=600 update >/dev/null 2>&1 || true; fi
     apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends g++-11 >/dev/null 2>&1 ||
-        echo "tools: no g++-11 here"
+        echo "tools: no g++-11 here: the C++ checks build with the default g++"
 fi

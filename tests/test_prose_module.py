@@ -2,6 +2,7 @@
 
 import datetime
 import pickle
+import re
 
 import pytest
 
@@ -332,6 +333,43 @@ def test_wide_matches_rebuilt_from_their_pickle_are_checked():
                 args[:5] + ("feriado", {}, None)]:
         with pytest.raises(ValueError):
             cls(*bad)
+
+
+WIDE_ARGS = ("às 10h", 0, 6, 0, 7, "clock_time")
+
+
+@pytest.mark.parametrize("fields, message", [
+    ({"hour": 10, "colour": 3}, "'colour' is not the name of a phrase's field"),
+    ({"Hour": 10}, "'Hour' is not the name of a phrase's field"),
+    ({"hour ": 10}, "'hour ' is not the name of a phrase's field"),
+    ({"": 10}, "'' is not the name of a phrase's field"),
+    ({"hour\udc80": 10}, "'hour\\udc80' is not the name of a phrase's field"),
+    ({"hour": 10, "part": "brunch"}, "the field 'part' holds 'brunch', not a word of a phrase"),
+    ({"hour": 10, "part": "Morning"}, "the field 'part' holds 'Morning', not a word of a phrase"),
+    ({"hour": 10, "part": "morning\udc80"}, "the field 'part' holds 'morning\\udc80'"),
+    ({"hour": 10, "part": ""}, "not the fields of a phrase"),
+    ({"hour": 10, 7: 1}, "not the fields of a phrase"),
+    ({"hour": True}, "not the fields of a phrase"),
+    ({name: 1 for name in ["day", "month", "year", "weekday", "hour", "minute", "end_hour", "end_minute",
+                           "end_day", "end_month", "end_weekday", "part", "days", "months", "count"]},
+     "not the fields of a phrase"),
+])
+def test_wide_fields_are_the_grammars(fields, message):
+    # Only a phrase the wide reading could have found is made: its names and
+    # words are the grammar's, and no more of them than a phrase holds.
+    with pytest.raises(ValueError, match=re.escape(message)):
+        prose.DateMatch(*WIDE_ARGS, fields)
+
+
+def test_unknown_field_names_keep_nothing():
+    # However many names a caller makes up, each is refused on its own and
+    # leaves nothing behind: a phrase of the grammar's fields is still made.
+    for i in range(70_000):
+        with pytest.raises(ValueError, match=f"'x{i}' is not the name"):
+            prose.DateMatch(*WIDE_ARGS, {"hour": 10, f"x{i}": 1})
+    m = prose.DateMatch(*WIDE_ARGS, {"hour": 10, "minute": 0, "part": "morning", "tense": "past"})
+    assert dict(m.fields) == {"hour": 10, "minute": 0, "part": "morning", "tense": "past"}
+    assert pickle.loads(pickle.dumps(m)) == m
 
 
 def test_module_surface():

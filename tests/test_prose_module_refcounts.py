@@ -17,3 +17,24 @@ def test_no_reference_or_memory_leak():
     assert rounds.changed_references(before, rounds.references()) == []
     # A leak of one object per call would show as thousands of blocks.
     assert sys.getallocatedblocks() - blocks < 500
+
+
+def test_refused_fields_keep_no_reference():
+    # The refusals name the field and its word in the message; the objects
+    # themselves are let go, and so is the phrase begun before them.
+    import tempiro_prose as prose
+
+    name, word = "".join(["col", "our"]), "".join(["brun", "ch"])
+    named = {"hour": 10, "minute": 0, "part": "morning", "days": 1, "count": 2, "tense": "past",
+             "unit": "day", name: 3}
+    worded = {"hour": 10, "part": word}
+    watched = (name, word, named, worded)
+    before = [sys.getrefcount(x) for x in watched]
+    for _ in range(1000):
+        for fields in (named, worded):
+            try:
+                prose.DateMatch("às 10h", 0, 6, 0, 7, "clock_time", fields)
+            except ValueError:
+                pass
+    del fields
+    assert [sys.getrefcount(x) for x in watched] == before

@@ -126,8 +126,9 @@ struct WideField {
 namespace detail {
 
 // The names and words of the wide grammar, each a small id: a phrase keeps
-// ids, not views. The grammar's own strings are this table; any other a
-// caller sets gets an id past it, for the process (wide_text gives it back).
+// ids, not views. A phrase's fields are named and worded from this table
+// only, so a field never refers to a caller's buffer and nothing is kept
+// for the process.
 inline constexpr std::string_view wide_texts[] = {
     // names
     "day", "month", "year", "weekday", "hour", "minute", "end_hour", "end_minute", "end_day",
@@ -169,20 +170,15 @@ constexpr std::array<std::uint8_t, wide_slots> wide_make_table() noexcept {
 }
 inline constexpr std::array<std::uint8_t, wide_slots> wide_table = wide_make_table();
 
-// The id of a string outside the table: `keep` gives it one (a copy of the
-// string is kept for the process), else it is wide_no_id unless kept before.
-std::uint16_t wide_kept_id(std::string_view text, bool keep) noexcept;
-
-// The id of a name or word, as wide_kept_id for a string outside the table.
-inline std::uint16_t wide_id(std::string_view text, bool keep) noexcept {
+// The id of a name or word, wide_no_id for a string outside the table.
+constexpr std::uint16_t wide_id(std::string_view text) noexcept {
     for (std::size_t at = wide_hash(text); wide_table[at] != wide_empty_slot; at = (at + 1) % wide_slots)
         if (wide_texts[wide_table[at]] == text) return wide_table[at];
-    return wide_kept_id(text, keep);
+    return wide_no_id;
 }
-// The string of an id past the table.
-std::string_view wide_kept_text(std::uint16_t id) noexcept;
-inline std::string_view wide_text(std::uint16_t id) noexcept {
-    return id < wide_known ? wide_texts[id] : wide_kept_text(id);
+// The string of an id, empty for wide_no_id.
+constexpr std::string_view wide_text(std::uint16_t id) noexcept {
+    return id < wide_known ? wide_texts[id] : std::string_view();
 }
 
 }  // namespace detail
@@ -320,16 +316,21 @@ public:
     }
     bool has(std::string_view name) const noexcept { return find(name) >= 0; }
 
-    // Sets a field (replacing one of the same name); for the grammar.
-    void set(std::string_view name, std::int64_t number) noexcept {
-        const std::uint16_t id = detail::wide_id(name, true);
-        if (id != detail::wide_no_id) put(id, number, false);
+    // Sets a field (replacing one of the same name); for the grammar. The
+    // name, and the word if any, must be the grammar's (detail::wide_texts,
+    // the names and words listed with WideField): for any other string, or
+    // a new name in a phrase that already has max_fields, nothing is set
+    // and set returns false. Making room for the fields past inline_fields
+    // may throw std::bad_alloc, the phrase then unchanged.
+    bool set(std::string_view name, std::int64_t number) {
+        const std::uint16_t id = detail::wide_id(name);
+        return id != detail::wide_no_id && put(id, number, false);
     }
     // An empty word is the number 0, as a field with no word reads.
-    void set(std::string_view name, std::string_view word) noexcept {
+    bool set(std::string_view name, std::string_view word) {
         if (word.empty()) return set(name, std::int64_t{0});
-        const std::uint16_t id = detail::wide_id(name, true), value = detail::wide_id(word, true);
-        if (id != detail::wide_no_id && value != detail::wide_no_id) put(id, value, true);
+        const std::uint16_t id = detail::wide_id(name), value = detail::wide_id(word);
+        return id != detail::wide_no_id && value != detail::wide_no_id && put(id, value, true);
     }
     // Drops every field and the expression; for the grammar.
     void clear() noexcept {
@@ -363,9 +364,9 @@ private:
         count_ = 0;
         words_ = 0;
     }
-    void put(std::uint16_t name, std::int64_t value, bool word) noexcept;
+    bool put(std::uint16_t name, std::int64_t value, bool word);
     int find(std::string_view name) const noexcept {
-        const std::uint16_t id = detail::wide_id(name, false);
+        const std::uint16_t id = detail::wide_id(name);
         if (id == detail::wide_no_id) return -1;
         const std::uint16_t* const in = names();
         for (std::size_t i = 0; i < count_; ++i)

@@ -4,11 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <new>
-#include <string>
 
 namespace tempiro {
 
@@ -49,61 +44,15 @@ std::string_view grain_name(Grain grain) noexcept {
     return "day";
 }
 
-namespace detail {
-namespace {
-
-// The strings outside the table that callers have set, kept for the process.
-struct Kept {
-    std::mutex lock;
-    std::deque<std::string> texts;
-    std::map<std::string, std::uint16_t, std::less<>> ids;
-};
-Kept& kept() {
-    static Kept* one = new Kept;  // never destroyed: phrases may outlive statics
-    return *one;
-}
-
-}  // namespace
-
-std::uint16_t wide_kept_id(std::string_view text, bool keep) noexcept {
-    Kept& k = kept();
-    const std::lock_guard<std::mutex> hold(k.lock);
-    if (const auto found = k.ids.find(text); found != k.ids.end()) return found->second;
-    if (!keep || k.texts.size() >= std::size_t{wide_no_id} - wide_known) return wide_no_id;
-    try {
-        const auto id = static_cast<std::uint16_t>(wide_known + k.texts.size());
-        k.texts.emplace_back(text);
-        try {
-            k.ids.emplace(k.texts.back(), id);
-        } catch (...) {
-            k.texts.pop_back();
-            throw;
-        }
-        return id;
-    } catch (...) {
-        return wide_no_id;  // out of memory: the field is not set
-    }
-}
-
-std::string_view wide_kept_text(std::uint16_t id) noexcept {
-    Kept& k = kept();
-    const std::lock_guard<std::mutex> hold(k.lock);
-    return id - wide_known < static_cast<int>(k.texts.size()) ? std::string_view(k.texts[id - wide_known])
-                                                               : std::string_view();
-}
-
-}  // namespace detail
-
-void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept {
+bool WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) {
     std::uint16_t* names = spill_ ? spill_->names : names_;
     std::int64_t* values = spill_ ? spill_->values : values_;
     std::size_t i = 0;
     while (i < count_ && names[i] != name) ++i;
     if (i == count_) {
-        if (count_ == max_fields) return;
+        if (count_ == max_fields) return false;
         if (!spill_ && count_ == inline_fields) {
-            spill_ = new (std::nothrow) Spill;
-            if (!spill_) return;  // out of memory: the field is not set
+            spill_ = new Spill;
             std::copy_n(names_, count_, spill_->names);
             std::copy_n(values_, count_, spill_->values);
             names = spill_->names;
@@ -114,6 +63,7 @@ void WidePhrase::put(std::uint16_t name, std::int64_t value, bool word) noexcept
     values[i] = value;
     const auto bit = static_cast<std::uint16_t>(1u << i);
     words_ = static_cast<std::uint16_t>(word ? words_ | bit : words_ & ~bit);
+    return true;
 }
 
 }  // namespace tempiro

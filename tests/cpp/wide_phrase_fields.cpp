@@ -1,13 +1,11 @@
 // A wide phrase's fields as its callers see them: set, replaced, capped,
-// cleared and copied, with the names and words of the grammar's table and
-// with strings of a caller's own (kept past the caller's buffer, the same id
-// from every thread). Exits 1 after printing every check that fails.
+// cleared and copied, with the names and words of the grammar's table, and
+// strings outside it refused. Exits 1 after printing every check that fails.
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,53 +139,46 @@ void every_table_string_found() {
     // reaches every entry, however the hashes fall.
     for (std::uint16_t id = 0; id < tempiro::detail::wide_known; ++id) {
         const std::string text(tempiro::detail::wide_texts[id]);
-        check(tempiro::detail::wide_id(text, false) == id, "the table's own id for " + text);
+        check(tempiro::detail::wide_id(text) == id, "the table's own id for " + text);
     }
 }
 
-void strings_of_a_caller() {
-    // A name and a word of a caller's buffer, read back after the buffer is
-    // gone; the same strings later give the same fields.
+void strings_outside_the_table() {
+    // Names and words are the grammar's own: a string outside the table
+    // sets nothing, says so, and leaves the phrase as it was, inline or
+    // spilled, however many such strings are tried.
+    for (const std::size_t n : {std::size_t{0}, WidePhrase::inline_fields, WidePhrase::max_fields}) {
+        WidePhrase p = with_fields(n);
+        const std::string want = shown(p), what = std::to_string(n) + " fields, ";
+        bool any_set = false;
+        for (int i = 0; i < 70000; ++i) any_set |= p.set("name_" + std::to_string(i), std::int64_t{i});
+        check(!any_set, what + "a name outside the table reported as set");
+        check(!p.set("day", "not_a_word") && !p.set("not_a_name", "monday") && !p.set("", 1) &&
+                  !p.set("Day", 1) && !p.set("day ", 1),
+              what + "a name or word outside the table reported as set");
+        check_shown(p, want, what + "after strings outside the table");
+        check(!p.has("not_a_name") && !p.has(""), what + "a name outside the table looked up");
+    }
+    check(tempiro::detail::wide_id("name_1") == tempiro::detail::wide_no_id &&
+              tempiro::detail::wide_text(tempiro::detail::wide_no_id).empty(),
+          "no id for a string outside the table");
+
+    // A table name from a caller's buffer: the field reads the table's own
+    // string, whatever becomes of the buffer.
     WidePhrase p;
     {
-        std::string name = "my_field", word = "my_word";
-        p.set(name, word);
-        p.set(std::string("my_count"), 7);
+        std::string name = "weekday", word = "friday";
+        check(p.set(name, word) && p.set(std::string("count"), 7), "table strings of a caller's buffer");
         name.assign(name.size(), 'x');
         word.assign(word.size(), 'x');
     }
-    check_shown(p, "my_field=my_word my_count=7", "fields of strings the caller no longer holds");
-    check(p.has("my_field") && p.word("my_field") == "my_word" && p.number("my_count") == 7,
-          "a caller's names looked up by value");
-    check(!p.has("my_other"), "a name never set");
+    check_shown(p, "weekday=friday count=7", "fields of strings the caller no longer holds");
 
-    // Threads keeping new strings at once agree on every one.
-    constexpr int threads = 4, names = 40;
-    std::vector<std::string> seen(threads);
-    std::vector<std::thread> running;
-    for (int t = 0; t < threads; ++t)
-        running.emplace_back([t, &seen] {
-            // Each thread sets the strings in its own order, then shows them
-            // all; every thread must show the same.
-            std::string out;
-            for (int n = 0; n < names; ++n) {
-                const int k = (n * 7 + t * 13) % names;
-                WidePhrase q;
-                q.set("shared_" + std::to_string(k), "value_" + std::to_string(k));
-                out += shown(q) + ';';
-            }
-            out.clear();
-            for (int m = 0; m < names; ++m) {
-                WidePhrase r;
-                r.set("shared_" + std::to_string(m), "value_" + std::to_string(m));
-                out += shown(r) + ';';
-            }
-            seen[static_cast<std::size_t>(t)] = out;
-        });
-    for (std::thread& t : running) t.join();
-    for (int t = 1; t < threads; ++t)
-        check(seen[static_cast<std::size_t>(t)] == seen[0], "thread " + std::to_string(t) + " reads the fields as thread 0");
-    check(seen[0].find("shared_39=value_39;") != std::string::npos, "the last of the shared strings");
+    // A full phrase refuses a new name but still replaces one it has.
+    WidePhrase full = with_fields(WidePhrase::max_fields);
+    check(!full.set(tempiro::detail::wide_texts[WidePhrase::max_fields], 1), "a new name in a full phrase");
+    check(full.set(tempiro::detail::wide_texts[0], "sunday") && full.word(tempiro::detail::wide_texts[0]) == "sunday",
+          "a name replaced in a full phrase");
 }
 
 }  // namespace
@@ -197,6 +188,6 @@ int main() {
     capped_cleared_copied();
     moved_and_assigned();
     every_table_string_found();
-    strings_of_a_caller();
+    strings_outside_the_table();
     return failed_checks::failures_status();
 }

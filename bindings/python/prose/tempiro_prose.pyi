@@ -91,7 +91,10 @@ class DateMatch:
         kind: str,
         fields: dict[str, Union[str, int]],
         expr: Optional[Tuple[str, dict[str, Union[str, int]]]] = None,
-    ) -> None: ...
+    ) -> None:
+        """What __reduce__ gives, checked: ValueError unless it is a phrase
+        findall could have found (the spans as long as the text, the fields
+        those of its kind, each name and word one of the wide reading's)."""
     @property
     def text(self) -> str:
         """The phrase as written: text[m.start:m.end] of the text read."""

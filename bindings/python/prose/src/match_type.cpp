@@ -8,7 +8,6 @@
 
 #include <new>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 
@@ -40,6 +39,8 @@ const WideField* fields_at(const PyDateMatch* m) {
 }
 
 // The phrase again, as the core gave it (its byte span that of the match).
+// Its fields are the grammar's, checked when the match was made; a phrase
+// of more than WidePhrase::inline_fields may throw std::bad_alloc.
 WidePhrase phrase_of(const PyDateMatch* m) {
     WidePhrase phrase;
     phrase.begin = static_cast<std::size_t>(m->span.byte_start);
@@ -55,6 +56,17 @@ WidePhrase phrase_of(const PyDateMatch* m) {
         }
     }
     return phrase;
+}
+
+// The same, false with MemoryError set where it would throw.
+bool phrase_of(const PyDateMatch* m, WidePhrase& phrase) {
+    try {
+        phrase = phrase_of(m);
+        return true;
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return false;
+    }
 }
 
 PyObject* make(PyObject* text, Span span, const WidePhrase& phrase, bool wide) {
@@ -89,21 +101,6 @@ bool library_fields(const WidePhrase& p, bool wide) {
 const char* kind_of(const std::optional<HumanDateExpr>& expr, WideKind kind, bool wide) noexcept {
     if (!wide) return kind_name(*expr);
     return wide_kind_name(kind).data();  // the names are literals, so end in a NUL
-}
-
-// Field names and words read back from a pickle, kept for the process: a
-// phrase's fields are views of strings that live as long as it may.
-std::string_view lasting(std::string_view text) {
-    static std::set<std::string, std::less<>>* kept = new std::set<std::string, std::less<>>;
-    auto found = kept->find(text);
-    if (found == kept->end()) found = kept->emplace(text).first;
-    return *found;
-}
-
-std::string_view view_of(PyObject* str) {
-    Py_ssize_t size = 0;
-    const char* data = PyUnicode_AsUTF8AndSize(str, &size);
-    return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
 }
 
 std::optional<WideKind> wide_kind(PyObject* kind) {
@@ -141,22 +138,55 @@ PyObject* fields_of(const WidePhrase& phrase, bool wide) {
     return fields.release();
 }
 
+// The id of a str among the wide grammar's names and words, wide_no_id for
+// any other (one that is not valid UTF-8 included).
+std::uint16_t grammar_id(PyObject* str) {
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(str, &size);
+    if (data == nullptr) {
+        PyErr_Clear();
+        return detail::wide_no_id;
+    }
+    return detail::wide_id(std::string_view(data, static_cast<std::size_t>(size)));
+}
+
+// The fields of the wide reading: no more than a phrase holds, each named
+// with one of the grammar's names and holding an int or one of its words,
+// as only such a phrase could have been found.
 bool set_wide_fields(PyObject* fields, WidePhrase& phrase) {
     PyObject *key = nullptr, *value = nullptr;
     Py_ssize_t at = 0;
-    while (PyDict_Next(fields, &at, &key, &value)) {
-        if (!PyUnicode_Check(key) || PyDict_GET_SIZE(fields) > static_cast<Py_ssize_t>(WidePhrase::max_fields)) break;
-        const std::string_view name = lasting(view_of(key));
-        if (PyLong_CheckExact(value)) {
-            const long long number = PyLong_AsLongLong(value);
-            if (number == -1 && PyErr_Occurred()) return false;
-            phrase.set(name, static_cast<std::int64_t>(number));
-        } else if (PyUnicode_Check(value) && PyUnicode_GET_LENGTH(value) > 0) {
-            phrase.set(name, lasting(view_of(value)));
-        } else {
-            break;
+    try {
+        while (PyDict_Next(fields, &at, &key, &value)) {
+            if (!PyUnicode_Check(key) ||
+                PyDict_GET_SIZE(fields) > static_cast<Py_ssize_t>(WidePhrase::max_fields)) {
+                break;
+            }
+            const std::uint16_t name = grammar_id(key);
+            if (name == detail::wide_no_id) {
+                PyErr_Format(PyExc_ValueError, "%R is not the name of a phrase's field", key);
+                return false;
+            }
+            const std::string_view name_text = detail::wide_text(name);
+            if (PyLong_CheckExact(value)) {
+                const long long number = PyLong_AsLongLong(value);
+                if (number == -1 && PyErr_Occurred()) return false;
+                phrase.set(name_text, static_cast<std::int64_t>(number));
+            } else if (PyUnicode_Check(value) && PyUnicode_GET_LENGTH(value) > 0) {
+                const std::uint16_t word = grammar_id(value);
+                if (word == detail::wide_no_id) {
+                    PyErr_Format(PyExc_ValueError, "the field %R holds %R, not a word of a phrase",
+                                 key, value);
+                    return false;
+                }
+                phrase.set(name_text, detail::wide_text(word));
+            } else {
+                break;
+            }
         }
-        if (PyErr_Occurred()) return false;
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return false;
     }
     if (phrase.fields().size() != static_cast<std::size_t>(PyDict_GET_SIZE(fields))) {
         PyErr_Format(PyExc_ValueError, "not the fields of a phrase: %R", fields);
@@ -255,8 +285,10 @@ int same_phrase(const PyDateMatch* a, const PyDateMatch* b) {
     if (a->wide != b->wide || a->kind != b->kind || a->expr != b->expr) {
         return 0;
     }
-    Ref x = Ref::steal(fields_of(phrase_of(a), a->wide));
-    Ref y = Ref::steal(fields_of(phrase_of(b), b->wide));
+    WidePhrase pa, pb;
+    if (!phrase_of(a, pa) || !phrase_of(b, pb)) return -1;
+    Ref x = Ref::steal(fields_of(pa, a->wide));
+    Ref y = Ref::steal(fields_of(pb, b->wide));
     if (!x || !y) return -1;
     return PyObject_RichCompareBool(x.get(), y.get(), Py_EQ);
 }
@@ -302,7 +334,9 @@ PyObject* match_repr(PyObject* self) {
 
 PyObject* match_reduce(PyObject* self, PyObject*) {
     const PyDateMatch* m = as_match(self);
-    Ref fields = Ref::steal(fields_of(phrase_of(m), m->wide));
+    WidePhrase phrase;
+    if (!phrase_of(m, phrase)) return nullptr;
+    Ref fields = Ref::steal(fields_of(phrase, m->wide));
     if (!fields) return nullptr;
     if (!m->wide) {
         return Py_BuildValue("O(OnnnnsO)", reinterpret_cast<PyObject*>(match_type), m->text,
@@ -348,14 +382,18 @@ PyObject* match_reading(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
     CalendarDate today;
     ReadChoices choices;
     if (!day_and_choices("DateMatch.reading()", args, nargs, kwnames, today, choices)) return nullptr;
-    return reading_of(phrase_of(as_match(self)), today, choices);
+    WidePhrase phrase;
+    if (!phrase_of(as_match(self), phrase)) return nullptr;
+    return reading_of(phrase, today, choices);
 }
 
 PyObject* match_date(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     CalendarDate today;
     ReadChoices choices;
     if (!day_and_choices("DateMatch.date()", args, nargs, kwnames, today, choices)) return nullptr;
-    return date_of(phrase_of(as_match(self)), today, choices);
+    WidePhrase phrase;
+    if (!phrase_of(as_match(self), phrase)) return nullptr;
+    return date_of(phrase, today, choices);
 }
 
 PyObject* get_text(PyObject* self, void*) {
@@ -372,7 +410,9 @@ PyObject* get_byte_end(PyObject* self, void*) {
 }
 PyObject* get_kind(PyObject* self, void*) { return PyUnicode_FromString(match_kind(self)); }
 PyObject* get_fields(PyObject* self, void*) {
-    Ref fields = Ref::steal(fields_of(phrase_of(as_match(self)), as_match(self)->wide));
+    WidePhrase phrase;
+    if (!phrase_of(as_match(self), phrase)) return nullptr;
+    Ref fields = Ref::steal(fields_of(phrase, as_match(self)->wide));
     return fields ? PyDictProxy_New(fields.get()) : nullptr;
 }
 

@@ -21,7 +21,7 @@ bool add_match_type(PyObject* module);
 PyObject* new_match(PyObject* text, Span span, const WidePhrase& phrase, bool wide);
 
 // What a DateMatch carries: its phrase made again from its plain values,
-// with the match's byte span.
+// with the match's byte span (std::bad_alloc when its fields find no room).
 WidePhrase match_phrase(PyObject* match);
 PyObject* match_text(PyObject* match) noexcept;  // borrowed
 Span match_span(PyObject* match) noexcept;
