@@ -23,7 +23,9 @@ struct HeldPhrase {
     std::uint64_t line = 0;  // from the piece's start
     std::uint64_t column = 0;
 
-    std::size_t bytes() const noexcept { return sizeof(HeldPhrase) + output.capacity(); }
+    // Its output's memory; the room the held phrases' vector keeps for it
+    // is counted where the vector grows.
+    std::size_t bytes() const noexcept { return output.capacity(); }
 };
 
 class Emitter {

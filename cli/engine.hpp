@@ -64,6 +64,16 @@ public:
     // that makes them fail; before the run.
     void read_with(ReadFunction read) noexcept { read_ = read; }
 
+    // Called with the size of each part of a text fed to the stream, for a
+    // test that looks at how a piece is cut; before the run.
+    using PartWatch = void (*)(std::size_t size);
+    void watch_parts(PartWatch watch) noexcept { watch_parts_ = watch; }
+
+    // The memory that pieces may hold in phrases until their start is
+    // known, all pieces together, for a test that reaches the limit; before
+    // the run.
+    void hold_at_most(std::size_t bytes) noexcept { held_total_ = bytes; }
+
     OpenInput& file(std::size_t input) { return files_[input]; }
     std::string fatal();  // why a worker stopped the run, or empty
     bool found_any() const noexcept { return found_; }
@@ -100,8 +110,8 @@ private:
     std::vector<OpenInput> files_;
 
     // The memory of the phrases that pieces hold until their start is known,
-    // all pieces together: past held_total, a piece waits for its start.
-    static constexpr std::size_t held_total = std::size_t{32} << 20;
+    // all pieces together: past held_total_, a piece waits for its start.
+    std::size_t held_total_ = std::size_t{32} << 20;
     std::atomic<std::size_t> held_bytes_{0};
 
     std::atomic<std::size_t> next_{0};  // the next piece to take
@@ -121,7 +131,8 @@ private:
     std::atomic<std::size_t> wake_at_{0};
 
     PlaceChain chain_;
-    ReadFunction read_ = system_read;
+    ReadFunction read_ = platform::read_some;
+    PartWatch watch_parts_ = nullptr;
 
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
     bool direct_failed_ = false;  // a write of the printer's own piece failed

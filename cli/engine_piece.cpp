@@ -24,7 +24,7 @@ std::string reason(int error) { return std::generic_category().message(error); }
 // How much of `text` the stream is fed next. Each step of the stream keeps
 // the phrases it finds until it has handed them out, and where phrases are
 // dense (one a line or two) a step the size of a whole read holds many
-// thousands of them, the wide reading's some 600 bytes each; the memory a
+// thousands of them, the wide reading's over a hundred bytes each; the memory a
 // thread's allocator has held once, it keeps. So a text is fed in parts of
 // about `phrases` phrases at the density seen so far in the piece (`fed`
 // bytes, `found` phrases), at least `least` bytes (a step's fixed cost),
@@ -50,12 +50,14 @@ struct PieceSink {
     bool whole_words;
     Take& take;
     std::uint64_t passed = 0;  // the bytes handed out: no phrase begins before
+    std::uint64_t seen = 0;  // the phrases handed out, taken or not: the density the stream holds
 
     void bytes(std::string_view text) {
         passed += text.size();
         if (places) places->pass(text);
     }
     bool phrase(const StreamPhrase<typename Scan::Phrase>& found) {
+        ++seen;
         if (whole_words && !is_whole_word(found.window, found.phrase.begin, found.phrase.end)) return true;
         Found phrase{found.text, {}, 0, 0, found.begin, found.end};
         if constexpr (std::is_same_v<typename Scan::Phrase, WidePhrase>) {
@@ -114,11 +116,13 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         if (placed) {
             more = emit(phrase);
         } else {
-            const std::size_t bytes = held.emplace_back(emitter.hold(phrase)).bytes();
+            const std::size_t room = held.capacity();
+            std::size_t bytes = held.emplace_back(emitter.hold(phrase)).bytes();
+            bytes += (held.capacity() - room) * sizeof(HeldPhrase);
             held_bytes += bytes;
             // The emitter takes no more than -m's phrases from a piece.
             more = held.size() < settings_.max_count;
-            if (held_bytes_.fetch_add(bytes, std::memory_order_relaxed) + bytes > held_total) {
+            if (held_bytes_.fetch_add(bytes, std::memory_order_relaxed) + bytes > held_total_) {
                 // Pieces thick with phrases wait for their start rather than hold more.
                 start = chain_.start_of(k);
                 placed = true;
@@ -194,7 +198,8 @@ void Engine::scan_piece(std::size_t k, Scan scan, std::string& buffer, bool head
         line_end = !text.empty() && text.back() == '\n';
         const bool last = reader.ended() && !decoded.decoding();
         for (std::string_view rest = text; going && !rest.empty();) {
-            const std::size_t size = part_size(rest, fed, emitter.count() + held.size(), part_phrases);
+            const std::size_t size = part_size(rest, fed, sink.seen, part_phrases);
+            if (watch_parts_) watch_parts_(size);
             const std::string_view part = rest.substr(0, size);
             rest.remove_prefix(size);
             fed += size;

@@ -66,7 +66,7 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
         size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
     if (buffer.size() < want) buffer.resize(std::max(want, read_size));
     long long got;
-    do got = system_read(descriptor_, true, 0, buffer.data(), want);
+    do got = platform::read_some(descriptor_, true, 0, buffer.data(), want);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         error_ = input.path + ": " + reason(errno);

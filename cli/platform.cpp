@@ -130,9 +130,13 @@ bool size_in_folder(int, const std::string&, const std::filesystem::path& native
 bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error) {
     namespace fs = std::filesystem;
     for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
-        const fs::file_type type = it->symlink_status(error).type();
-        if (error) break;
-        const EntryKind kind = type == fs::file_type::regular     ? EntryKind::File
+        // An entry that vanished or cannot be looked at is left for the
+        // caller to ask about, and to report, on its own: the rest of the
+        // folder is still listed.
+        std::error_code entry_error;
+        const fs::file_type type = it->symlink_status(entry_error).type();
+        const EntryKind kind = entry_error                        ? EntryKind::Unknown
+                               : type == fs::file_type::regular   ? EntryKind::File
                                : type == fs::file_type::directory ? EntryKind::Folder
                                : type == fs::file_type::symlink   ? EntryKind::Link
                                                                   : EntryKind::Other;
@@ -199,6 +203,20 @@ long long read_some(int descriptor, bool positioned, std::uint64_t offset, char*
     return positioned ? ::pread(descriptor, into, size, static_cast<off_t>(offset)) : ::read(descriptor, into, size);
 }
 
+namespace {
+
+// The size of a regular file from its status; else why it has none to read.
+bool regular_file_size(const struct stat& status, std::uint64_t& size, std::error_code& error) {
+    if (!S_ISREG(status.st_mode)) {
+        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
+        return false;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+}  // namespace
+
 int open_folder(const std::string& path) {
     return ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -223,12 +241,7 @@ bool size_in_folder(int folder, const std::string& name, const std::filesystem::
         error = std::error_code(errno, std::generic_category());
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
-        return false;
-    }
-    size = static_cast<std::uint64_t>(status.st_size);
-    return true;
+    return regular_file_size(status, size, error);
 }
 
 bool list_folder(const std::filesystem::path& native, std::vector<FolderEntry>& entries, std::error_code& error) {
@@ -291,12 +304,7 @@ bool regular_size(int descriptor, std::uint64_t& size, std::error_code& error) {
         error = std::error_code(errno, std::generic_category());
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
-        error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
-        return false;
-    }
-    size = static_cast<std::uint64_t>(status.st_size);
-    return true;
+    return regular_file_size(status, size, error);
 }
 
 namespace {

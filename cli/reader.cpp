@@ -38,10 +38,6 @@ std::size_t last_line_end(const char* data, std::size_t from, std::size_t to,
 
 }  // namespace
 
-long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
-    return platform::read_some(descriptor, positioned, offset, into, size);
-}
-
 int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::string& text, ReadFunction read) {
     text.resize(size);
     std::size_t got = 0;

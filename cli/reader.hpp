@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform.hpp"
 #include "tempiro/phrase_bytes.hpp"
 
 namespace tempiro::cli {
@@ -30,19 +31,16 @@ constexpr CutBytes make_cut_bytes() {
 }
 inline constexpr CutBytes library_cut_bytes = make_cut_bytes<cuts_after>();
 
-// One read of at most `size` bytes into `into`: a positioned one at `offset`
-// leaves the descriptor's own position alone, so threads may share it; a
-// stream's reads from where it stands. The count read, 0 at the end, or -1
-// with errno set, as read(2) does. The piece reader takes another for tests.
+// A read as platform::read_some makes one; the piece reader and the engine
+// take another for tests.
 using ReadFunction = long long (*)(int descriptor, bool positioned, std::uint64_t offset, char* into,
                                    std::size_t size);
-long long system_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size);
 
 // Up to `size` bytes of a regular file from `offset` into `text`, fewer only
 // at its end; a read interrupted by a signal is made again. 0, or the errno
 // of a failed read.
 int read_fully(int descriptor, std::uint64_t offset, std::size_t size, std::string& text,
-               ReadFunction read = system_read);
+               ReadFunction read = platform::read_some);
 
 // The text of the piece [begin, end) of an input, where a piece owns what
 // lies from the first cut at or after `begin` to the first cut at or after
@@ -59,7 +57,7 @@ public:
     // is read to its end in whole reads. `buffer` is the reader's, kept by
     // the caller from one piece to the next.
     PieceReader(int descriptor, bool positioned, std::uint64_t size, std::uint64_t begin,
-                std::uint64_t end, std::string& buffer, ReadFunction read = system_read);
+                std::uint64_t end, std::string& buffer, ReadFunction read = platform::read_some);
 
     // For a piece that begins at 0: the buffer holds the input's first
     // `count` bytes, read already (see OpenInput), taken in place of reading

@@ -150,13 +150,13 @@ public:
     }
 
     // The sizes of the files found under directories and not sized with
-    // their folder's listing, on up to `threads` threads: a call each, which
-    // on a tree of small files costs as much as reading them, so the threads
-    // share it rather than one listing alone.
-    void size_found(unsigned threads) {
+    // their folder's listing, on up to the walk's threads: a call each,
+    // which on a tree of small files costs as much as reading them, so the
+    // threads share it rather than one listing alone.
+    void size_found() {
         constexpr std::size_t least_per_thread = 512;
         const std::size_t count = unsized_.size();
-        threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads));
+        const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads_));
         // Each run of files in one folder sized with the folder held open.
         const auto size_some = [&](std::size_t from, std::size_t to) {
             const Folder* open = nullptr;
@@ -360,7 +360,7 @@ std::vector<Input> list_inputs(const Options& options, unsigned threads, bool si
         else
             walker.named("-");
     }
-    walker.size_found(threads);
+    walker.size_found();
     return inputs;
 }
 

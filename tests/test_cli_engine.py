@@ -86,7 +86,6 @@ def test_a_piece_that_owns_no_text_reads_no_further(tmp_path):
     assert run("-c", "-j8", "--block-size", MIN_PIECE, path).stdout == b"1\n"  # «hoje» ends no word
 
 
-
 def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
     # Where phrases are dense the stream is fed a read in parts, and a piece
     # that ends before the pieces ahead of it leaves its phrases to the
@@ -117,6 +116,7 @@ def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
             first = json_lines(run("-m", n, "--json", *TODAY, "-j", jobs, "--block-size", piece, path).stdout)
             assert first == got[:n], (jobs, piece, n)
 
+
 def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)
     # One thread reads standard input first; once it has printed a phrase of
@@ -135,6 +135,38 @@ def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
     assert process.returncode == 2
     assert err.decode() == f"tempiro: {path}: the file shrank while it was read\n"
     assert out == b""
+
+
+@pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="needs FIFOs")
+@pytest.mark.parametrize("becomes, reason", [("folder", "Is a directory"), ("fifo", "Operation not supported")])
+def test_a_file_found_under_r_that_is_no_file_once_opened_is_an_error(tmp_path, becomes, reason):
+    """With one thread a file found under -r is sized once it is open: one
+    that became a folder or a FIFO since it was listed is an error of its
+    own, and the files after it are read."""
+    root = tmp_path / "t"
+    root.mkdir()
+    (root / "x.txt").write_text("hoje\n", encoding="utf-8")
+    (root / "y.txt").write_text("amanhã\n", encoding="utf-8")
+    # As above: once standard input's phrase is printed, the tree is listed.
+    process = subprocess.Popen([PROGRAM, "--line-buffered", "-j1", *TODAY, "-r", "-", "t"], cwd=tmp_path,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.stdin.write(b"hoje\n")
+    process.stdin.flush()
+    first = []
+    reader = threading.Thread(target=lambda: first.append(process.stdout.readline()), daemon=True)
+    reader.start()
+    reader.join(60)
+    (root / "x.txt").unlink()
+    if becomes == "folder":
+        (root / "x.txt").mkdir()
+    else:
+        os.mkfifo(root / "x.txt")
+        # The program's open waits for a writer; this one writes nothing.
+        threading.Thread(target=lambda: os.close(os.open(root / "x.txt", os.O_WRONLY)), daemon=True).start()
+    out, err = process.communicate(timeout=60)
+    assert first == [b"-:1:1: hoje 2024-05-15\n"]
+    assert (process.returncode, err.decode()) == (2, f"tempiro: t/x.txt: {reason}\n")
+    assert out.decode() == "t/y.txt:1:1: amanhã 2024-05-16\n"
 
 
 def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):

@@ -203,6 +203,87 @@ def test_symbolic_links_under_r_and_dereference_recursive(tree):
         "sub/linkdir/c.log:1", "sub/link.txt:1"]
 
 
+@pytest.mark.skipif(not hasattr(os, "symlink") or os.name == "nt", reason="needs symbolic links")
+@pytest.mark.parametrize("jobs", ["1", "4"])
+def test_dereference_recursive_reads_through_link_loops_once_whatever_the_threads(tmp_path, jobs):
+    """Links back to a folder being read are left out, at any depth, while
+    a link to a folder elsewhere in the tree is read again under its name;
+    the folders listed side by side by several threads give the same list."""
+    root = tmp_path / "t"
+    for name in ["a/x.txt", "a/b/c/y.txt", "a/side/z.txt", "d/w.txt", "e/v.txt", "f/g/h/u.txt"]:
+        (root / name).parent.mkdir(parents=True, exist_ok=True)
+        (root / name).write_text("hoje", encoding="utf-8")
+    (root / "a" / "b" / "c" / "up").symlink_to("../..")  # to t/a
+    (root / "d" / "back").symlink_to("..")  # to t itself
+    (root / "f" / "g" / "h" / "again").symlink_to(root / "f")
+    (root / "e" / "to_side").symlink_to("../a/side")
+    result = run("-R", "-c", "-j", jobs, "t", cwd=tmp_path)
+    assert (result.returncode, result.stderr) == (0, b"")
+    assert listed(result) == [f"t/{name}:1" for name in [
+        "a/b/c/y.txt", "a/side/z.txt", "a/x.txt", "d/w.txt", "e/to_side/z.txt", "e/v.txt", "f/g/h/u.txt"]]
+
+
+def make_deep_folders(top, names):
+    """Folders one in another under `top`, by descriptor, as their path may
+    grow past what the system takes in one name; the deepest one's path."""
+    descriptor = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        for name in names:
+            os.mkdir(name, dir_fd=descriptor)
+            inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=descriptor)
+            os.close(descriptor)
+            descriptor = inner
+            yield descriptor
+    finally:
+        os.close(descriptor)
+
+
+def write_at(descriptor, name, text):
+    file = os.open(name, os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=descriptor)
+    os.write(file, text.encode())
+    os.close(file)
+
+
+@pytest.mark.skipif(os.name == "nt", reason="POSIX paths and modes")
+@pytest.mark.parametrize("jobs", ["1", "4"])
+@pytest.mark.parametrize("how", ["locked", "too long"])
+def test_a_folder_that_cannot_be_listed_mid_walk_is_reported_and_the_rest_read(tmp_path, jobs, how):
+    """A folder whose listing fails is reported in its place, once; its
+    siblings, the folders around it and their files are read all the same,
+    in the same order, at one thread or several."""
+    if how == "locked" and os.geteuid() == 0:
+        pytest.skip("root lists a folder of mode 000 all the same")
+    root = tmp_path / "t"
+    for name in ["a.txt", "m/b.txt", "m/n/c.txt", "z/d.txt", "z/y/e.txt"]:
+        (root / name).parent.mkdir(parents=True, exist_ok=True)
+        (root / name).write_text("hoje", encoding="utf-8")
+    if how == "locked":
+        (root / "m" / "locked").mkdir()
+        (root / "m" / "locked" / "x.txt").write_text("hoje", encoding="utf-8")
+        (root / "m" / "locked").chmod(0)
+        failed, reason, inner = "t/m/locked", "Permission denied", []
+    else:
+        # "t/m/" and 16 names of 250 bytes stay under 4096 bytes; the 17th
+        # does not.
+        names = [f"{k:02d}" + "x" * 248 for k in range(17)]
+        for depth, descriptor in enumerate(make_deep_folders(root / "m", names), 1):
+            if depth == 16:
+                write_at(descriptor, "f.txt", "hoje")
+            if depth == 17:
+                write_at(descriptor, "g.txt", "hoje")
+        failed, reason = "t/m/" + "/".join(names), "File name too long"
+        inner = ["m/" + "/".join(names[:16]) + "/f.txt"]
+    try:
+        result = run("-r", "-c", "-j", jobs, "t", cwd=tmp_path)
+    finally:
+        if how == "locked":
+            (root / "m" / "locked").chmod(0o755)
+    assert result.returncode == 2
+    assert result.stderr.decode() == f"tempiro: {failed}: {reason}\n"
+    expected = ["a.txt", *inner, "m/b.txt", "m/n/c.txt", "z/d.txt", "z/y/e.txt"]
+    assert result.stdout.decode().splitlines() == [f"t/{name}:1" for name in expected]
+
+
 @pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="needs FIFOs")
 def test_fifos_met_under_r_are_skipped(tree):
     os.mkfifo(tree / "sub" / "pipe")

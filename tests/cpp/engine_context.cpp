@@ -7,10 +7,14 @@
 //     engine_context
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine.hpp"
@@ -43,7 +47,16 @@ long long faulty_read(int descriptor, bool positioned, std::uint64_t offset, cha
         errno = fault;
         return -1;
     }
-    return system_read(descriptor, positioned, offset, into, size);
+    return platform::read_some(descriptor, positioned, offset, into, size);
+}
+
+// The first piece's first read, made late, so that the pieces after it are
+// read before their start is known and hold their phrases.
+std::atomic<bool> first_read_late{false};
+
+long long late_read(int descriptor, bool positioned, std::uint64_t offset, char* into, std::size_t size) {
+    if (offset < min_piece_size && size != tempiro::prose_lookbehind && first_read_late.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return platform::read_some(descriptor, positioned, offset, into, size);
 }
 
 struct Outcome {
@@ -51,16 +64,31 @@ struct Outcome {
     std::vector<std::string> errors;  // each piece's
 };
 
-Outcome run(const std::string& path, std::uint64_t size, ReadFunction read) {
-    std::vector<Input> inputs(1);
-    inputs[0].path = path;
-    inputs[0].size = size;
-    const std::vector<Piece> pieces = cut_into_pieces(inputs, min_piece_size);
+Settings plain_settings() {
     Settings settings;
     settings.today = *tempiro::CalendarDate::from_ymd(2024, 5, 15);
     settings.style.with_filename = false;
-    Engine engine(inputs, pieces, settings, 1);
+    return settings;
+}
+
+std::size_t largest_part = 0;  // of the parts fed to the stream, since it was last reset
+
+void note_part(std::size_t size) { largest_part = std::max(largest_part, size); }
+
+// With `threads` workers beside the printer, and with what pieces may hold
+// in phrases limited to `held` bytes.
+Outcome run(const std::string& path, std::uint64_t size, ReadFunction read, const Settings& settings = plain_settings(),
+            std::uint64_t piece_size = min_piece_size, unsigned threads = 0, std::size_t held = SIZE_MAX) {
+    std::vector<Input> inputs(1);
+    inputs[0].path = path;
+    inputs[0].size = size;
+    const std::vector<Piece> pieces = cut_into_pieces(inputs, piece_size);
+    Engine engine(inputs, pieces, settings, std::max(threads, 1u));
     engine.read_with(read);
+    engine.watch_parts(note_part);
+    if (held != SIZE_MAX) engine.hold_at_most(held);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back([&engine] { engine.work(); });
     Outcome outcome;
     const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>&) {
         outcome.out += text;
@@ -72,6 +100,8 @@ Outcome run(const std::string& path, std::uint64_t size, ReadFunction read) {
         if (!engine.print(k, write, totals)) break;
         outcome.errors.push_back(totals.error);
     }
+    engine.stop();
+    for (std::thread& worker : workers) worker.join();
     return outcome;
 }
 
@@ -105,7 +135,53 @@ int main() {
     check(interrupted.out == clean.out && interrupted.errors == clean.errors,
           "an interrupted look-behind read is made again");
 
+
     std::remove(path.c_str());
+
+    // Phrases that -w drops are held by the stream all the same: the parts
+    // are cut to the density of the phrases found, not of those kept, else
+    // a text dense with phrases that are not whole words is fed a whole
+    // read at a time.
+    std::string glued;
+    while (glued.size() < 4 * read_size) glued += "xxamanhãyy\n";
+    file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(glued.data(), 1, glued.size(), file) != glued.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "engine_context: cannot write %s\n", path.c_str());
+        return 2;
+    }
+    Settings every = plain_settings();
+    every.scan.prose = false;
+    largest_part = 0;
+    const Outcome all = run(path, glued.size(), platform::read_some, every, glued.size());
+    const std::size_t all_largest = largest_part;
+    every.scan.whole_words = true;
+    largest_part = 0;
+    const Outcome whole = run(path, glued.size(), platform::read_some, every, glued.size());
+    check(!all.out.empty() && whole.out.empty(), "the scan finds the glued phrases, and -w drops them all");
+    check(all_largest < read_size / 2, "dense phrases are fed in parts smaller than a read");
+    check(largest_part <= all_largest + 4096, "phrases that -w drops count toward the parts' density");
+    std::remove(path.c_str());
+
+    // Pieces read before their start is known hold their phrases, up to a
+    // limit on them all; past it a piece waits for its start. Either way,
+    // and with the pieces that finish early leaving theirs to the printer,
+    // the output is what one thread prints. (Larger than a read, so that
+    // the first piece's reads are not all made when the file is opened.)
+    while (text.size() < read_size + read_size / 4) text += "A reunião ficou para amanhã disse ela e hoje não\n";
+    file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "engine_context: cannot write %s\n", path.c_str());
+        return 2;
+    }
+    const Outcome alone = run(path, text.size(), platform::read_some);
+    for (const std::size_t limit : {std::size_t{32} << 20, std::size_t{1} << 10, std::size_t{0}}) {
+        first_read_late = true;
+        const Outcome threaded = run(path, text.size(), late_read, plain_settings(), min_piece_size, 4, limit);
+        check(!alone.out.empty() && threaded.out == alone.out && threaded.errors == alone.errors,
+              "phrases held before their piece's start is known are printed as one thread prints them");
+    }
+    std::remove(path.c_str());
+
     if (failures) std::fprintf(stderr, "engine_context: %d failures\n", failures);
     return failures ? 1 : 0;
 }
