@@ -1,5 +1,9 @@
 #include "tokens.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "../../prose/words.hpp"
 
 namespace tempiro::wide {
@@ -19,8 +23,42 @@ bool joins(std::string_view text, std::size_t i, std::size_t j) noexcept {
     return false;
 }
 
-constexpr bool alnum(unsigned char b) noexcept {
-    return (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+// What the tokenizer needs to know of a byte, from a table: one load and
+// one compare per byte where a run of tests would branch on each.
+enum Class : unsigned char { other, blank, small, capital, digit, high };
+
+constexpr auto byte_classes = [] {
+    struct Table {
+        Class of[256] = {};
+    } table;
+    for (int b = 0; b < 256; ++b) {
+        Class c = other;
+        if (b == ' ' || b == '\t' || b == '\r') c = blank;
+        else if (b >= 'a' && b <= 'z') c = small;
+        else if (b >= 'A' && b <= 'Z') c = capital;
+        else if (b >= '0' && b <= '9') c = digit;
+        else if (b >= 0x80) c = high;
+        table.of[b] = c;
+    }
+    return table;
+}();
+
+constexpr Class class_of(unsigned char b) noexcept { return byte_classes.of[b]; }
+
+// The length of the run of small ASCII letters at the start of the 8 bytes
+// at `at` (8 when all are), read as one word: a byte is small when, its top
+// bit clear, adding 0x1F sets that bit (at least 'a') and adding 5 does not
+// (at most 'z'); no sum carries into the next byte.
+inline std::size_t small_run(const unsigned char* at) noexcept {
+    constexpr std::uint64_t top = 0x8080808080808080u;
+    std::uint64_t x = 0;
+    std::memcpy(&x, at, sizeof x);
+    const std::uint64_t low7 = x & ~top;
+    const std::uint64_t from_a = low7 + 0x1F1F1F1F1F1F1F1Fu;
+    const std::uint64_t past_z = low7 + 0x0505050505050505u;
+    const std::uint64_t small = from_a & ~past_z & ~x & top;
+    const std::uint64_t other = ~small & top;
+    return other == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(other)) / 8;
 }
 
 // Copies the character of `length` bytes at i of `from` into `to` as the
@@ -39,11 +77,13 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
     folded.resize(text.size());
     char* const low = folded.data();
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     tokens.clear();
     bool spaced = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+    for (std::size_t i = 0; i < size;) {
+        const auto lead = bytes[i];
+        const Class lead_class = class_of(lead);
+        if (lead_class == blank) {
             spaced = true;
             ++i;
             continue;
@@ -56,57 +96,70 @@ void tokenize(std::string_view text, std::string& folded, std::vector<Token>& to
         spaced = false;
         // An ASCII byte is a character of its own, a word's only when a
         // letter or a digit: most tokens are read without decoding.
-        const auto lead = static_cast<unsigned char>(c);
-        const bool ascii = lead < 0x80;
-        const prose::Char first = ascii ? prose::Char{1, lead, true} : prose::char_at(text, i);
-        if (ascii ? alnum(lead) : (first.valid && prose::is_word_char(first.code))) {
+        const prose::Char first = lead_class == high ? prose::char_at(text, i) : prose::Char{1, lead, true};
+        const bool word = lead_class == high ? first.valid && prose::is_word_char(first.code)
+                                             : lead_class != other;
+        if (word) {
             std::size_t j = i;
             bool digits = true;
-            while (j < text.size()) {
-                // Most of a word is ASCII: letters and digits read without decoding.
+            while (j < size) {
                 const auto b = bytes[j];
-                if (b < 0x80) {
-                    const bool number = b >= '0' && b <= '9';
-                    if (number || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z')) {
-                        if (!number) {
-                            digits = false;
-                            if (b <= 'Z') {
-                                if (j == i) t.initial_capital = true;
-                                else t.later_capital = true;
-                            }
+                const Class c = class_of(b);
+                if (c == small) {
+                    // Most of a word is a run of small ASCII letters, copied as it is.
+                    digits = false;
+                    if constexpr (std::endian::native == std::endian::little) {
+                        // Eight bytes at a time, copied whole: those past the
+                        // run are the next token's or a blank, written again
+                        // (or left, as no token's) when they are read.
+                        while (j + 8 <= size) {
+                            std::memcpy(low + j, bytes + j, 8);
+                            const std::size_t run = small_run(bytes + j);
+                            j += run;
+                            if (run < 8) break;
                         }
-                        low[j] = static_cast<char>(prose::fold_ascii(b));
-                        ++j;
-                        continue;
                     }
-                    if (b == '-' && j > i && joins(text, i, j)) {
-                        digits = false;
-                        low[j] = '-';
+                    while (j < size && class_of(bytes[j]) == small) {
+                        low[j] = static_cast<char>(bytes[j]);
                         ++j;
-                        continue;
                     }
-                    break;
+                    continue;
                 }
-                const prose::Char ch = prose::char_at(text, j);
-                if (!ch.valid || !prose::is_word_char(ch.code)) {
-                    // A hyphen joins the words of a compound the grammar
-                    // reads whole («segunda-feira», «meio-dia», «meia-noite»,
-                    // «ano-novo») and the numbers of «2024-05-15».
-                    if (j < text.size() && text[j] == '-' && j > i && joins(text, i, j)) {
-                        digits = false;
-                        low[j] = '-';
-                        ++j;
-                        continue;
-                    }
-                    break;
+                if (c == digit) {
+                    low[j] = static_cast<char>(b);
+                    ++j;
+                    continue;
                 }
-                if (!(ch.code >= '0' && ch.code <= '9')) digits = false;
-                fold_char(bytes, j, ch.length, low);
-                if (text.compare(j, ch.length, std::string_view(low, text.size()), j, ch.length) != 0) {
+                if (c == capital) {
+                    digits = false;
                     if (j == i) t.initial_capital = true;
                     else t.later_capital = true;
+                    low[j] = static_cast<char>(b | 0x20);
+                    ++j;
+                    continue;
                 }
-                j += ch.length;
+                if (c == high) {
+                    const prose::Char ch = prose::char_at(text, j);
+                    if (!ch.valid || !prose::is_word_char(ch.code)) break;
+                    digits = false;
+                    fold_char(bytes, j, ch.length, low);
+                    if (text.compare(j, ch.length, std::string_view(low, size), j, ch.length) != 0) {
+                        if (j == i) t.initial_capital = true;
+                        else t.later_capital = true;
+                    }
+                    j += ch.length;
+                    continue;
+                }
+                // A hyphen joins the words of a compound the grammar reads
+                // whole («segunda-feira», «meio-dia», «meia-noite»,
+                // «ano-novo») and the numbers of «2024-05-15».
+                if (b == '-' && j > i && joins(text, i, j)) {
+                    digits = false;
+                    low[j] = '-';
+                    ++j;
+                    continue;
+                }
+                break;
             }
             t.end = j;
             t.word = true;
