@@ -10,13 +10,15 @@ memory = benchmark("prose_memory")
 def test_no_reference_or_memory_leak():
     rounds = memory.Rounds()
     # The interpreter's caches fill up first: the allocated blocks still
-    # grow by some hundreds over the first thousand rounds, by a few after.
-    rounds.run(1000)
+    # grow by some hundreds over the first thousands of rounds (up to 600
+    # seen once after a thousand), by a few after.
+    rounds.run(2000)
     before, blocks = rounds.references(), sys.getallocatedblocks()
     rounds.run(1000)
     assert rounds.changed_references(before, rounds.references()) == []
-    # A leak of one object per call would show as thousands of blocks.
-    assert sys.getallocatedblocks() - blocks < 500
+    # A leak of one object in any one call of a round would show as a
+    # thousand blocks, one per round.
+    assert sys.getallocatedblocks() - blocks < 900
 
 
 def test_refused_fields_keep_no_reference():
