@@ -16,7 +16,7 @@
 #include "../prose/initials.hpp"
 #include "../prose/words.hpp"
 #include "days.hpp"
-#include "places.hpp"
+#include "anchor_skips.hpp"
 #include "scan.hpp"
 #include "tempiro/locales/pt_br.hpp"
 #include "tempiro/prose.hpp"

@@ -10,7 +10,7 @@
 namespace tempiro::wide {
 
 // wide_candidates with the grammar read at every place the scan finds, also
-// those it passes over as holding no phrase (places.hpp): the two agree
+// those it passes over as holding no phrase (anchor_skips.hpp): the two agree
 // while that test is right.
 std::vector<WideCandidate> candidates_at_every_place(std::string_view text, WideOptions options = {});
 

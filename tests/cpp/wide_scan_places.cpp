@@ -1,5 +1,5 @@
 // The places the wide scan passes over without reading the grammar (numbers
-// and words no phrase can hold: places.hpp) hold no phrase: the scan gives the same
+// and words no phrase can hold: anchor_skips.hpp) hold no phrase: the scan gives the same
 // candidates, kept and dropped, as the scan that reads the grammar at every
 // place. Over texts of numbers in rows and columns, counts, dates and clock
 // times among the wide grammar's words, with blanks, line feeds and the

@@ -1,4 +1,4 @@
-#include "places.hpp"
+#include "anchor_skips.hpp"
 
 #include <algorithm>
 #include <iterator>
