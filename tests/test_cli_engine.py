@@ -117,18 +117,25 @@ def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
             assert first == got[:n], (jobs, piece, n)
 
 
-def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
-    path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)
-    # One thread reads standard input first; once it has printed a phrase of
-    # it, the file has been listed, and it is cut down then.
-    process = subprocess.Popen([PROGRAM, "--line-buffered", "-j1", *TODAY, "-", path], stdin=subprocess.PIPE,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def started_past_listing(inputs, cwd=None):
+    """The program at one thread on standard input, then `inputs`, once it
+    has printed standard input's phrase: by then the inputs after it are
+    listed, and a test may change them before they are read. Gives the
+    process and a list holding that first line."""
+    process = subprocess.Popen([PROGRAM, "--line-buffered", "-j1", *TODAY, "-", *inputs], cwd=cwd,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     process.stdin.write(b"hoje\n")
     process.stdin.flush()
     first = []
     reader = threading.Thread(target=lambda: first.append(process.stdout.readline()), daemon=True)
     reader.start()
     reader.join(60)
+    return process, first
+
+
+def test_a_file_that_shrank_before_it_was_read_is_an_error(tmp_path):
+    path = write(tmp_path, "shrinks.txt", "hoje\n" * 1000)
+    process, first = started_past_listing([path])
     path.write_bytes(b"hoje\n")
     out, err = process.communicate(timeout=60)
     assert first == [b"-:1:1: hoje 2024-05-15\n"]
@@ -147,15 +154,7 @@ def test_a_file_found_under_r_that_is_no_file_once_opened_is_an_error(tmp_path, 
     root.mkdir()
     (root / "x.txt").write_text("hoje\n", encoding="utf-8")
     (root / "y.txt").write_text("amanhã\n", encoding="utf-8")
-    # As above: once standard input's phrase is printed, the tree is listed.
-    process = subprocess.Popen([PROGRAM, "--line-buffered", "-j1", *TODAY, "-r", "-", "t"], cwd=tmp_path,
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    process.stdin.write(b"hoje\n")
-    process.stdin.flush()
-    first = []
-    reader = threading.Thread(target=lambda: first.append(process.stdout.readline()), daemon=True)
-    reader.start()
-    reader.join(60)
+    process, first = started_past_listing(["-r", "t"], cwd=tmp_path)
     (root / "x.txt").unlink()
     if becomes == "folder":
         (root / "x.txt").mkdir()

@@ -277,24 +277,14 @@ public:
     WidePhrase& operator=(const WidePhrase& other) {
         if (this == &other) return *this;
         if (spill_ || other.spill_) return *this = WidePhrase(other);
-        begin = other.begin;
-        end = other.end;
-        expr = other.expr;
-        kind = other.kind;
-        count_ = other.count_;
-        words_ = other.words_;
+        copy_plain(other);
         copy_inline(other);
         return *this;
     }
     WidePhrase& operator=(WidePhrase&& other) noexcept {
         if (this == &other) return *this;
         delete spill_;
-        begin = other.begin;
-        end = other.end;
-        expr = other.expr;
-        kind = other.kind;
-        count_ = other.count_;
-        words_ = other.words_;
+        copy_plain(other);
         spill_ = other.spill_;
         if (spill_) other.drop_spill();
         else copy_inline(other);
@@ -356,6 +346,15 @@ private:
             to_names[i] = names[i];
             to_values[i] = values[i];
         }
+    }
+    // Everything but the fields' slots.
+    void copy_plain(const WidePhrase& other) noexcept {
+        begin = other.begin;
+        end = other.end;
+        expr = other.expr;
+        kind = other.kind;
+        count_ = other.count_;
+        words_ = other.words_;
     }
     void copy_inline(const WidePhrase& other) noexcept { copy_slots(other.names_, other.values_, names_, values_); }
     // Leaves a phrase whose block was taken empty.

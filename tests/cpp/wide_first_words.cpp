@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "locales/pt_br_wide/vocabulary.hpp"
+#include "wide_vocabulary_words.hpp"
 #include "random_text.hpp"
 #include "wide/scan.hpp"
 #include "wide_same_candidates.hpp"
@@ -39,31 +40,14 @@ const char* const sentences[] = {
 
 std::vector<std::string> pieces() {
     namespace v = tempiro::wide::vocabulary;
-    std::vector<std::string> words;
-    const auto add = [&](const auto& table) {
-        for (const auto& entry : table) {
-            if constexpr (requires { entry.text; }) words.emplace_back(entry.text);
-            else words.emplace_back(entry);
-        }
-    };
-    add(v::months);
-    add(v::month_abbreviations);
-    add(v::weekdays);
-    add(v::weekday_abbreviations);
-    add(v::weekday_plurals);
-    add(v::count_words);
-    add(v::units);
-    add(v::parts_of_day);
-    add(v::part_leads);
-    add(v::period_nouns);
-    add(v::this_words);
-    add(v::next_words);
-    add(v::positions);
-    add(v::year_leads);
-    add(v::number_marks);
-    add(v::number_joins);
-    add(v::number_leads);
-    add(v::number_openers);
+    std::vector<std::string> words = wide_vocabulary_words();
+    add_words(words, v::weekday_plurals);
+    add_words(words, v::period_nouns);
+    add_words(words, v::this_words);
+    add_words(words, v::number_marks);
+    add_words(words, v::number_joins);
+    add_words(words, v::number_leads);
+    add_words(words, v::number_openers);
     for (const v::Holiday& h : v::holidays)
         for (const auto& w : h.words)
             if (!w.empty()) words.emplace_back(w);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "locales/pt_br_wide/vocabulary.hpp"
+#include "wide_vocabulary_words.hpp"
 #include "wide/scan.hpp"
 #include "wide_same_candidates.hpp"
 
@@ -44,25 +45,8 @@ const char* const sentences[] = {
 // grammar's words, the library's words that lead numbers, separators.
 std::vector<std::string> pieces() {
     namespace v = tempiro::wide::vocabulary;
-    std::vector<std::string> words;
-    const auto add = [&](const auto& table) {
-        for (const auto& entry : table) {
-            if constexpr (requires { entry.text; }) words.emplace_back(entry.text);
-            else words.emplace_back(entry);
-        }
-    };
-    add(v::months);
-    add(v::month_abbreviations);
-    add(v::weekdays);
-    add(v::weekday_abbreviations);
-    add(v::count_words);
-    add(v::units);
-    add(v::parts_of_day);
-    add(v::part_leads);
-    add(v::next_words);
-    add(v::positions);
-    add(v::year_leads);
-    add(v::clause_words);
+    std::vector<std::string> words = wide_vocabulary_words();
+    add_words(words, v::clause_words);
     for (const char* other :
          {"1",     "7",    "12",   "31",    "45",    "100",   "365",    "999",  "0100", "1999", "2024",
           "12345", "2147483648", "10h", "18h30", "9:30", "15/05", "15/05/2024", "15.05.2024", "2024-05-15",
