@@ -142,7 +142,7 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
             list_inputs(options, std::min(wanted, cores), wanted > 1 || Progress::may_show());
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
-        const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
+        const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size, wanted);
         const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
         Engine engine(inputs, pieces, settings, threads);
         if (exiting && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
