@@ -147,6 +147,8 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         Engine engine(inputs, pieces, settings, threads);
         if (exiting && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
         std::vector<std::thread> workers;
+        // The workers begin together once made, as many as there are cores.
+        engine.hold();
         // One thread: the printer reads every piece itself.
         for (unsigned t = threads == 1 ? 1 : 0; t < threads; ++t) {
             try {
@@ -154,7 +156,9 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
             } catch (const std::system_error&) {
                 break;  // go on with the threads there are, the printer alone if need be
             }
+            if (workers.size() == cores) engine.start();
         }
+        engine.start();
         int status = 2;
         try {
             status = print_all(engine, settings, inputs, pieces, out);
