@@ -130,7 +130,7 @@ public:
     constexpr std::uint64_t ending(WordKey end) const noexcept {
         std::uint64_t bits = 0;
         for (std::size_t i = 0; i < N; ++i) {
-            const bool same = ((end.lo & masks_[i].lo) == keys_[i].lo) & ((end.hi & masks_[i].hi) == keys_[i].hi);
+            const bool same = (((end.lo & masks_[i].lo) ^ keys_[i].lo) | ((end.hi & masks_[i].hi) ^ keys_[i].hi)) == 0;
             bits |= std::uint64_t{same} << i;
         }
         return bits;
