@@ -133,6 +133,12 @@ bool number_follower(std::string_view word) noexcept { return number_followers.h
 
 }  // namespace
 
+// How a weekday's name, whole or short, ends (no more than four bytes).
+constexpr std::string_view weekday_end_words[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv, "arta"sv, "inta"sv,
+                                                  "exta"sv, "bado"sv, "ingo"sv, "seg"sv,  "ter"sv,  "qua"sv,
+                                                  "qui"sv,  "sex"sv,  "sáb"sv,  "sab"sv,  "dom"sv};
+constexpr WordEnds weekday_ends(weekday_end_words);
+
 bool worth_reading(std::string_view text, std::size_t p) noexcept {
     std::size_t q = p;
     while (q < text.size() && digit(static_cast<unsigned char>(text[q]))) ++q;
@@ -164,16 +170,13 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
         if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) {
             std::size_t e = b - 1;
             while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-            static constexpr std::string_view weekday_ends[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv,
-                                                                "arta"sv, "inta"sv, "exta"sv, "bado"sv,
-                                                                "ingo"sv, "seg"sv, "ter"sv, "qua"sv,
-                                                                "qui"sv, "sex"sv, "sáb"sv, "sab"sv, "dom"sv};
-            const std::string_view before = text.substr(0, e);
-            for (const std::string_view end : weekday_ends)
-                if (before.size() >= end.size() &&
-                    std::equal(end.begin(), end.end(), before.end() - static_cast<std::ptrdiff_t>(end.size()),
-                               [](char x, char y) { return x == (y | (static_cast<unsigned char>(y) < 0x80 ? 0x20 : 0)); }))
-                    return true;
+            // The last four bytes before e, ASCII ones small, read from e back.
+            WordKey end;
+            for (std::size_t k = 0; k < 4 && k < e; ++k) {
+                const auto y = static_cast<unsigned char>(text[e - 1 - k]);
+                end.lo |= std::uint64_t{static_cast<unsigned char>(y < 0x80 ? y | 0x20 : y)} << (8 * k);
+            }
+            if (weekday_ends.ending(end) != 0) return true;
             if (e > 0 && text[e - 1] == '.') return true;  // «seg., 10 de set.»
             return false;
         }
