@@ -113,8 +113,16 @@ private:
     std::size_t next_anchor(std::size_t from) {
         // How far the search goes on at a time when no anchor is left.
         constexpr std::size_t step = 4096;
+        // The anchors taken are let go of now and then: in a text dense with
+        // them the queue may never run dry (the window's search has found
+        // some ahead of the place read).
+        constexpr std::size_t taken_most = 1024;
         for (;;) {
             while (next_anchor_ < anchors_.size() && anchors_[next_anchor_] < from) ++next_anchor_;
+            if (next_anchor_ >= taken_most) {
+                anchors_.erase(anchors_.begin(), anchors_.begin() + static_cast<std::ptrdiff_t>(next_anchor_));
+                next_anchor_ = 0;
+            }
             if (next_anchor_ < anchors_.size()) return anchors_[next_anchor_];
             if (searched_ >= text_.size()) return text_.size();
             anchors_.clear();
