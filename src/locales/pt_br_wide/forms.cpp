@@ -107,7 +107,7 @@ first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
     Starts& s = starts_[k % std::size(starts_)];
     s.k = k;
     s.bits = first_words::of(first_word_table, tok(k)) |
-             (k < atom_at_.size() && atom_at_[k] >= 0 ? first_words::Atom : first_words::Bits{0});
+             (atom_at(atoms_, k) >= 0 ? first_words::Atom : first_words::Bits{0});
     return s.bits;
 }
 
@@ -166,8 +166,9 @@ std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool 
 
 // A library phrase that begins at k, whole.
 std::size_t Forms::library(std::size_t k, WidePhrase& out) {
-    if (k >= atom_at_.size() || atom_at_[k] < 0) return 0;
-    const LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
+    const int at = atom_at(atoms_, k);
+    if (at < 0) return 0;
+    const LibraryAtom& a = atoms_[static_cast<std::size_t>(at)];
     out.kind = WideKind::Library;
     out.expr = a.expr;
     const auto tag = a.expr.tag();
@@ -423,7 +424,7 @@ std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
     if ((next.punct('.') || next.punct(',')) && !next.spaced && tok(k + 2).digits && !tok(k + 2).spaced)
         return 0;  // 2.000,00
     if (!lead) {
-        const Token& before = k > 0 ? tok(k - 1) : tok(t_.size());
+        const Token& before = k > 0 ? tok(k - 1) : no_token;
         if (before.word && !may(k - 1, first_words::YearLead)) return 0;
         if (!before.word && !before.text.empty() && !before.feed() &&
             !(before.punct('(') || before.punct(',') || before.punct('-')))

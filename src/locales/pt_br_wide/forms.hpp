@@ -24,6 +24,14 @@ struct LibraryAtom {
     HumanDateExpr expr;
 };
 
+// The index in `atoms` (in the order of their tokens) of the one that
+// begins at token k, or -1; a window holds few, most none.
+inline int atom_at(const std::vector<LibraryAtom>& atoms, std::size_t k) noexcept {
+    for (std::size_t i = 0; i < atoms.size() && atoms[i].first <= k; ++i)
+        if (atoms[i].first == k) return static_cast<int>(i);
+    return -1;
+}
+
 struct Found {
     std::size_t first = 0;  // the phrase's first token
     std::size_t end = 0;    // the token after its last
@@ -32,12 +40,12 @@ struct Found {
 
 class Forms {
 public:
-    // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
-    // token k, or -1. With `open_gates` (for the checks) every rule is tried
-    // at every token, whatever its first word.
-    Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
-          const std::vector<int>& atom_at, const WideOptions& options, bool open_gates = false)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), open_gates_(open_gates) {}
+    // `atoms`: the library's phrases among the tokens, in their order. With
+    // `open_gates` (for the checks) every rule is tried at every token,
+    // whatever its first word.
+    Forms(const Tokens& tokens, const std::vector<LibraryAtom>& atoms, const WideOptions& options,
+          bool open_gates = false)
+        : t_(tokens), atoms_(atoms), options_(options), open_gates_(open_gates) {}
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
@@ -86,10 +94,9 @@ private:
     void weekday_list(Found& found);
     std::size_t repeated_list(std::size_t k, WidePhrase& out);
 
-    // Every rule asks these of most tokens it reads: they stay inline, and
-    // the token past the end is a constant, not a guarded local.
-    static constexpr Token no_token{};
-    const Token& tok(std::size_t k) const noexcept { return k < t_.size() ? t_[k] : no_token; }
+    // Every rule asks these of most tokens it reads: they stay inline (a
+    // token past the last is one of nothing).
+    const Token& tok(std::size_t k) const noexcept { return t_[k]; }
     bool case_ok(std::size_t k, bool proper = false) const noexcept {
         if (options_.ignore_case) return true;
         const Token& t = tok(k);
@@ -127,9 +134,8 @@ private:
         return vocabulary::find(tok(k).text, table, options_.typed_spellings);
     }
 
-    const std::vector<Token>& t_;
+    const Tokens& t_;
     const std::vector<LibraryAtom>& atoms_;
-    const std::vector<int>& atom_at_;
     const WideOptions& options_;
     const bool open_gates_;
     std::size_t first_ = 0;  // the token the phrase being read begins at

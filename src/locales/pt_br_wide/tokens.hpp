@@ -34,9 +34,63 @@ struct Token {
     bool feed() const noexcept { return !word && text == "\n"; }
 };
 
+// What a rule reads past the last token: no word, no text.
+inline constexpr Token no_token{};
+
+// Cuts a text into tokens one at a time, from its start.
+class Cutter {
+public:
+    // Starts on `text`, whose first byte is byte `base` of what the offsets
+    // count; `folded` receives the folded copy the tokens view (sized here,
+    // once: it must outlive them and not be resized while they are read).
+    void start(std::string_view text, std::size_t base, std::string& folded);
+    // Skips blanks; whether a token follows them.
+    bool more() noexcept;
+    // Cuts the token that follows into `t`, which must be fresh (more()
+    // must have said there is one).
+    void cut(Token& t) noexcept;
+
+private:
+    std::string_view text_;
+    std::size_t base_ = 0;
+    char* low_ = nullptr;
+    std::size_t i_ = 0;
+    bool spaced_ = false;
+};
+
 // The tokens of `text`, from its start, into `tokens` (cleared first, its
 // storage kept for the next call); `folded` receives the folded copy the
 // tokens view (and must outlive them).
 void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens);
+
+// The tokens of a stretch of a text, cut only as far as they are read: most
+// places the grammar is read at fail at their first words, so most of a
+// stretch is never cut. Reading a token cuts the text up to it, and the
+// tokens are the same whenever they are cut, so reading is const.
+class Tokens {
+public:
+    // Starts over on the bytes [begin, end) of `text`; offsets stay the text's.
+    void reset(std::string_view text, std::size_t begin, std::size_t end);
+
+    // Token k; past the last, no_token. A
+    // reference stays good while this stretch is read: the storage is
+    // reserved for as many tokens as the stretch has bytes.
+    const Token& operator[](std::size_t k) const noexcept { return k < count_ ? tokens_[k] : cut_to(k); }
+    // Whether there is a token k.
+    bool has(std::size_t k) const noexcept { return k < count_ || (cut_to(k), k < count_); }
+    // The first token that begins at or after byte b (the count of all of
+    // them when none does).
+    std::size_t first_from(std::size_t b) const noexcept;
+
+private:
+    // Cuts up to token k, or to the stretch's end; gives token k.
+    const Token& cut_to(std::size_t k) const noexcept;
+
+    mutable Cutter cutter_;
+    mutable std::vector<Token> tokens_;
+    mutable std::size_t count_ = 0;  // tokens_.size(), kept at hand
+    mutable bool all_cut_ = false;
+    std::string folded_;
+};
 
 }  // namespace tempiro::wide
