@@ -51,6 +51,25 @@ def test_findall_phrases_spans_and_days(text, expected):
     assert prose.search(text, **LIB) == (found[0] if found else None)
 
 
+# search() on texts longer than one step of the scan reads no further than
+# the step that holds the first phrase, and finds what findall() finds first:
+# a phrase at the start, one across the first step's end, one only at the
+# end, and none at all.
+FILLER = "uma linha qualquer de texto sem nada\n" * 7500
+
+
+@pytest.mark.parametrize("text", [
+    "Hoje às 10h. " + FILLER + "amanhã",
+    FILLER[:262140] + " sexta 15/05\n" + FILLER,
+    FILLER + "ou então " + FILLER + "daqui a 3 dias",
+    FILLER * 2,
+])
+@pytest.mark.parametrize("options", [{}, {"ignore_case": True}, LIB, {"forms": "library", "ignore_case": True}])
+def test_search_of_long_texts_is_findalls_first(text, options):
+    found = prose.findall(text, **options)
+    assert prose.search(text, **options) == (found[0] if found else None)
+
+
 # Long runs of characters of each UTF-8 length before and between phrases:
 # the str indices are counted from the bytes, so runs across every length
 # of the counting's steps (8 and 32 bytes, and 2016 before its sums are

@@ -1,11 +1,40 @@
 #include "options.hpp"
 
 #include "tempiro/prose.hpp"
+#include "tempiro/stream.hpp"
+#include "tempiro/wide_stream.hpp"
 
 #include <string>
 
 namespace tempiro::python::prose {
 namespace {
+
+WidePhrase library_phrase(const Match& m) {
+    WidePhrase p;
+    p.begin = m.begin;
+    p.end = m.end;
+    p.expr = m.expr;
+    return p;
+}
+
+// Keeps the stream's first phrase and stops it there.
+struct FirstPhrase {
+    std::optional<WidePhrase> found;
+
+    void bytes(std::string_view) noexcept {}
+    bool phrase(const StreamPhrase<WidePhrase>& p) {
+        found = p.phrase;
+        found->begin = static_cast<std::size_t>(p.begin);
+        found->end = static_cast<std::size_t>(p.end);
+        return false;
+    }
+    bool phrase(const StreamPhrase<Match>& p) {
+        found = library_phrase(p.phrase);
+        found->begin = static_cast<std::size_t>(p.begin);
+        found->end = static_cast<std::size_t>(p.end);
+        return false;
+    }
+};
 
 // The value of a choice: the position of the str `value` among `names`.
 template <std::size_t N>
@@ -91,13 +120,26 @@ std::vector<WidePhrase> scan_utf8(std::string_view text, const ScanOptions& opti
     const std::vector<Match> found = extract_prose(text, grammar, prose);
     std::vector<WidePhrase> phrases;
     phrases.reserve(found.size());
-    for (const Match& m : found) {
-        WidePhrase& p = phrases.emplace_back();
-        p.begin = m.begin;
-        p.end = m.end;
-        p.expr = m.expr;
-    }
+    for (const Match& m : found) phrases.push_back(library_phrase(m));
     return phrases;
+}
+
+std::optional<WidePhrase> first_in_utf8(std::string_view text, const ScanOptions& options) {
+    // A text of one step is read whole, as it would be in steps.
+    if (text.size() <= settle_step) {
+        std::vector<WidePhrase> found = scan_utf8(text, options);
+        if (found.empty()) return std::nullopt;
+        return std::move(found.front());
+    }
+    FirstPhrase sink;
+    if (options.forms == Forms::all) {
+        Stream<WideScan> stream(WideScan{{options.ignore_case, 0, true}});
+        stream.finish(text, sink);
+    } else {
+        Stream<ProseScan> stream(ProseScan{options.ignore_case});
+        stream.finish(text, sink);
+    }
+    return sink.found;
 }
 
 }  // namespace tempiro::python::prose

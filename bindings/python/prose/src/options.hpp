@@ -6,6 +6,7 @@
 
 #include "tempiro/wide.hpp"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,9 @@ bool read_choices(const char* function, PyObject* keywords, ReadChoices& choices
 // forms="library", each of kind Library carrying the library's expression.
 // Needs no interpreter lock.
 std::vector<WidePhrase> scan_utf8(std::string_view text, const ScanOptions& options);
+
+// The first of those phrases, or none: the same as scan_utf8's first, but
+// the text is read in steps and no further than the step that holds it.
+std::optional<WidePhrase> first_in_utf8(std::string_view text, const ScanOptions& options);
 
 }  // namespace tempiro::python::prose
