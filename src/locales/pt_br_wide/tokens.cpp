@@ -1,8 +1,10 @@
 #include "tokens.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "../../prose/words.hpp"
 
@@ -69,37 +71,13 @@ void fold_char(const unsigned char* from, std::size_t i, std::size_t length, cha
     for (std::size_t k = i + 1; k < i + length; ++k) to[k] = static_cast<char>(prose::folded(from[k], from[k - 1]));
 }
 
-}  // namespace
-
-void Cutter::start(std::string_view text, std::size_t base, std::string& folded) {
-    // Only the tokens' bytes are folded, as they are read: the blanks
-    // between them are no token's.
-    folded.resize(text.size());
-    text_ = text;
-    base_ = base;
-    low_ = folded.data();
-    i_ = 0;
-    spaced_ = false;
-}
-
-bool Cutter::more() noexcept {
-    while (i_ < text_.size() && class_of(static_cast<unsigned char>(text_[i_])) == blank) {
-        spaced_ = true;
-        ++i_;
-    }
-    return i_ < text_.size();
-}
-
-void Cutter::cut(Token& t) noexcept {
-    char* const low = low_;
-    const std::string_view text = text_;
+// Cuts the token at i of `text` (not a blank) into the fresh token t, its
+// offsets from `base`, its folded bytes into `low`; gives the byte after it.
+inline std::size_t cut_one(std::string_view text, std::size_t base, char* low, std::size_t i, Token& t) noexcept {
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    const std::size_t i = i_;
     const auto lead = bytes[i];
     const Class lead_class = class_of(lead);
-    t.spaced = spaced_;
-    spaced_ = false;
     // An ASCII byte is a character of its own, a word's only when a
     // letter or a digit: most tokens are read without decoding.
     const prose::Char first = lead_class == high ? prose::char_at(text, i) : prose::Char{1, lead, true};
@@ -172,44 +150,77 @@ void Cutter::cut(Token& t) noexcept {
         j = i + first.length;
         fold_char(bytes, i, first.length, low);
     }
-    t.begin = base_ + i;
-    t.end = base_ + j;
+    t.begin = base + i;
+    t.end = base + j;
     t.text = std::string_view(low + i, j - i);
-    i_ = j;
+    return j;
 }
+
+}  // namespace
+
+void Cutter::start(std::string_view text, std::size_t base, std::string& folded) {
+    // Only the tokens' bytes are folded, as they are read: the blanks
+    // between them are no token's.
+    folded.resize(text.size());
+    text_ = text;
+    base_ = base;
+    low_ = folded.data();
+    i_ = 0;
+    spaced_ = false;
+    ended_ = false;
+}
+
+std::size_t Cutter::cut(Token* out, std::size_t most, std::size_t stop) noexcept {
+    const std::string_view text = text_;
+    std::size_t i = i_, n = 0;
+    bool spaced = spaced_;
+    while (n < most) {
+        while (i < text.size() && class_of(static_cast<unsigned char>(text[i])) == blank) {
+            spaced = true;
+            ++i;
+        }
+        if (i == text.size()) {
+            ended_ = true;
+            break;
+        }
+        Token& t = out[n++];
+        t = Token{};
+        t.spaced = spaced;
+        spaced = false;
+        i = cut_one(text, base_, low_, i, t);
+        if (t.begin >= stop) break;
+    }
+    i_ = i;
+    spaced_ = spaced;
+    return n;
+}
+
 
 void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens) {
     Cutter cutter;
     cutter.start(text, 0, folded);
-    tokens.clear();
-    // Written in place: a token built aside and copied in is read back
-    // before its bytes are stored, which stalls the copy.
-    while (cutter.more()) cutter.cut(tokens.emplace_back());
+    tokens.resize(text.size());
+    tokens.resize(cutter.cut(tokens.data(), tokens.size(), static_cast<std::size_t>(-1)));
 }
 
 void Tokens::reset(std::string_view text, std::size_t begin, std::size_t end) {
     cutter_.start(text.substr(begin, end - begin), begin, folded_);
-    tokens_.clear();
     // Never more tokens than bytes: no token moves while the stretch is read.
-    tokens_.reserve(end - begin);
+    if (room_ < end - begin) {
+        room_ = std::max(end - begin, 2 * room_);
+        tokens_ = std::make_unique<Token[]>(room_);
+    }
     count_ = 0;
-    all_cut_ = false;
 }
 
 const Token& Tokens::cut_to(std::size_t k) const noexcept {
-    while (count_ <= k && !all_cut_) {
-        if (!cutter_.more()) {
-            all_cut_ = true;
-            break;
-        }
-        cutter_.cut(tokens_.emplace_back());
-        ++count_;
-    }
+    if (!cutter_.ended()) count_ += cutter_.cut(tokens_.get() + count_, k + 1 - count_, static_cast<std::size_t>(-1));
     return k < count_ ? tokens_[k] : no_token;
 }
 
 std::size_t Tokens::first_from(std::size_t b) const noexcept {
-    while (!all_cut_ && (count_ == 0 || tokens_[count_ - 1].begin < b)) cut_to(count_);
+    if ((count_ == 0 || tokens_[count_ - 1].begin < b) && !cutter_.ended())
+        count_ += cutter_.cut(tokens_.get() + count_, room_ - count_, b);
     std::size_t k = count_;
     while (k > 0 && tokens_[k - 1].begin >= b) --k;
     return k;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,12 @@ public:
     // count; `folded` receives the folded copy the tokens view (sized here,
     // once: it must outlive them and not be resized while they are read).
     void start(std::string_view text, std::size_t base, std::string& folded);
-    // Skips blanks; whether a token follows them.
-    bool more() noexcept;
-    // Cuts the token that follows into `t`, which must be fresh (more()
-    // must have said there is one).
-    void cut(Token& t) noexcept;
+    // Cuts the tokens that follow into out[0], out[1]... until `most` are
+    // cut, or one that begins at or after byte `stop`, or the text's end;
+    // gives how many it cut.
+    std::size_t cut(Token* out, std::size_t most, std::size_t stop) noexcept;
+    // Whether the text's end was met: no token follows.
+    bool ended() const noexcept { return ended_; }
 
 private:
     std::string_view text_;
@@ -56,6 +58,7 @@ private:
     char* low_ = nullptr;
     std::size_t i_ = 0;
     bool spaced_ = false;
+    bool ended_ = false;
 };
 
 // The tokens of `text`, from its start, into `tokens` (cleared first, its
@@ -72,12 +75,11 @@ public:
     // Starts over on the bytes [begin, end) of `text`; offsets stay the text's.
     void reset(std::string_view text, std::size_t begin, std::size_t end);
 
-    // Token k; past the last, no_token. A
-    // reference stays good while this stretch is read: the storage is
-    // reserved for as many tokens as the stretch has bytes.
+    // Token k; past the last, no_token. A reference stays good while this
+    // stretch is read: the tokens are cut into room for one per byte.
     const Token& operator[](std::size_t k) const noexcept { return k < count_ ? tokens_[k] : cut_to(k); }
     // Whether there is a token k.
-    bool has(std::size_t k) const noexcept { return k < count_ || (cut_to(k), k < count_); }
+    bool has(std::size_t k) const noexcept { return k < count_ || &cut_to(k) != &no_token; }
     // The first token that begins at or after byte b (the count of all of
     // them when none does).
     std::size_t first_from(std::size_t b) const noexcept;
@@ -87,9 +89,10 @@ private:
     const Token& cut_to(std::size_t k) const noexcept;
 
     mutable Cutter cutter_;
-    mutable std::vector<Token> tokens_;
-    mutable std::size_t count_ = 0;  // tokens_.size(), kept at hand
-    mutable bool all_cut_ = false;
+    // Room for a token per byte of the stretch, count_ of them cut.
+    std::unique_ptr<Token[]> tokens_;
+    std::size_t room_ = 0;
+    mutable std::size_t count_ = 0;
     std::string folded_;
 };
 
