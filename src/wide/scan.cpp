@@ -85,7 +85,7 @@ private:
     template <class Take>
     std::size_t window(std::size_t p, std::size_t done, Take& take) {
         tokens();
-        wide::Forms forms(tokens_, atoms_, options_, open_gates_);
+        wide::Forms forms(tokens_, atoms_, starts_, options_, open_gates_);
         // A phrase begins at most a few words before its anchor («a partir
         // das 8h», «há cerca de 5 semanas», «daqui a duas semanas»).
         constexpr std::size_t most_words_before = 4;
@@ -190,6 +190,7 @@ private:
         const std::size_t begin = window_begin_, end = window_end_;
         tokens_.reset(text_, begin, end);
         failed_.clear();
+        starts_.clear();
         atoms_.clear();
         // Windows move forward through the text: the first match in this
         // one is at or a little past the last window's.
@@ -223,6 +224,8 @@ private:
     // Per token read, whether the grammar read there found nothing (bytes:
     // a vector<bool> costs more to grow than it saves).
     std::vector<unsigned char> failed_;
+    // What each token read may begin, for the grammar (Forms::starts).
+    std::vector<wide::first_words::Bits> starts_;
 };
 
 }  // namespace
