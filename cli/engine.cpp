@@ -53,7 +53,6 @@ Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& piece
 }
 
 void Engine::work() {
-    open_.wait(false);
     try {
         std::string buffer;  // the reads' buffer, kept from piece to piece
         for (;;) {
@@ -211,14 +210,8 @@ void Engine::printed(std::size_t k) {
     }
 }
 
-void Engine::start() noexcept {
-    open_.store(true);
-    open_.notify_all();
-}
-
 void Engine::stop() {
     stop_ = true;
-    start();
     for (Slot& slot : slots_) {
         { std::lock_guard lock(slot.mutex); }
         slot.changed.notify_all();

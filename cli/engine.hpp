@@ -50,13 +50,6 @@ public:
     // A worker thread's loop: takes pieces until there are none or the run stops.
     void work();
 
-    // Workers wait in work() from hold() until start() (or stop()). A new
-    // thread may be put on the core of the thread that makes the others
-    // and keep it from them, for milliseconds when the machine has other
-    // work to run: waiting at the start, it hands the core back at once.
-    void hold() noexcept { open_.store(false); }
-    void start() noexcept;
-
     // The printer's side: waits for piece k's output and passes it to
     // `write` as it comes, until the piece is done; fills in its totals, or
     // returns false when the run stops first or `write` fails. A piece that
@@ -144,7 +137,6 @@ private:
     std::string printer_buffer_;  // the reads' buffer of the pieces the printer reads
     bool direct_failed_ = false;  // a write of the printer's own piece failed
 
-    std::atomic<bool> open_{true};  // false from hold() to start()
     std::atomic<bool> stop_{false};
     std::atomic<bool> found_{false};
     std::string fatal_;

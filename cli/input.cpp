@@ -15,6 +15,7 @@ int Folder::open(const std::string& name, const std::string& path) {
         std::lock_guard lock(mutex_);
         if (!opened_.load(std::memory_order_relaxed)) {
             descriptor_ = platform::open_folder(path_);
+            short_reads_end_ = platform::short_reads_end(descriptor_);
             opened_.store(true, std::memory_order_release);
         }
     }
@@ -36,7 +37,7 @@ std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64
     std::vector<std::uint64_t> after(inputs.size() + 1, 0);
     for (std::size_t i = inputs.size(); i-- > 0;)
         after[i] = after[i + 1] + (inputs[i].error.empty() && inputs[i].sized ? inputs[i].size : 0);
-    // With several threads the last pieces of the run are smaller, the
+    // With several threads the pieces of the inputs' last bytes are smaller, the
     // bytes left over twice the threads, down to 1 MiB: the threads then
     // end about together, rather than one scanning a whole piece alone.
     const std::uint64_t least = std::min<std::uint64_t>(piece_size, std::uint64_t{1} << 20);
