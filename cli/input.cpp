@@ -29,7 +29,8 @@ void Folder::release() {
     descriptor_ = -1;
 }
 
-std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size, unsigned threads) {
+std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size,
+                                   unsigned threads) {
     const auto cut = [&](const Input& input) {
         return input.error.empty() && !input.stream && input.sized && input.size > piece_size;
     };
@@ -37,13 +38,14 @@ std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64
     std::vector<std::uint64_t> after(inputs.size() + 1, 0);
     for (std::size_t i = inputs.size(); i-- > 0;)
         after[i] = after[i + 1] + (inputs[i].error.empty() && inputs[i].sized ? inputs[i].size : 0);
-    // With several threads the pieces of the inputs' last bytes are smaller, the
-    // bytes left over twice the threads, down to 1 MiB: the threads then
-    // end about together, rather than one scanning a whole piece alone.
+    // With several threads the pieces of the inputs' last bytes are
+    // smaller, the bytes left over twice the threads, down to 1 MiB: the
+    // threads then end about together, rather than one scanning a whole
+    // piece alone.
     const std::uint64_t least = std::min<std::uint64_t>(piece_size, std::uint64_t{1} << 20);
     const auto next_size = [&](std::uint64_t left) {
-        return threads > 1 ? std::clamp<std::uint64_t>(left / (2 * std::uint64_t{threads}), least, piece_size)
-                           : piece_size;
+        if (threads <= 1) return piece_size;
+        return std::clamp<std::uint64_t>(left / (2 * std::uint64_t{threads}), least, piece_size);
     };
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
