@@ -122,7 +122,8 @@ def test_the_smaller_pieces_at_the_end_of_a_run_read_as_one_thread(tmp_path):
     # at least, across the files still to read: a file of some MiB, then a
     # smaller one that is cut too, then one left whole.
     rng = random.Random(23)
-    lines = ["chego amanhã às 9h, ", "foi no dia 2 de junho\n", "em 3 dias (talvez)\n"] + ["nada por aqui; ", "ação\n"] * 20
+    lines = ["chego amanhã às 9h, ", "foi no dia 2 de junho\n", "em 3 dias (talvez)\n"]
+    lines += ["nada por aqui; ", "ação\n"] * 20
     big = "".join(rng.choice(lines) for _ in range(550_000)).encode()
     paths = [write(tmp_path, "big.txt", big), write(tmp_path, "mid.txt", big[: 3 << 20]),
              write(tmp_path, "small.txt", big[:5000])]
