@@ -1,7 +1,8 @@
 // The wide scan. The prose scan's search for phrase starts, run on the wide
-// grammar's anchors (a digit, a word of dates and times: anchors.hpp), gives
-// the few places worth reading; the library's phrases, found by the prose
-// scan, are places too, and atoms for the grammar. Around each place the
+// grammar's anchors (a digit, a word of dates and times: anchors.hpp) and on
+// the library's starts at once, gives the few places worth reading; the
+// library's phrases, read there by the prose scan's step, are places too,
+// and atoms for the grammar. Around each place the
 // line is cut into tokens, a little before it and some way after, and the
 // grammar tried at each word from the first that may begin a phrase up to
 // the place; the first phrase that reaches the place is taken unless a rule
