@@ -1165,14 +1165,19 @@ std::optional<Found> Forms::at(std::size_t k) {
     if (!t.word || (!gate(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
         return std::nullopt;
     // A number (most of those tried: counts, table cells, pages) begins a
-    // date or a time only before what makes it one, «15 de», «15/05»,
-    // «10:30», «3 dias», «10 horas», «9 da noite», or as a year; a form that
-    // begins with a number before another word adds that word to
-    // first_words::AfterNumber.
+    // date or a time only before what makes it one, «15 de», «3 dias», «10
+    // horas», «9 da noite», or another number joined to it by a «/», «.» or
+    // «:» with no blank, «15/05», «15.05.2024», «10:30» (not «1. Passo»), or
+    // as a year; a form that begins with a number before another word adds
+    // that word to first_words::AfterNumber.
     const bool number =
         (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
-    if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
-        !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
+    const auto joined = [&] {
+        const Token& mark = tok(k + 1);
+        return (mark.punct('/') || mark.punct('.') || mark.punct(':')) && !mark.spaced && tok(k + 2).digits &&
+               !tok(k + 2).spaced;
+    };
+    if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) && !joined())
         return std::nullopt;
     // A word that only leads begins a phrase only before what the rules
     // read after one: most («de fato», «por exemplo») are tried no further.
