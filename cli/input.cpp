@@ -13,6 +13,7 @@ int Folder::open(const std::string& name, const std::string& path) {
         std::lock_guard lock(mutex_);
         if (!opened_.load(std::memory_order_relaxed)) {
             descriptor_ = platform::open_folder(path_);
+            short_reads_end_ = platform::short_reads_end(descriptor_);
             opened_.store(true, std::memory_order_release);
         }
     }

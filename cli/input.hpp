@@ -23,6 +23,9 @@ public:
     // Opens the file `name` in the folder for reading (`path` if the folder
     // cannot be held open): a descriptor, or -1 with errno set.
     int open(const std::string& name, const std::string& path);
+    // Whether a short read of a file in it is the file's end (see
+    // platform::short_reads_end); once a file in it is open.
+    bool short_reads_end() const noexcept { return short_reads_end_; }
     void add_file() noexcept { ++files_left_; }
     // Called once for each file when it is done with; the last closes the folder.
     void release();
@@ -32,6 +35,7 @@ private:
     std::string path_;
     std::mutex mutex_;
     int descriptor_ = -1;
+    bool short_reads_end_ = false;
     std::atomic<bool> opened_{false};
     std::atomic<std::size_t> files_left_{0};
 };
@@ -45,7 +49,7 @@ struct Input {
     std::string error;  // "PATH: reason", or empty
     bool stream = false;
     std::uint64_t size = 0;  // regular files: the size when listed
-    bool sized = true;  // false: found under -r and sized when opened (then read as one piece)
+    bool sized = true;  // false: found under -r and sized once open, if need be (then read as one piece)
     bool probe_binary = false;  // found under -r: left out if it looks binary
     std::shared_ptr<Folder> folder;  // found under -r: its folder, and its name there
     std::string name;

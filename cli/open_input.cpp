@@ -51,28 +51,43 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
     // One read of a small file's all and a byte, which tells its end
     // (see PieceReader); of a larger one's start, enough to look for a
     // NUL byte. The size is the one listed: a file that shrank since is
-    // told by its reads.
+    // told by its reads. A file found under -r and not sized yet is read
+    // with no call for its size where a short read is its end: one read
+    // of a whole read's worth, whose count is then its size unless it
+    // fills the read; only then is it sized.
     size_ = input.size;
-    if (!input.sized) {
-        std::error_code error;
-        if (!platform::regular_size(descriptor_, size_, error)) {
-            error_ = input.path + ": " + platform::describe(error);
-            return;
-        }
+    std::error_code error;
+    const bool unsized = !input.sized && folder_ && folder_->short_reads_end();
+    if (!input.sized && !unsized && !platform::regular_size(descriptor_, size_, error)) {
+        error_ = input.path + ": " + platform::describe(error);
+        return;
     }
     // A file whose size reads as 0 (/proc, /sys) may take only reads of a
     // whole number of its records (/proc/self/pagemap: 8 bytes).
-    const std::size_t want =
-        size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1 : binary_probe;
+    const std::size_t want = unsized                             ? read_size
+                             : size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1
+                                                              : binary_probe;
     if (buffer.size() < want) buffer.resize(std::max(want, read_size));
     long long got;
     do got = platform::read_some(descriptor_, true, 0, buffer.data(), want);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
-        error_ = input.path + ": " + reason(errno);
+        // A positioned read refused (a FIFO where the file was listed) is
+        // what sizing it would have said: no regular file.
+        error_ = input.path + ": " +
+                 (unsized && errno == ESPIPE ? platform::describe(std::make_error_code(std::errc::not_supported))
+                                             : reason(errno));
         return;
     }
     head_size_ = static_cast<std::size_t>(got);
+    if (unsized) {
+        if (head_size_ < want) {
+            size_ = head_size_;
+        } else if (!platform::regular_size(descriptor_, size_, error)) {
+            error_ = input.path + ": " + platform::describe(error);
+            return;
+        }
+    }
     // A regular file's short read is its end, before its size when it shrank.
     whole_ = got == 0 || (size_ > 0 && head_size_ < want);
     if (whole_ && head_size_ < size_) {
@@ -82,7 +97,6 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
     // A large file is mapped (at its size as listed: the last piece reads on
     // should it have grown), unless it is smaller now.
     if (size_ >= map_least) {
-        std::error_code error;
         std::uint64_t now = 0;
         if (platform::size_of(descriptor_, now, error) && now < size_) {
             error_ = input.path + ": the file shrank while it was read";

@@ -30,6 +30,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -120,6 +123,8 @@ int open_folder(const std::string&) { return -1; }
 void close_folder(int) {}
 
 int open_in_folder(int, const std::string&, const std::string& path) { return open_for_reading(path); }
+
+bool short_reads_end(int) { return false; }
 
 bool size_in_folder(int, const std::string&, const std::filesystem::path& native, std::uint64_t& size,
                     std::error_code& error) {
@@ -228,6 +233,22 @@ void close_folder(int folder) {
 int open_in_folder(int folder, const std::string& name, const std::string& path) {
     if (folder < 0) return open_for_reading(path);
     return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool short_reads_end(int folder) {
+#ifdef __linux__
+    struct statfs system;
+    if (folder < 0 || ::fstatfs(folder, &system) != 0) return false;
+    // ext2 to ext4, XFS, Btrfs, tmpfs, overlayfs, F2FS, ZFS.
+    constexpr unsigned long kept[] = {0xEF53, 0x58465342, 0x9123683E, 0x01021994, 0x794C7630, 0xF2F52010,
+                                      0x2FC12FC1};
+    const auto type = static_cast<unsigned long>(system.f_type) & 0xFFFFFFFFul;
+    for (const unsigned long known : kept)
+        if (type == known) return true;
+#else
+    (void)folder;
+#endif
+    return false;
 }
 
 bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,

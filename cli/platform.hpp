@@ -60,6 +60,12 @@ void close_folder(int folder);
 // Opens for reading the file `name` in `folder` (from open_folder), or at
 // `path` when there is none: a descriptor, or -1 with errno set.
 int open_in_folder(int folder, const std::string& name, const std::string& path);
+// Whether a short read of a regular file in `folder` (from open_folder) is
+// the file's end, whatever its size reads as: true on the file systems
+// known to keep their files' sizes and lengths alike (not /proc, /sys and
+// their kind, whose files read as size 0 or 4096 whatever they hold), so
+// that a file there may be read with no call for its size first.
+bool short_reads_end(int folder);
 // The size of the regular file `name` in `folder`, or at `native` when there
 // is none; false with `error` set when it cannot be read.
 bool size_in_folder(int folder, const std::string& name, const std::filesystem::path& native,

@@ -1,8 +1,10 @@
 #include "run.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -52,81 +54,182 @@ void report(Sink& out, const std::string& message) {
 }
 
 // The printer: each piece's output in input order, then each input's count
-// or path. Returns the exit status.
-int print_all(Engine& engine, const Settings& settings, const std::vector<Input>& inputs,
-              const std::vector<Piece>& pieces, Sink& out) {
-    const bool flush_each = settings.flush_each;
-    Progress progress;
-    bool found = false, failed = false;
-    std::uint64_t count = 0;  // the current input's phrases, as printed
-    bool input_failed = false, input_latin1 = false, input_binary = false;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const Input& input = inputs[pieces[k].input];
-        const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
-        const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
-        if (first) {
-            count = 0;
-            input_failed = input_latin1 = input_binary = false;
-            progress.start(input.path, input.size);
+// or path, batch after batch of inputs; then the exit status.
+class Printer {
+public:
+    Printer(const Settings& settings, Sink& out) : settings_(settings), out_(out) {}
+
+    // Prints one batch's pieces as the engine gives them; false once the
+    // run is to stop (a failed write, -q's phrase, a fatal error).
+    bool print(Engine& engine, const std::vector<Input>& inputs, const std::vector<Piece>& pieces) {
+        const bool went_on = print_pieces(engine, inputs, pieces);
+        engine.stop();
+        found_any_ = found_any_ || engine.found_any();
+        if (const std::string fatal = engine.fatal(); !fatal.empty()) {
+            report(out_, fatal);
+            fatal_ = true;
+            return false;
         }
-        const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
-            if (settings.max_count != UINT64_MAX) {
-                const std::uint64_t room = settings.max_count > count ? settings.max_count - count : 0;
-                if (ends.size() >= room) {
-                    text = text.substr(0, room ? ends[room - 1] : 0);
-                    engine.file(pieces[k].input).done = true;
+        return went_on;
+    }
+
+    int status() {
+        if (fatal_ || !out_.flush()) return 2;
+        if (settings_.quiet && found_any_) return 0;
+        // -L too tells whether a phrase was found, not whether a path was listed, as grep does.
+        return failed_ ? 2 : found_ ? 0 : 1;
+    }
+
+private:
+    bool print_pieces(Engine& engine, const std::vector<Input>& inputs, const std::vector<Piece>& pieces) {
+        const Settings& settings = settings_;
+        Sink& out = out_;
+        const bool flush_each = settings.flush_each;
+        std::uint64_t count = 0;  // the current input's phrases, as printed
+        bool input_failed = false, input_latin1 = false, input_binary = false;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Input& input = inputs[pieces[k].input];
+            const bool first = k == 0 || pieces[k - 1].input != pieces[k].input;
+            const bool last = k + 1 == pieces.size() || pieces[k + 1].input != pieces[k].input;
+            if (first) {
+                count = 0;
+                input_failed = input_latin1 = input_binary = false;
+                progress_.start(input.path, input.size);
+            }
+            const Engine::Write write = [&](std::string_view text, const std::vector<std::size_t>& ends) {
+                if (settings.max_count != UINT64_MAX) {
+                    const std::uint64_t room = settings.max_count > count ? settings.max_count - count : 0;
+                    if (ends.size() >= room) {
+                        text = text.substr(0, room ? ends[room - 1] : 0);
+                        engine.file(pieces[k].input).done = true;
+                    }
+                    count += std::min<std::uint64_t>(ends.size(), room);
                 }
-                count += std::min<std::uint64_t>(ends.size(), room);
+                if (!out.write(text)) return false;
+                return !flush_each || out.flush();
+            };
+            PieceTotals totals;
+            if (!engine.print(k, write, totals)) return false;
+            const std::uint64_t piece_count = totals.count;
+            const std::string& error = totals.error;
+            const std::uint64_t bytes = totals.bytes;
+            if (settings.max_count == UINT64_MAX) count += piece_count;
+            else if (settings.mode != Mode::Lines && settings.mode != Mode::Json)
+                count = std::min(count + piece_count, settings.max_count);
+            progress_.advance(bytes);
+            if (!error.empty() && !input_failed) {
+                progress_.finish();
+                input_failed = failed_ = true;
+                if (settings.messages) report(out, error);
             }
-            if (!out.write(text)) return false;
-            return !flush_each || out.flush();
-        };
-        PieceTotals totals;
-        if (!engine.print(k, write, totals)) break;
-        const std::uint64_t piece_count = totals.count;
-        const std::string& error = totals.error;
-        const std::uint64_t bytes = totals.bytes;
-        if (settings.max_count == UINT64_MAX) count += piece_count;
-        else if (settings.mode != Mode::Lines && settings.mode != Mode::Json)
-            count = std::min(count + piece_count, settings.max_count);
-        progress.advance(bytes);
-        if (!error.empty() && !input_failed) {
-            progress.finish();
-            input_failed = failed = true;
-            if (settings.messages) report(out, error);
-        }
-        if (totals.binary) input_binary = true;
-        if (totals.latin1 && !input_latin1) {
-            // Read as UTF-8 all the same, so that the answer does not hang on a guess.
-            input_latin1 = true;
-            if (settings.messages)
-                report(out, input.path + ": not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)");
-        }
-        if (count > 0) found = true;
-        if (last) {
-            progress.finish();
-            std::string line;
-            if (input_failed || input_binary) {
-                // nothing is said of an input that was not read
-            } else if (settings.mode == Mode::Paths && (count > 0) == settings.list_matching) {
-                append_path(line, input.path, settings.style);
-            } else if (settings.count && settings.mode == Mode::Count) {
-                append_count(line, input.path, count, settings.style);
+            if (totals.binary) input_binary = true;
+            if (totals.latin1 && !input_latin1) {
+                // Read as UTF-8 all the same, so that the answer does not hang on a guess.
+                input_latin1 = true;
+                if (settings.messages)
+                    report(out, input.path + ": not UTF-8, perhaps Latin-1 (--encoding=latin1 reads it)");
             }
-            if (!line.empty() && (!out.write(line) || (flush_each && !out.flush()))) break;
+            if (count > 0) found_ = true;
+            if (last) {
+                progress_.finish();
+                std::string line;
+                if (input_failed || input_binary) {
+                    // nothing is said of an input that was not read
+                } else if (settings.mode == Mode::Paths && (count > 0) == settings.list_matching) {
+                    append_path(line, input.path, settings.style);
+                } else if (settings.count && settings.mode == Mode::Count) {
+                    append_count(line, input.path, count, settings.style);
+                }
+                if (!line.empty() && (!out.write(line) || (flush_each && !out.flush()))) return false;
+            }
+            if (out.failed() || (settings.quiet && found_)) return false;
         }
-        if (out.failed() || (settings.quiet && found)) break;
+        return true;
     }
-    engine.stop();
-    if (const std::string fatal = engine.fatal(); !fatal.empty()) {
-        report(out, fatal);
-        return 2;
+
+    const Settings& settings_;
+    Sink& out_;
+    Progress progress_;
+    bool found_ = false, failed_ = false, found_any_ = false, fatal_ = false;
+};
+
+// Worker threads kept from batch to batch of inputs: each runs a batch's
+// engine until it has no more pieces for it, then waits for the next.
+class Workers {
+public:
+    Workers() = default;
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
     }
-    if (!out.flush()) return 2;
-    if (settings.quiet && engine.found_any()) return 0;
-    // -L too tells whether a phrase was found, not whether a path was listed, as grep does.
-    return failed ? 2 : found ? 0 : 1;
-}
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Sets up to `count` threads working on `engine`, starting those not
+    // started yet (as many as the system gives).
+    void start(Engine& engine, unsigned count) {
+        while (threads_.size() < count) {
+            try {
+                threads_.emplace_back([this, index = threads_.size()] { loop(index); });
+            } catch (const std::system_error&) {
+                break;  // go on with the threads there are, the printer alone if need be
+            }
+        }
+        {
+            std::lock_guard lock(mutex_);
+            engine_ = &engine;
+            working_ = std::min<std::size_t>(count, threads_.size());
+            running_ = working_;
+            ++batch_;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until the threads are done with the engine.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return running_ == 0; });
+    }
+
+private:
+    void loop(std::size_t index) {
+        std::size_t seen = 0;
+        for (;;) {
+            Engine* engine;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return quit_ || batch_ != seen; });
+                if (quit_) return;
+                seen = batch_;
+                if (index >= working_) continue;
+                engine = engine_;
+            }
+            engine->work();
+            {
+                std::lock_guard lock(mutex_);
+                if (--running_ > 0) continue;
+            }
+            finished_.notify_all();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_, finished_;
+    Engine* engine_ = nullptr;
+    std::size_t batch_ = 0, working_ = 0, running_ = 0;
+    bool quit_ = false;
+};
+
+// The inputs taken from the walk at a time: few at first, so that the
+// reading starts while the listing goes on, then more, so that the threads
+// start and stop a few times only.
+constexpr std::size_t first_batch = 256;
+constexpr std::size_t largest_batch = std::size_t{1} << 15;
 
 }  // namespace
 
@@ -134,37 +237,52 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
     try {
         const Settings settings = settings_for(options, today);
         const unsigned wanted = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-        // Sizing files is the processors' work, not more threads than they.
+        // Listing is the processors' work, not more threads than they.
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         // One thread has no use for the pieces of a file, nor for its size
-        // before it opens it, unless to show its progress.
-        const std::vector<Input> inputs =
-            list_inputs(options, std::min(wanted, cores), wanted > 1 || Progress::may_show());
+        // before it opens it, unless to show its progress; it lists every
+        // folder before it reads. More list ahead of the reading, in
+        // batches, unless there are more threads than processors: the
+        // threads would then take the processors from the listing, and at
+        // the end of each batch wait for the slowest of them, put off.
+        const Sizes sizes = Progress::may_show() ? Sizes::All : wanted > 1 ? Sizes::ForPieces : Sizes::None;
+        const bool ahead = wanted > 1 && wanted <= cores;
+        InputWalk walk(options, std::min(wanted, cores), sizes, ahead);
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
-        const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
-        const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
-        Engine engine(inputs, pieces, settings, threads);
-        if (exiting && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
-        std::vector<std::thread> workers;
-        // One thread: the printer reads every piece itself.
-        for (unsigned t = threads == 1 ? 1 : 0; t < threads; ++t) {
-            try {
-                workers.emplace_back([&engine] { engine.work(); });
-            } catch (const std::system_error&) {
-                break;  // go on with the threads there are, the printer alone if need be
+        Printer printer(settings, out);
+        Workers workers;
+        std::vector<Input> inputs;
+        bool standard_input = false;  // read in an earlier batch
+        for (std::size_t least = ahead ? first_batch : SIZE_MAX;; least = std::min(least * 4, largest_batch)) {
+            inputs.clear();
+            if (!walk.next(inputs, least)) break;
+            const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
+            const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
+            Engine engine(inputs, pieces, settings, threads);
+            // Standard input named again is read once, by the first.
+            bool here = false;
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                if (!inputs[i].stream || inputs[i].path != "-") continue;
+                if (standard_input) engine.file(i).done = true;
+                here = true;
             }
+            standard_input = standard_input || here;
+            if (exiting && walk.ended() && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
+            // One thread: the printer reads every piece itself.
+            workers.start(engine, threads == 1 ? 0 : threads);
+            bool more = false;
+            try {
+                more = printer.print(engine, inputs, pieces);
+            } catch (...) {
+                engine.stop();
+                workers.wait();
+                throw;
+            }
+            workers.wait();
+            if (!more) break;
         }
-        int status = 2;
-        try {
-            status = print_all(engine, settings, inputs, pieces, out);
-        } catch (...) {
-            engine.stop();
-            for (std::thread& worker : workers) worker.join();
-            throw;
-        }
-        for (std::thread& worker : workers) worker.join();
-        return status;
+        return printer.status();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "tempiro: out of memory\n");
     } catch (const std::exception& error) {

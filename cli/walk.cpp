@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -32,7 +33,8 @@ Input error_input(const std::string& path, const std::string& why) {
 
 // A folder under -r and what its listing found, in name order: the inputs
 // of its files (or of the entries that could not be told) and the folders
-// in it, each a listing of its own.
+// in it, each a listing of its own. The walk's top is one too, listed from
+// the start: the names of the command line in their order.
 struct Listing {
     std::string shown;  // its path as printed, empty for the current folder when no name was given
     fs::path native;
@@ -40,37 +42,68 @@ struct Listing {
     struct Item {
         Input input;
         std::unique_ptr<Listing> folder;  // or, when set, a folder
-        bool sized = false;  // a file's size is read
     };
     std::vector<Item> items;
+    bool listed = false;  // under the lister's lock: `items` is whole
 };
 
 // The listings of a tree, each folder listed by whichever thread is free:
 // on a tree of many folders the listing costs about as much as the reading.
 // A helper starts once there are more folders waiting than threads to take
-// them, so a small tree is listed by this thread alone.
+// them, so a small tree is listed by the first thread alone. The folders
+// found are taken last first, so that the listing runs ahead in name order,
+// as the inputs are taken.
 class Lister {
 public:
     // `list` lists one folder and gives back the folders found in it.
-    template <class List>
-    void run(Listing& root, unsigned threads, const List& list) {
-        waiting_.push_back(&root);
-        more_helpers_ = threads > 1;
-        threads_ = threads;
-        work(list, true);
+    using List = std::function<std::vector<Listing*>(Listing&)>;
+
+    Lister(List list, unsigned threads) : list_(std::move(list)), threads_(threads) {}
+    ~Lister() {
+        stop();
         for (std::thread& helper : helpers_) helper.join();
+    }
+
+    void add(Listing& folder) { waiting_.insert(waiting_.begin(), &folder); }
+
+    // Lists every folder added and found, on the calling thread and helpers
+    // it starts; returns when all are listed or the listing stops.
+    void run() {
+        more_helpers_ = threads_ > 1;
+        work(true);
+    }
+
+    // Waits until `folder` is listed; rethrows what stopped the listing.
+    void wait(const Listing& folder) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return folder.listed || failure_ || stopped_; });
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Joins the helpers once run() has returned; rethrows a failure.
+    void finish() {
+        for (std::thread& helper : helpers_) helper.join();
+        helpers_.clear();
+        std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(failure_);
     }
 
 private:
-    template <class List>
-    void work(const List& list, bool starts_helpers) {
+    void work(bool starts_helpers) {
         for (;;) {
             Listing* folder;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return !waiting_.empty() || busy_ == 0 || failure_; });
-                if (waiting_.empty() || failure_) return;
+                changed_.wait(lock, [&] { return !waiting_.empty() || busy_ == 0 || failure_ || stopped_; });
+                if (waiting_.empty() || failure_ || stopped_) return;
                 folder = waiting_.back();
                 waiting_.pop_back();
                 ++busy_;
@@ -78,7 +111,7 @@ private:
             std::vector<Listing*> found;
             std::exception_ptr failed;
             try {
-                found = list(*folder);
+                found = list_(*folder);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -86,6 +119,7 @@ private:
             {
                 std::lock_guard lock(mutex_);
                 --busy_;
+                folder->listed = true;
                 try {
                     waiting_.insert(waiting_.end(), found.rbegin(), found.rend());
                 } catch (...) {
@@ -95,10 +129,10 @@ private:
                 waiting = waiting_.size();
             }
             changed_.notify_all();
-            // Only this thread starts helpers, and only it touches helpers_.
+            // Only the first thread starts helpers, and only it touches helpers_.
             if (starts_helpers && more_helpers_ && waiting > helpers_.size() + 1) {
                 try {
-                    helpers_.emplace_back([this, &list] { work(list, false); });
+                    helpers_.emplace_back([this] { work(false); });
                 } catch (...) {
                     more_helpers_ = false;  // go on with the threads there are
                 }
@@ -107,20 +141,22 @@ private:
         }
     }
 
+    List list_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Listing*> waiting_;
     std::size_t busy_ = 0;
     std::exception_ptr failure_;
+    bool stopped_ = false;
     std::vector<std::thread> helpers_;
     bool more_helpers_ = false;
     unsigned threads_ = 1;
 };
 
+// What the command line names, as items of the walk's top.
 class Walker {
 public:
-    Walker(const Options& options, std::vector<Input>& inputs, unsigned threads, bool size_found)
-        : options_(options), inputs_(inputs), threads_(threads), size_found_(size_found) {}
+    Walker(const Options& options, Listing& top, Sizes sizes) : options_(options), top_(top), sizes_(sizes) {}
 
     // A name from the command line: links to it are followed.
     void named(const std::string& name) {
@@ -128,10 +164,10 @@ public:
         const fs::path native = platform::native_path(name);
         std::error_code error;
         const fs::file_status status = fs::status(native, error);
-        if (error) return inputs_.push_back(error_input(name, platform::describe(error)));
+        if (error) return add(error_input(name, platform::describe(error)));
         if (fs::is_directory(status)) {
             if (recursive()) return directory(name, native);
-            return inputs_.push_back(error_input(name, "is a directory (use -r to read it)"));
+            return add(error_input(name, "is a directory (use -r to read it)"));
         }
         if (fs::is_regular_file(status)) {
             if (chosen(platform::utf8_name(native.filename()))) add_named_file(name, native);
@@ -140,74 +176,10 @@ public:
         add_stream(name);  // a pipe or a device, read as a stream
     }
 
-    // A directory's files, in name order; `shown` is its path as printed,
-    // empty for the current directory when no name was given.
+    // A directory, to be listed; `shown` is its path as printed, empty for
+    // the current directory when no name was given.
     void directory(const std::string& shown, const fs::path& native) {
-        Listing root{shown, native, nullptr, {}};
-        Lister().run(root, threads_, [&](Listing& folder) { return list(folder); });
-        inputs_.reserve(inputs_.size() + count_listed(root));
-        add_listed(root);
-    }
-
-    // The sizes of the files found under directories and not sized with
-    // their folder's listing, on up to the walk's threads: a call each,
-    // which on a tree of small files costs as much as reading them, so the
-    // threads share it rather than one listing alone.
-    void size_found() {
-        constexpr std::size_t least_per_thread = 512;
-        const std::size_t count = unsized_.size();
-        const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(count / least_per_thread, 1, threads_));
-        // Each run of files in one folder sized with the folder held open.
-        const auto size_some = [&](std::size_t from, std::size_t to) {
-            const Folder* open = nullptr;
-            int descriptor = -1;
-            for (std::size_t i = from; i < to; ++i) {
-                Input& input = inputs_[unsized_[i]];
-                if (input.folder.get() != open) {
-                    platform::close_folder(descriptor);
-                    open = input.folder.get();
-                    descriptor = platform::open_folder(open->path());
-                }
-                size(input, descriptor);
-            }
-            platform::close_folder(descriptor);
-        };
-        std::vector<std::thread> helpers;
-        std::size_t from = 0;
-        for (unsigned t = 1; t < threads; ++t) {
-            const std::size_t to = count * t / threads;
-            try {
-                helpers.emplace_back(size_some, from, to);
-            } catch (const std::system_error&) {
-                break;  // the rest on this thread
-            }
-            from = to;
-        }
-        size_some(from, count);
-        for (std::thread& helper : helpers) helper.join();
-        unsized_.clear();
-    }
-
-private:
-    // The path shown for a name in the folder shown as `parent`.
-    static std::string shown_path(const std::string& parent, const std::string& name) {
-        if (parent.empty()) return name;
-        if (fs::path::preferred_separator != '/')
-            return platform::utf8_name(platform::native_path(parent) / platform::native_path(name));
-        std::string path;
-        path.reserve(parent.size() + 1 + name.size());
-        path += parent;
-        if (parent.back() != '/') path += '/';
-        path += name;
-        return path;
-    }
-
-    bool recursive() const { return options_.recursive || options_.dereference_recursive; }
-
-    // Whether --include and --exclude let a file of this base name be read.
-    bool chosen(std::string_view name) const {
-        if (any_match(options_.exclude, name)) return false;
-        return options_.include.empty() || any_match(options_.include, name);
+        top_.items.push_back({Input{}, std::make_unique<Listing>(Listing{shown, native, nullptr, {}})});
     }
 
     // Lists a folder into its items, by name, and gives back the folders
@@ -260,27 +232,51 @@ private:
                 input.probe_binary = probes_binary(options_, true);
                 input.folder = held;
                 input.name = name;
+                input.sized = false;
                 held->add_file();
                 folder.items.push_back({std::move(input), {}});
                 ++files;
             }
         }
-        // The files' sizes, a call each with the folder held open, here
-        // where the folders are shared between the threads; a folder of very
-        // many files is sized by all of them, later (size_found).
-        if (size_found_ && files > 0 && files <= sized_here) {
+        // The files' sizes, a call each with the folder held open, on the
+        // thread that lists it. Only a large file among few needs its size
+        // before it is opened, to be cut into pieces: the files of a folder
+        // of very many are shared out whole, each sized once open if need be.
+        if (files > 0 && (sizes_ == Sizes::All || (sizes_ == Sizes::ForPieces && files <= sized_here))) {
             const int descriptor = platform::open_folder(held->path());
             for (Listing::Item& item : folder.items) {
                 if (!item.input.folder) continue;
                 size(item.input, descriptor);
-                item.sized = true;
+                item.input.sized = true;
             }
             platform::close_folder(descriptor);
         }
         return found;
     }
 
+private:
     static constexpr std::size_t sized_here = 4096;
+
+    // The path shown for a name in the folder shown as `parent`.
+    static std::string shown_path(const std::string& parent, const std::string& name) {
+        if (parent.empty()) return name;
+        if (fs::path::preferred_separator != '/')
+            return platform::utf8_name(platform::native_path(parent) / platform::native_path(name));
+        std::string path;
+        path.reserve(parent.size() + 1 + name.size());
+        path += parent;
+        if (parent.back() != '/') path += '/';
+        path += name;
+        return path;
+    }
+
+    bool recursive() const { return options_.recursive || options_.dereference_recursive; }
+
+    // Whether --include and --exclude let a file of this base name be read.
+    bool chosen(std::string_view name) const {
+        if (any_match(options_.exclude, name)) return false;
+        return options_.include.empty() || any_match(options_.include, name);
+    }
 
     // A file's size, in the folder `descriptor` holds open (-1: by its path).
     static void size(Input& input, int descriptor) {
@@ -300,29 +296,7 @@ private:
         return false;
     }
 
-    static std::size_t count_listed(const Listing& folder) {
-        std::size_t count = 0;
-        for (const Listing::Item& item : folder.items) count += item.folder ? count_listed(*item.folder) : 1;
-        return count;
-    }
-
-    // A tree's inputs, in the order of its listings.
-    void add_listed(Listing& folder) {
-        for (Listing::Item& item : folder.items) {
-            if (item.folder) {
-                add_listed(*item.folder);
-                continue;
-            }
-            if (item.input.folder && !item.sized) {
-                if (size_found_)
-                    unsized_.push_back(inputs_.size());
-                else
-                    item.input.sized = false;
-            }
-            inputs_.push_back(std::move(item.input));
-        }
-        folder.items.clear();
-    }
+    void add(Input input) { top_.items.push_back({std::move(input), {}}); }
 
     void add_named_file(const std::string& shown, const fs::path& native) {
         Input input;
@@ -331,36 +305,106 @@ private:
         std::error_code error;
         input.size = fs::file_size(native, error);
         if (error) input.error = shown + ": " + platform::describe(error);
-        inputs_.push_back(std::move(input));
+        add(std::move(input));
     }
 
     void add_stream(const std::string& shown) {
         Input input;
         input.path = shown;
         input.stream = true;
-        inputs_.push_back(std::move(input));
+        add(std::move(input));
     }
 
     const Options& options_;
-    std::vector<Input>& inputs_;
-    unsigned threads_;
-    bool size_found_;
-    std::vector<std::size_t> unsized_;  // the inputs found under directories
+    Listing& top_;
+    Sizes sizes_;
 };
 
 }  // namespace
 
-std::vector<Input> list_inputs(const Options& options, unsigned threads, bool size_found) {
-    std::vector<Input> inputs;
-    Walker walker(options, inputs, threads, size_found);
-    for (const std::string& name : options.inputs) walker.named(name);
+// The walk's state: its top, the listing (on a thread of its own when it
+// runs ahead), and where the inputs taken have got to, as a path of
+// listings from the top, each with the index of its next item.
+struct InputWalk::Walk {
+    Walk(const Options& options, unsigned threads, Sizes sizes)
+        : top{"", {}, nullptr, {}}, walker(options, top, sizes),
+          lister([this](Listing& folder) { return walker.list(folder); }, threads) {}
+
+    Listing top;
+    Walker walker;
+    Lister lister;
+    std::thread first;  // the listing's first thread, when it runs ahead
+    struct Place {
+        Listing* listing;
+        std::size_t next;
+    };
+    std::vector<Place> path;
+};
+
+InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, bool ahead)
+    : walk_(std::make_unique<Walk>(options, threads, sizes)) {
+    Walk& walk = *walk_;
+    for (const std::string& name : options.inputs) walk.walker.named(name);
     if (options.inputs.empty()) {
         if (options.recursive || options.dereference_recursive)
-            walker.directory("", platform::native_path("."));
+            walk.walker.directory("", platform::native_path("."));
         else
-            walker.named("-");
+            walk.walker.named("-");
     }
-    walker.size_found();
+    walk.top.listed = true;
+    for (Listing::Item& item : walk.top.items)
+        if (item.folder) walk.lister.add(*item.folder);
+    walk.path.push_back({&walk.top, 0});
+    if (ahead) {
+        try {
+            walk.first = std::thread([&walk] { walk.lister.run(); });
+            return;
+        } catch (const std::system_error&) {
+            // listed here, then
+        }
+    }
+    walk.lister.run();
+    walk.lister.finish();
+}
+
+InputWalk::~InputWalk() {
+    walk_->lister.stop();
+    if (walk_->first.joinable()) walk_->first.join();
+}
+
+bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
+    Walk& walk = *walk_;
+    const std::size_t before = inputs.size();
+    while (!walk.path.empty() && inputs.size() - before < least) {
+        Walk::Place& place = walk.path.back();
+        std::vector<Listing::Item>& items = place.listing->items;
+        if (place.next == items.size()) {
+            walk.path.pop_back();
+            // Done with: every folder in it is listed, so no lister looks at it again.
+            if (!walk.path.empty()) walk.path.back().listing->items[walk.path.back().next - 1].folder.reset();
+            continue;
+        }
+        Listing::Item& item = items[place.next++];
+        if (item.folder) {
+            walk.lister.wait(*item.folder);
+            walk.path.push_back({item.folder.get(), 0});
+            continue;
+        }
+        inputs.push_back(std::move(item.input));
+    }
+    if (walk.path.empty() && walk.first.joinable()) {
+        walk.first.join();
+        walk.lister.finish();
+    }
+    return inputs.size() > before;
+}
+
+bool InputWalk::ended() const noexcept { return walk_->path.empty(); }
+
+std::vector<Input> list_inputs(const Options& options, unsigned threads, Sizes sizes) {
+    InputWalk walk(options, threads, sizes, false);
+    std::vector<Input> inputs;
+    walk.next(inputs, SIZE_MAX);
     return inputs;
 }
 

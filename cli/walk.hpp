@@ -2,6 +2,8 @@
 // files under directories with -r or -R.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "input.hpp"
@@ -9,9 +11,19 @@
 
 namespace tempiro::cli {
 
-// The inputs for the options' names: "-" is standard input; a directory is
-// an error unless recursive, when its files are listed in name order. With
-// -r or -R and no name, the current directory, its paths shown without "./".
+// Which files found under directories are sized as their folder is listed.
+enum class Sizes {
+    None,  // none: each is sized once open, if need be (Input::sized)
+    ForPieces,  // those of folders of up to a few thousand files, so that a
+                // large file among few may be cut into pieces; a larger
+                // folder's files are shared out whole
+    All,  // every one (for the progress line)
+};
+
+// The inputs for the options' names, in the order they are reported: "-" is
+// standard input; a directory is an error unless recursive, when its files
+// are listed in name order. With -r or -R and no name, the current
+// directory, its paths shown without "./".
 //
 // Under a directory, these are left out: names that start with '.' (unless
 // --hidden), ".git" (always), folders matching --exclude-dir, symbolic
@@ -19,11 +31,33 @@ namespace tempiro::cli {
 // read, see Input::probe_binary), and anything that is neither a file nor a
 // folder (pipes, devices, sockets). --include and --exclude choose files by
 // base name, those named on the command line too, and so does -I for files
-// that look binary. Up to `threads` threads list the directories and find
-// the sizes of the files under them; without `size_found`, those files are
-// left to be sized when they are opened (Input::sized), which spares a call
-// each where nothing needs their sizes before (one thread, no progress line).
-std::vector<Input> list_inputs(const Options& options, unsigned threads = 1, bool size_found = true);
+// that look binary.
+//
+// Up to `threads` threads list the directories, each folder by whichever is
+// free. With `ahead`, they list on in the background while the inputs found
+// so far are taken and read (next()); without, everything is listed when
+// the walk is made.
+class InputWalk {
+public:
+    InputWalk(const Options& options, unsigned threads, Sizes sizes, bool ahead);
+    ~InputWalk();  // stops the listing where it is
+    InputWalk(const InputWalk&) = delete;
+    InputWalk& operator=(const InputWalk&) = delete;
+
+    // Appends the next inputs in order: at least `least` of them, waiting
+    // for the folders they lie in to be listed, unless the walk ends first.
+    // False when no input is left.
+    bool next(std::vector<Input>& inputs, std::size_t least);
+    // Whether every input has been taken.
+    bool ended() const noexcept;
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> walk_;
+};
+
+// Every input at once (one batch of the walk above).
+std::vector<Input> list_inputs(const Options& options, unsigned threads = 1, Sizes sizes = Sizes::ForPieces);
 
 // Whether the command line names a single input that is no directory read
 // with -r (or none, without -r): its results are then shown without a path.

@@ -168,6 +168,25 @@ def test_a_file_found_under_r_that_is_no_file_once_opened_is_an_error(tmp_path, 
     assert out.decode() == "t/y.txt:1:1: amanhã 2024-05-16\n"
 
 
+READ = 256 * 1024  # the size of the first read of a file
+
+
+@pytest.mark.parametrize("size", [0, 1, READ - 1, READ, READ + 1, 5 << 20])
+def test_a_file_found_under_r_reads_to_its_end_at_any_size(tmp_path, size):
+    """At one thread a file found under -r is read with no call for its size
+    where a short read tells its end: one that fills the first read, or is
+    large enough to be mapped, is read on to its last phrase, as when named."""
+    body = b"amanh\xc3\xa3 ou " + b"x" * 50 + b"\n"
+    tail = b"\nhoje\n"
+    text = (body * (size // len(body) + 1))[:max(size - len(tail), 0)]
+    text = (text + tail)[:size]
+    write(tmp_path, "t/f.txt", text)
+    found = run(*TODAY, "-r", "-n", "-j1", "t", cwd=tmp_path)
+    named = run(*TODAY, "-H", "-n", "-j1", "t/f.txt", cwd=tmp_path)
+    assert (found.returncode, found.stderr) == (named.returncode, b"")
+    assert found.stdout == named.stdout
+    assert found.stdout.endswith(b":1: hoje 2024-05-15\n") == (size >= len(tail))  # the file's last line
+
 def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):
     # Large enough to be mapped rather than read; its output waits on a
     # full pipe while the file is cut, and the reading then finds it short.

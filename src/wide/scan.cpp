@@ -15,6 +15,7 @@
 #include "../locales/pt_br_wide/rules.hpp"
 #include "../locales/pt_br_wide/tokens.hpp"
 #include "../prose/initials.hpp"
+#include "../prose/steps.hpp"
 #include "../prose/words.hpp"
 #include "days.hpp"
 #include "anchor_skips.hpp"
@@ -42,20 +43,24 @@ public:
     // that hold no phrase (for the check that they hold none); with
     // `open_gates`, every rule at every token (for the check that the first
     // words' gate turns none away).
+    //
+    // One search finds the library's places and the anchors: the library's
+    // are read by the prose scan's step as the search passes them (the
+    // phrases extract_prose finds), the anchors kept for run().
     Scanner(std::string_view text, WideOptions options, bool every_place = false, bool open_gates = false)
-        : text_(text), options_(options), every_place_(every_place), open_gates_(open_gates) {
-        constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
-        matches_ = extract_prose(text, grammar, {options.ignore_case, options.start});
-    }
+        : text_(text), options_(options), every_place_(every_place), open_gates_(open_gates),
+          places_(grammar.phrase_starts(), wide::anchor_starts, text, options.ignore_case),
+          library_(text, grammar, {options.ignore_case, options.start}),
+          searched_(std::min(options.start, text.size())) {}
 
     template <class Take>
     void run(Take take) {
-        prose::Initials anchors(wide::anchor_starts, text_, options_.ignore_case);
         std::size_t done = std::min(options_.start, text_.size());
         std::size_t from = done, next_match = 0;
         for (;;) {
+            // The search that finds the anchor has read the library's phrases before it.
+            const std::size_t anchor = next_anchor(from);
             while (next_match < matches_.size() && matches_[next_match].begin < done) ++next_match;
-            const std::size_t anchor = anchors.next(from);
             const std::size_t atom = next_match < matches_.size() ? matches_[next_match].begin : text_.size();
             const std::size_t p = std::min(anchor, atom);
             if (p >= text_.size()) return;
@@ -72,6 +77,8 @@ public:
             // The window is placed as though the grammar were read there,
             // so that the places after it are read in the same windows.
             frame(p);
+            // The library's phrases in the window are atoms of its tokens.
+            search_to(window_end_);
             if (p != atom && !every_place_ && wide::holds_no_phrase(text_, p, window_begin_)) continue;
             const std::size_t end = window(p, done, take);
             if (end > done) done = end;
@@ -81,6 +88,50 @@ public:
     }
 
 private:
+    static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+
+    // Hands out the search's places before `end`: the library's to the prose
+    // scan's step, the anchors to the queue that next_anchor takes them from.
+    void search_to(std::size_t end) {
+        const auto keep = [this](const Match& match, ProseRule rule) {
+            if (rule == ProseRule::None) matches_.push_back(match);
+        };
+        while (searched_ < end) {
+            const std::size_t i = places_.next(searched_);
+            if (i >= end || i >= text_.size()) {
+                searched_ = i;
+                return;
+            }
+            searched_ = i + 1;
+            const detail::PhraseStarts::Literals library = places_.literals();
+            if (library != 0 && i >= library_.from()) library_.read(i, library, keep);
+            if (places_.second_literals() != 0) anchors_.push_back(i);
+        }
+    }
+
+    // The first anchor at or after `from` (never past the search), or the
+    // text's size.
+    std::size_t next_anchor(std::size_t from) {
+        // How far the search goes on at a time when no anchor is left.
+        constexpr std::size_t step = 4096;
+        // The anchors taken are let go of now and then: in a text dense with
+        // them the queue may never run dry (the window's search has found
+        // some ahead of the place read).
+        constexpr std::size_t taken_most = 1024;
+        for (;;) {
+            while (next_anchor_ < anchors_.size() && anchors_[next_anchor_] < from) ++next_anchor_;
+            if (next_anchor_ >= taken_most) {
+                anchors_.erase(anchors_.begin(), anchors_.begin() + static_cast<std::ptrdiff_t>(next_anchor_));
+                next_anchor_ = 0;
+            }
+            if (next_anchor_ < anchors_.size()) return anchors_[next_anchor_];
+            if (searched_ >= text_.size()) return text_.size();
+            anchors_.clear();
+            next_anchor_ = 0;
+            search_to(searched_ + std::min(step, text_.size() - searched_));
+        }
+    }
+
     // Reads around place p; gives the end of the phrase taken, or 0.
     template <class Take>
     std::size_t window(std::size_t p, std::size_t done, Take& take) {
@@ -215,6 +266,11 @@ private:
     std::string_view text_;
     WideOptions options_;
     bool every_place_, open_gates_;
+    prose::Initials places_;  // the library's places and the anchors
+    prose::Steps library_;
+    std::size_t searched_;  // every place before it handed out
+    std::vector<std::size_t> anchors_;
+    std::size_t next_anchor_ = 0;
     std::size_t window_begin_ = 0, window_end_ = 0, line_end_ = 0;
     bool cut_ = false;  // tokens_ reads this window
     std::vector<Match> matches_;
