@@ -129,9 +129,33 @@ first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
     return bits;
 }
 
+// The words that lead most often, with all that their rules read next (of
+// every rule each may begin): «a» leads only «a tarde», «a partir de»; «de»
+// a part of the day, a time or a range («de manhã», «de 9h às 18h», «de
+// segunda a sexta», «de 10 a 15 de maio»); «do» and «da» a range («do dia
+// 10 ao dia 15», «da segunda à quarta»), «da» a part of the day too («fim
+// da tarde»).
+struct Lead {
+    std::string_view word;
+    first_words::Bits next;
+    std::string_view next_word;  // one more, spelled out
+};
+constexpr first_words::Bits range_next =
+    first_words::DateWord | first_words::WeekdayName | first_words::WeekdayShort | first_words::Number |
+    first_words::NumberLed;
+constexpr Lead frequent_leads[] = {
+    {"a"sv, first_words::PartWord, "partir"sv},
+    {"de"sv, range_next | first_words::PartWord | first_words::ClockLead | first_words::Count, {}},
+    {"do"sv, range_next, {}},
+    {"da"sv, range_next | first_words::PartWord, {}},
+};
+
 bool Forms::follows_lead(std::size_t k) noexcept {
     const Token& t = tok(k);
     if (!t.word) return false;
+    for (const Lead& lead : frequent_leads)
+        if (tok(k - 1).text == lead.word)
+            return (starts(k) & lead.next) != 0 || (!lead.next_word.empty() && t.text == lead.next_word);
     if (t.text[0] >= '0' && t.text[0] <= '9') return true;
     // A clause's small words («e», «que», «o») follow no lead but those spelled out.
     if ((starts(k) & ~(first_words::Clause | first_words::YearLead)) != 0) return true;
