@@ -232,7 +232,9 @@ public:
                 input.probe_binary = probes_binary(options_, true);
                 input.folder = held;
                 input.name = name;
-                input.sized = false;
+                // A link's file may lie off the folder's file system, where a short read
+                // need not be the end (/proc): it is read to its end, as one of size 0.
+                input.sized = entry.kind == platform::EntryKind::Link;
                 held->add_file();
                 folder.items.push_back({std::move(input), {}});
                 ++files;

@@ -205,6 +205,32 @@ def test_a_file_found_under_r_reads_to_its_end_at_any_size(tmp_path, size):
     assert found.stdout == named.stdout
     assert found.stdout.endswith(b":1: hoje 2024-05-15\n") == (size >= len(tail))  # the file's last line
 
+@pytest.mark.skipif(not os.path.isfile(f"/proc/{os.getpid()}/maps"), reason="needs /proc's table of mappings")
+def test_a_link_under_dereference_recursive_to_a_file_read_in_short_reads_is_read_to_its_end(tmp_path):
+    """A link found by -R may lead off its folder's file system, to a file
+    whose reads give less than asked for before its end: /proc's tables, a
+    page or so a read. At one thread that file is read to its end all the
+    same: here this process's table of mappings, a line for each of many
+    files mapped, each named with a phrase."""
+    import mmap
+
+    count = 150
+    held = []
+    try:
+        for i in range(count):
+            path = write(tmp_path, f"m/encontro amanhã às {i % 12 + 1}h, número {i}", b"x" * 4096)
+            with open(path, "rb") as f:
+                held.append(mmap.mmap(f.fileno(), 4096, access=mmap.ACCESS_READ))
+        (tmp_path / "t").mkdir()
+        os.symlink(f"/proc/{os.getpid()}/maps", tmp_path / "t" / "maps")
+        found = run(*TODAY, "-R", "-c", "-j1", "t", cwd=tmp_path)
+    finally:
+        for mapped in held:
+            mapped.close()
+    assert found.returncode == 0 and found.stderr == b""
+    assert int(found.stdout.rsplit(b":", 1)[1]) >= count
+
+
 def test_a_large_file_cut_short_while_it_is_read_is_an_error(tmp_path):
     # Large enough to be mapped rather than read; its output waits on a
     # full pipe while the file is cut, and the reading then finds it short.
