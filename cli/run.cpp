@@ -172,21 +172,31 @@ public:
     // Sets up to `count` threads working on `engine`, starting those not
     // started yet (as many as the system gives).
     void start(Engine& engine, unsigned count) {
+        const std::size_t waiting = threads_.size();
+        {
+            std::lock_guard lock(mutex_);
+            engine_ = &engine;
+            working_ = running_ = count;
+            ++batch_;
+        }
+        if (waiting > 0) changed_.notify_all();
+        // The threads started now find the batch set and take it at once.
         while (threads_.size() < count) {
             try {
                 threads_.emplace_back([this, index = threads_.size()] { loop(index); });
             } catch (const std::system_error&) {
-                break;  // go on with the threads there are, the printer alone if need be
+                // Go on with the threads there are, the printer alone if need be.
+                bool none_left;
+                {
+                    std::lock_guard lock(mutex_);
+                    running_ -= count - threads_.size();
+                    working_ = threads_.size();
+                    none_left = running_ == 0;
+                }
+                if (none_left) finished_.notify_all();
+                break;
             }
         }
-        {
-            std::lock_guard lock(mutex_);
-            engine_ = &engine;
-            working_ = std::min<std::size_t>(count, threads_.size());
-            running_ = working_;
-            ++batch_;
-        }
-        changed_.notify_all();
     }
 
     // Waits until the threads are done with the engine.
