@@ -83,6 +83,7 @@ const PhraseStarts& widened_starts(const PhraseStarts& starts, bool fold_all) {
 }
 
 detail::StopBatch Initials::refill(std::size_t from) noexcept {
+    if (second_ != nullptr) return refill_both(from);
     const detail::StopBatch batch = detail::find_stops(widened_, text_, from, std::span(at_));
     constexpr std::size_t depth = PhraseStarts::exact_depth;
     static_assert(depth == 6);
@@ -122,6 +123,54 @@ detail::StopBatch Initials::refill(std::size_t from) noexcept {
         const std::size_t length = std::min(depth, text_.size() - at);
         fold_copy(text_.data() + at, length, probe, fold_all_);
         keep(at, starts_.literals_at(std::string_view(probe, length), 0));
+    }
+    return {kept, batch.scanned_to};
+}
+
+// The same for two sets, their places found in one search: each stop's
+// bytes folded once and looked up in both sets' tables, and kept when
+// either leaves a literal.
+detail::StopBatch Initials::refill_both(std::size_t from) noexcept {
+    const detail::StopBatch batch =
+        detail::find_either_stops(widened_, *second_widened_, text_, from, std::span(at_));
+    constexpr std::size_t depth = PhraseStarts::exact_depth;
+    static_assert(depth == 6);
+    const auto& a = starts_.by_byte;
+    const auto& b = second_->by_byte;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t whole = followed_by(depth, batch.count);
+    std::size_t kept = 0;
+    const auto keep = [&](std::size_t at, Literals first, Literals second) {
+        at_[kept] = at;
+        literals_[kept] = first;
+        second_literals_[kept] = second;
+        kept += static_cast<std::size_t>((first | second) != 0);
+    };
+    const auto both = [&](std::size_t at, unsigned char f0, unsigned char f1, unsigned char f2, unsigned char f3,
+                          unsigned char f4, unsigned char f5) {
+        keep(at, a[0][f0] & a[1][f1] & a[2][f2] & a[3][f3] & a[4][f4] & a[5][f5],
+             b[0][f0] & b[1][f1] & b[2][f2] & b[3][f3] & b[4][f4] & b[5][f5]);
+    };
+    std::size_t i = 0;
+    if (fold_all_) {
+        for (; i < whole; ++i) {
+            const unsigned char* const p = bytes + at_[i];
+            both(at_[i], fold_ascii(p[0]), folded(p[1], p[0]), folded(p[2], p[1]), folded(p[3], p[2]),
+                 folded(p[4], p[3]), folded(p[5], p[4]));
+        }
+    } else {
+        for (; i < whole; ++i) {
+            const unsigned char* const p = bytes + at_[i];
+            both(at_[i], fold_ascii(p[0]), p[1], p[2], p[3], p[4], p[5]);
+        }
+    }
+    for (; i < batch.count; ++i) {
+        const std::size_t at = at_[i];
+        char probe[depth];
+        const std::size_t length = std::min(depth, text_.size() - at);
+        fold_copy(text_.data() + at, length, probe, fold_all_);
+        const std::string_view folded_probe(probe, length);
+        keep(at, starts_.literals_at(folded_probe, 0), second_->literals_at(folded_probe, 0));
     }
     return {kept, batch.scanned_to};
 }

@@ -121,29 +121,44 @@ inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t
 // what after_no_ascii_word asks, or the caller has seen that it asks
 // nothing), the positions after an ASCII letter or digit are dropped here
 // where the tables ask for it.
-template <std::size_t block_bytes, bool words_settled = false, class Block>
-TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
+//
+// The same with the edge's blocks found by edge(base), and with
+// `after_no_ascii_word` for the tables' flag: for the search of two sets of
+// tables at once.
+template <std::size_t block_bytes, bool words_settled = false, class Block, class Edge>
+TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(bool after_no_ascii_word, std::string_view text,
                                               std::size_t from, std::span<std::size_t> out,
-                                              Block block) noexcept {
+                                              Block block, Edge edge) noexcept {
     std::size_t count = 0;
     std::size_t base = from;
     // The whole blocks first, in a loop that asks nothing about the edge.
     const std::size_t whole_end = text.size() >= block_bytes ? text.size() - block_bytes + 1 : 0;
     for (; base < whole_end && out.size() - count >= 64; base += 64) {
         std::uint64_t mask = block(base);
-        if (!words_settled && starts.after_no_ascii_word) {
+        if (!words_settled && after_no_ascii_word) {
             mask = drop_after_ascii_words(mask, text, base);
         }
         count += write_stops(mask, base, out.data() + count);
     }
     for (; base < text.size() && out.size() - count >= 64; base += 64) {
-        count += write_stops(stops_at_edge(starts, text, base), base, out.data() + count);
+        count += write_stops(edge(base), base, out.data() + count);
     }
     return {count, base < text.size() ? base : text.size()};
 }
 
+template <std::size_t block_bytes, bool words_settled = false, class Block>
+TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
+                                              std::size_t from, std::span<std::size_t> out,
+                                              Block block) noexcept {
+    return search_blocks<block_bytes, words_settled>(
+        starts.after_no_ascii_word, text, from, out, block,
+        [&](std::size_t base) { return stops_at_edge(starts, text, base); });
+}
+
 StopBatch find_stops_portable(const PhraseStarts& starts, std::string_view text, std::size_t from,
                               std::span<std::size_t> out) noexcept;
+StopBatch find_either_stops_portable(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                     std::size_t from, std::span<std::size_t> out) noexcept;
 
 // Callable only when the processor has the named instructions.
 #if TEMPIRO_SCAN_X86
@@ -153,10 +168,18 @@ StopBatch find_stops_avx2(const PhraseStarts& starts, std::string_view text, std
                           std::span<std::size_t> out) noexcept;
 StopBatch find_stops_avx512(const PhraseStarts& starts, std::string_view text, std::size_t from,
                             std::span<std::size_t> out) noexcept;
+StopBatch find_either_stops_ssse3(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                  std::size_t from, std::span<std::size_t> out) noexcept;
+StopBatch find_either_stops_avx2(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                 std::size_t from, std::span<std::size_t> out) noexcept;
+StopBatch find_either_stops_avx512(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                   std::size_t from, std::span<std::size_t> out) noexcept;
 #endif
 #if TEMPIRO_SCAN_NEON
 StopBatch find_stops_neon(const PhraseStarts& starts, std::string_view text, std::size_t from,
                           std::span<std::size_t> out) noexcept;
+StopBatch find_either_stops_neon(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                 std::size_t from, std::span<std::size_t> out) noexcept;
 #endif
 
 }  // namespace tempiro::detail

@@ -50,6 +50,11 @@ StopBatch find_stops_avx2(const PhraseStarts& starts, std::string_view text, std
     return vector::find_stops<Avx2>(starts, text, from, out);
 }
 
+StopBatch find_either_stops_avx2(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                 std::size_t from, std::span<std::size_t> out) noexcept {
+    return vector::find_either_stops<Avx2>(a, b, text, from, out);
+}
+
 }  // namespace tempiro::detail
 
 TEMPIRO_TARGET_END

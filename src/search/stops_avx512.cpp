@@ -61,6 +61,11 @@ StopBatch find_stops_avx512(const PhraseStarts& starts, std::string_view text, s
     return vector::find_stops<Avx512>(starts, text, from, out);
 }
 
+StopBatch find_either_stops_avx512(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                   std::size_t from, std::span<std::size_t> out) noexcept {
+    return vector::find_either_stops<Avx512>(a, b, text, from, out);
+}
+
 }  // namespace tempiro::detail
 
 TEMPIRO_TARGET_END

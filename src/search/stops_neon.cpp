@@ -47,6 +47,11 @@ StopBatch find_stops_neon(const PhraseStarts& starts, std::string_view text, std
     return vector::find_stops<Neon>(starts, text, from, out);
 }
 
+StopBatch find_either_stops_neon(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                 std::size_t from, std::span<std::size_t> out) noexcept {
+    return vector::find_either_stops<Neon>(a, b, text, from, out);
+}
+
 }  // namespace tempiro::detail
 
 #endif

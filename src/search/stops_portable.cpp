@@ -151,53 +151,62 @@ constexpr std::uint64_t failing(std::uint64_t closed) noexcept {
 
 static_assert(failing(0x00FF7FFE80FFFF01ull) == 0x0080000000808000ull);
 
+constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
+
+// The block of 64 positions from p by a pair table.
+TEMPIRO_ALWAYS_INLINE std::uint64_t block_by_pair(const PairTable& table, const char* const p) noexcept {
+    static_assert(PhraseStarts::word_positions == 8);
+    // The pair at bytes 0 and 1 of a word is the one at 8 and 9 of the
+    // word before: its upper half, positions 0 and 1, is carried over.
+    std::uint64_t carried = pair_entry(table, p) >> 16;
+    // Bit 8L + w for position L of word w, transposed at the end: each
+    // word's top bits enter at the top of the bytes and move down a bit
+    // per word after it (a shift by a different amount per word costs
+    // each its own mask constant).
+    std::uint64_t fails = 0;
+    const auto word = [&]<std::size_t w>(std::integral_constant<std::size_t, w>) {
+        const char* const q = p + 8 * w;
+        const std::uint64_t last = pair_entry(table, q + 8);
+        const std::uint64_t closed = carried | pair_entry(table, q + 2) |
+                                     pair_entry(table, q + 4) << 16 |
+                                     pair_entry(table, q + 6) << 32 | last << 48;
+        carried = last >> 16;
+        fails = fails >> 1 | failing(closed);
+    };
+    [&]<std::size_t... w>(std::index_sequence<w...>) {
+        (word(std::integral_constant<std::size_t, w>{}), ...);
+    }(std::make_index_sequence<8>{});
+    return ~transpose_bits(fails);
+}
+
+// The block of 64 positions from p by the tables by single byte.
+TEMPIRO_ALWAYS_INLINE std::uint64_t block_by_byte(const PhraseStarts& starts, const char* const p) noexcept {
+    constexpr std::size_t words = 64 / PhraseStarts::word_positions;
+    const auto& by_byte = starts.by_word_byte;
+    std::uint64_t mask = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const char* const q = p + w * PhraseStarts::word_positions;
+        std::uint64_t lanes = ~std::uint64_t{0};
+        for (std::size_t j = 0; j < PhraseStarts::word_bytes; ++j) {
+            lanes &= by_byte[j][static_cast<unsigned char>(q[j])];
+        }
+        mask |= nonzero_bytes(lanes) << (w * PhraseStarts::word_positions);
+    }
+    return mask;
+}
+
 StopBatch find_stops_by_pair(const PairTable& table, const PhraseStarts& starts,
                              std::string_view text, std::size_t from,
                              std::span<std::size_t> out) noexcept {
-    constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
-    static_assert(PhraseStarts::word_positions == 8);
     return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
-        const char* const p = text.data() + base;
-        // The pair at bytes 0 and 1 of a word is the one at 8 and 9 of the
-        // word before: its upper half, positions 0 and 1, is carried over.
-        std::uint64_t carried = pair_entry(table, p) >> 16;
-        // Bit 8L + w for position L of word w, transposed at the end: each
-        // word's top bits enter at the top of the bytes and move down a bit
-        // per word after it (a shift by a different amount per word costs
-        // each its own mask constant).
-        std::uint64_t fails = 0;
-        const auto word = [&]<std::size_t w>(std::integral_constant<std::size_t, w>) {
-            const char* const q = p + 8 * w;
-            const std::uint64_t last = pair_entry(table, q + 8);
-            const std::uint64_t closed = carried | pair_entry(table, q + 2) |
-                                         pair_entry(table, q + 4) << 16 |
-                                         pair_entry(table, q + 6) << 32 | last << 48;
-            carried = last >> 16;
-            fails = fails >> 1 | failing(closed);
-        };
-        [&]<std::size_t... w>(std::index_sequence<w...>) {
-            (word(std::integral_constant<std::size_t, w>{}), ...);
-        }(std::make_index_sequence<8>{});
-        return ~transpose_bits(fails);
+        return block_by_pair(table, text.data() + base);
     });
 }
 
 StopBatch find_stops_by_byte(const PhraseStarts& starts, std::string_view text, std::size_t from,
                              std::span<std::size_t> out) noexcept {
-    constexpr std::size_t words = 64 / PhraseStarts::word_positions;
-    const auto& by_byte = starts.by_word_byte;
-    constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
     return search_blocks<block_bytes>(starts, text, from, out, [&](std::size_t base) {
-        std::uint64_t mask = 0;
-        for (std::size_t w = 0; w < words; ++w) {
-            const char* p = text.data() + base + w * PhraseStarts::word_positions;
-            std::uint64_t lanes = ~std::uint64_t{0};
-            for (std::size_t j = 0; j < PhraseStarts::word_bytes; ++j) {
-                lanes &= by_byte[j][static_cast<unsigned char>(p[j])];
-            }
-            mask |= nonzero_bytes(lanes) << (w * PhraseStarts::word_positions);
-        }
-        return mask;
+        return block_by_byte(starts, text.data() + base);
     });
 }
 
@@ -225,6 +234,19 @@ StopBatch find_stops_portable(const PhraseStarts& starts, std::string_view text,
         return find_stops_by_pair(*table, starts, text, from, out);
     }
     return find_stops_by_byte(starts, text, from, out);
+}
+
+StopBatch find_either_stops_portable(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                     std::size_t from, std::span<std::size_t> out) noexcept {
+    const PairTable* const pair_a = pair_table(a);
+    const PairTable* const pair_b = pair_table(b);
+    const auto block = [&](const PairTable* pair, const PhraseStarts& starts, std::size_t base) {
+        return pair != nullptr ? block_by_pair(*pair, text.data() + base) : block_by_byte(starts, text.data() + base);
+    };
+    return search_blocks<block_bytes>(
+        a.after_no_ascii_word, text, from, out,
+        [&](std::size_t base) { return block(pair_a, a, base) | block(pair_b, b, base); },
+        [&](std::size_t base) { return stops_at_edge(a, text, base) | stops_at_edge(b, text, base); });
 }
 
 }  // namespace tempiro::detail

@@ -51,6 +51,11 @@ StopBatch find_stops_ssse3(const PhraseStarts& starts, std::string_view text, st
     return vector::find_stops<Ssse3>(starts, text, from, out);
 }
 
+StopBatch find_either_stops_ssse3(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                  std::size_t from, std::span<std::size_t> out) noexcept {
+    return vector::find_either_stops<Ssse3>(a, b, text, from, out);
+}
+
 }  // namespace tempiro::detail
 
 TEMPIRO_TARGET_END

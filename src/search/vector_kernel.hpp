@@ -158,4 +158,42 @@ StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::siz
     });
 }
 
+// The stops of either of two sets of tables in one pass: each register's
+// bytes loaded and split into nibbles once for both (the two lookups of the
+// same loads), the letters and digits before found once.
+template <class V>
+StopBatch find_either_stops(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                            std::size_t from, std::span<std::size_t> out) noexcept {
+    constexpr std::size_t registers = 64 / V::lanes;
+    constexpr std::size_t block_bytes = 64 + PhraseStarts::depth - 1;
+    const auto edge = [&](std::size_t base) {
+        return stops_at_edge(a, text, base) | stops_at_edge(b, text, base);
+    };
+    if (from >= text.size() || text.size() - from < block_bytes) {
+        return search_blocks<block_bytes>(a.after_no_ascii_word, text, from, out,
+                                          [](std::size_t) { return std::uint64_t{0}; }, edge);
+    }
+    const Tables<V> ta(a), tb(b);
+    const auto block = [&](std::size_t base) {
+        typename V::Bytes bits_a[registers], bits_b[registers];
+        for (std::size_t r = 0; r < registers; ++r) {
+            bits_a[r] = buckets(ta, text.data() + base + r * V::lanes);
+            bits_b[r] = buckets(tb, text.data() + base + r * V::lanes);
+        }
+        return nonzero<V, registers>(bits_a) | nonzero<V, registers>(bits_b);
+    };
+    if (!a.after_no_ascii_word) {
+        return search_blocks<block_bytes, true>(false, text, from, out, block, edge);
+    }
+    return search_blocks<block_bytes, true>(true, text, from, out, [&](std::size_t base) {
+        typename V::Bytes words[registers];
+        for (std::size_t r = 0; r < registers; ++r) {
+            words[r] = nibble_lookup<V>(ta.word_low, ta.word_high, V::load(text.data() + base + r * V::lanes));
+        }
+        const std::uint64_t after_words =
+            nonzero<V, registers>(words) << 1 | std::uint64_t{after_ascii_word(text, base)};
+        return block(base) & ~after_words;
+    }, edge);
+}
+
 }  // namespace tempiro::detail::vector

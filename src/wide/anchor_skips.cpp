@@ -1,10 +1,13 @@
 #include "anchor_skips.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 
 #include "../locales/pt_br_wide/vocabulary.hpp"
 #include "../prose/words.hpp"
+#include "word_keys.hpp"
 
 namespace tempiro::wide {
 namespace {
@@ -27,6 +30,21 @@ std::string_view ascii_word(std::string_view text, std::size_t i, char (&buffer)
     return {buffer, n};
 }
 
+// The grammar's lists that the tests below ask about, as sets of keys.
+constexpr WordSet<64> leads_and_openers(vocabulary::number_leads, vocabulary::number_openers);
+constexpr WordSet<128> number_followers(vocabulary::number_marks, vocabulary::number_joins, vocabulary::months,
+                                        vocabulary::units);
+constexpr WordSet<32> units(vocabulary::units);
+constexpr WordSet<64> count_words(vocabulary::count_words);
+// The words before a period that make it one: «esta semana», «próximo
+// mês», «a primeira semana de maio», «na segunda semana desse mês», «fim do
+// ano» (no number's leads).
+constexpr std::string_view period_leads[] = {
+    "do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "desse"sv, "dessa"sv, "próximos"sv, "proximos"sv,
+    "últimos"sv, "ultimos"sv, "primeira"sv, "segunda"sv, "terceira"sv, "quarta"sv, "quinta"sv,
+    "1ª"sv, "2ª"sv, "3ª"sv, "4ª"sv, "5ª"sv, "1a"sv, "2a"sv, "3a"sv, "4a"sv, "5a"sv};
+constexpr WordSet<128> period_before(vocabulary::this_words, vocabulary::next_words, period_leads);
+
 // Whether the word that ends at b is one that leads a number into a date or
 // a time: «às», «das», «dia», «em», «até».
 bool lead_before(std::string_view text, std::size_t b) noexcept {
@@ -38,9 +56,7 @@ bool lead_before(std::string_view text, std::size_t b) noexcept {
     if (b - s > 8) return false;
     char low[8];
     for (std::size_t k = 0; k < b - s; ++k) low[k] = static_cast<char>(text[s + k] | 0x20);
-    const std::string_view before(low, b - s);
-    const auto among = [&](const auto& words) { return std::find(std::begin(words), std::end(words), before) != std::end(words); };
-    if (among(vocabulary::number_leads) || among(vocabulary::number_openers)) return true;
+    if (leads_and_openers.has(std::string_view(low, b - s))) return true;
     // «às», «até», «há»: an accented letter.
     return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(s), text.begin() + static_cast<std::ptrdiff_t>(b),
                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }) &&
@@ -91,38 +107,37 @@ std::string_view word_from(std::string_view text, std::size_t i, char (&buffer)[
 // letters before b end with one of them, after no ASCII letter or digit (a
 // byte of a character that is no letter may come before the word).
 template <std::size_t N>
-bool word_before_among(std::string_view text, std::size_t b, const std::string_view (&words)[N]) noexcept {
+bool word_before_among(std::string_view text, std::size_t b, const WordEnds<N>& words) noexcept {
     constexpr std::size_t longest = 12;  // bytes, more than any of the words
-    std::size_t s = b;
-    while (s > 0 && b - s < longest &&
-           (ascii_letter(static_cast<unsigned char>(text[s - 1])) || static_cast<unsigned char>(text[s - 1]) >= 0x80))
-        --s;
-    char low[longest];
-    for (std::size_t k = s; k < b; ++k)
-        low[k - s] = static_cast<char>(prose::folded(static_cast<unsigned char>(text[k]),
-                                                     k > 0 ? static_cast<unsigned char>(text[k - 1]) : 0));
-    const std::string_view folded_word(low, b - s);
-    for (const std::string_view w : words) {
-        if (!folded_word.ends_with(w)) continue;
-        const std::size_t start = b - w.size();
-        if (start == 0 || !(ascii_letter(static_cast<unsigned char>(text[start - 1])) || digit(static_cast<unsigned char>(text[start - 1]))))
-            return true;
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    // The letters before b folded, read from b back.
+    WordKey end;
+    for (std::size_t k = 0; k < longest && k < b && (ascii_letter(at(b - 1 - k)) || at(b - 1 - k) >= 0x80); ++k) {
+        const std::size_t i = b - 1 - k;
+        const std::uint64_t byte = prose::folded(at(i), i > 0 ? at(i - 1) : 0);
+        (k < 8 ? end.lo : end.hi) |= byte << (8 * (k % 8));
+    }
+    for (std::uint64_t found = words.ending(end); found != 0; found &= found - 1) {
+        const std::size_t start = b - words.size_of(static_cast<std::size_t>(std::countr_zero(found)));
+        if (start == 0 || !(ascii_letter(at(start - 1)) || digit(at(start - 1)))) return true;
     }
     return false;
 }
 
+constexpr WordEnds number_leads_ending(vocabulary::number_leads);
+
 // What may follow a number of one or two digits in a phrase: what makes it
 // a day, an hour or a count (the grammar's marks, months and units), or the
 // start of a range («10 a 15 de maio», «14 e 16»).
-bool number_follower(std::string_view word) noexcept {
-    const auto named = [&](const auto& entry) { return entry.text == word; };
-    const auto among = [&](const auto& words) { return std::find(std::begin(words), std::end(words), word) != std::end(words); };
-    return among(vocabulary::number_marks) || among(vocabulary::number_joins) ||
-           std::any_of(std::begin(vocabulary::months), std::end(vocabulary::months), named) ||
-           std::any_of(std::begin(vocabulary::units), std::end(vocabulary::units), named);
-}
+bool number_follower(std::string_view word) noexcept { return number_followers.has(word); }
 
 }  // namespace
+
+// How a weekday's name, whole or short, ends (no more than four bytes).
+constexpr std::string_view weekday_end_words[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv, "arta"sv, "inta"sv,
+                                                  "exta"sv, "bado"sv, "ingo"sv, "seg"sv,  "ter"sv,  "qua"sv,
+                                                  "qui"sv,  "sex"sv,  "sáb"sv,  "sab"sv,  "dom"sv};
+constexpr WordEnds weekday_ends(weekday_end_words);
 
 bool worth_reading(std::string_view text, std::size_t p) noexcept {
     std::size_t q = p;
@@ -155,16 +170,13 @@ bool worth_reading(std::string_view text, std::size_t p) noexcept {
         if (b > 0 && (text[b - 1] == '(' || text[b - 1] == ',')) {
             std::size_t e = b - 1;
             while (e > 0 && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-            static constexpr std::string_view weekday_ends[] = {"eira"sv, "unda"sv, "rça"sv, "erca"sv,
-                                                                "arta"sv, "inta"sv, "exta"sv, "bado"sv,
-                                                                "ingo"sv, "seg"sv, "ter"sv, "qua"sv,
-                                                                "qui"sv, "sex"sv, "sáb"sv, "sab"sv, "dom"sv};
-            const std::string_view before = text.substr(0, e);
-            for (const std::string_view end : weekday_ends)
-                if (before.size() >= end.size() &&
-                    std::equal(end.begin(), end.end(), before.end() - static_cast<std::ptrdiff_t>(end.size()),
-                               [](char x, char y) { return x == (y | (static_cast<unsigned char>(y) < 0x80 ? 0x20 : 0)); }))
-                    return true;
+            // The last four bytes before e, ASCII ones small, read from e back.
+            WordKey end;
+            for (std::size_t k = 0; k < 4 && k < e; ++k) {
+                const auto y = static_cast<unsigned char>(text[e - 1 - k]);
+                end.lo |= std::uint64_t{static_cast<unsigned char>(y < 0x80 ? y | 0x20 : y)} << (8 * k);
+            }
+            if (weekday_ends.ending(end) != 0) return true;
             if (e > 0 && text[e - 1] == '.') return true;  // «seg., 10 de set.»
             return false;
         }
@@ -206,7 +218,7 @@ bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std
     if (mark(before) || before == '(' || before == ',' || before == '-') return true;
     // After «de», «do», «da», «entre» or «ao» (openers, not leads) a number is
     // read only with what follows it («de 10 a 15 de maio», «cerca de 3 dias»).
-    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, vocabulary::number_leads);
+    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, number_leads_ending);
 }
 
 }  // namespace
@@ -243,6 +255,7 @@ bool hyphened_no_date(std::string_view text, std::size_t p, std::size_t window_b
 constexpr std::string_view more_year_leads[] = {
     "ate"sv, "da"sv, "o"sv, "deste"sv, "desta"sv,
 };
+constexpr WordEnds year_leads_ending(vocabulary::year_leads, more_year_leads);
 
 bool year_after_other(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -257,7 +270,7 @@ bool year_after_other(std::string_view text, std::size_t p, std::size_t window_b
     std::size_t s = b;
     while (s > window_begin && (ascii_letter(at(s - 1)) || digit(at(s - 1)) || at(s - 1) >= 0x80)) --s;
     if (s == window_begin) return false;
-    return !word_before_among(text, b, vocabulary::year_leads) && !word_before_among(text, b, more_year_leads);
+    return !word_before_among(text, b, year_leads_ending);
 }
 
 // A word of dates that no phrase holds where it is: a unit in the plural
@@ -291,9 +304,10 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
         if (word == "meio") return after != "dia";
         if (word != "meia") return true;
         static constexpr std::string_view and_word[] = {"e"sv};
+        static constexpr WordEnds and_ending(and_word);
         std::size_t b = p;
         while (b > window_begin && blank(at(b - 1))) --b;
-        return after != "noite" && !(b < p && b > window_begin && word_before_among(text, b, and_word));
+        return after != "noite" && !(b < p && b > window_begin && word_before_among(text, b, and_ending));
     }
     const bool plural_unit = word == "dias" || word == "meses" || word == "anos";
     const bool period_word = word == "mês" || word == "mes" || word == "ano" || word == "semana";
@@ -317,27 +331,15 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
             if (s + before.size() != b) return false;
         }
     }
-    const auto among = [&](const auto& table) {
-        return std::any_of(std::begin(table), std::end(table), [&](const auto& entry) {
-            if constexpr (requires { entry.text; }) return entry.text == before;
-            else return entry == before;
-        });
-    };
     // A count: «3 dias», «dez anos», «um mês».
-    if (number_before || among(vocabulary::count_words)) return false;
+    if (number_before || count_words.has(before)) return false;
     if (plural_unit) return true;
     // A period: «mês que vem», «ano passado», «semana seguinte», «ano
     // novo», «ano 2024»; «este mês», «próxima semana», «últimos anos»;
     // «fim do mês», «fim de semana»; an ordinal week.
     if (after == "que" || after == "passado" || after == "passada" || after == "seguinte") return false;
     if (word == "ano" && (after == "novo" || (next < text.size() && digit(at(next))))) return false;
-    // The words before a period that make it one: «a primeira semana de
-    // maio», «na segunda semana desse mês», «fim do ano» (no number's leads).
-    static constexpr std::string_view period_leads[] = {
-        "do"sv, "de"sv, "da"sv, "deste"sv, "desta"sv, "desse"sv, "dessa"sv, "próximos"sv, "proximos"sv,
-        "últimos"sv, "ultimos"sv, "primeira"sv, "segunda"sv, "terceira"sv, "quarta"sv, "quinta"sv,
-        "1ª"sv, "2ª"sv, "3ª"sv, "4ª"sv, "5ª"sv, "1a"sv, "2a"sv, "3a"sv, "4a"sv, "5a"sv};
-    return !(among(vocabulary::this_words) || among(vocabulary::next_words) || among(period_leads));
+    return !period_before.has(before);
 }
 
 bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_begin) noexcept {
@@ -358,8 +360,7 @@ bool holds_no_phrase(std::string_view text, std::size_t p, std::size_t window_be
         if (next == q || next == text.size()) return true;
         char buffer[12];
         const std::string_view unit = word_from(text, next, buffer);
-        return std::none_of(std::begin(vocabulary::units), std::end(vocabulary::units),
-                            [&](const auto& entry) { return entry.text == unit; });
+        return !units.has(unit);
     }
     // A number of one or two digits is read with the word before or after
     // it, or the mark between it and the next («15/05», «10:30», «(21)»,

@@ -2,10 +2,11 @@
 // grammar's anchors (a digit, a word of dates and times: anchors.hpp), gives
 // the few places worth reading; the library's phrases, found by the prose
 // scan, are places too, and atoms for the grammar. Around each place the
-// line is cut into tokens, a little before it and some way after, and the
-// grammar tried at each word from the first that may begin a phrase up to
-// the place; the first phrase that reaches the place is taken unless a rule
-// drops it, and the scan goes on after it.
+// line is cut into tokens, from a little before it and as far after it as
+// the grammar reads (some way at most), and the grammar tried at each word
+// from the first that may begin a phrase up to the place; the first phrase
+// that reaches the place is taken unless a rule drops it, and the scan goes
+// on after it.
 #include <algorithm>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "../locales/pt_br_wide/rules.hpp"
 #include "../locales/pt_br_wide/tokens.hpp"
 #include "../prose/initials.hpp"
+#include "../prose/steps.hpp"
 #include "../prose/words.hpp"
 #include "days.hpp"
 #include "anchor_skips.hpp"
@@ -41,20 +43,24 @@ public:
     // that hold no phrase (for the check that they hold none); with
     // `open_gates`, every rule at every token (for the check that the first
     // words' gate turns none away).
+    //
+    // One search finds the library's places and the anchors: the library's
+    // are read by the prose scan's step as the search passes them (the
+    // phrases extract_prose finds), the anchors kept for run().
     Scanner(std::string_view text, WideOptions options, bool every_place = false, bool open_gates = false)
-        : text_(text), options_(options), every_place_(every_place), open_gates_(open_gates) {
-        constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
-        matches_ = extract_prose(text, grammar, {options.ignore_case, options.start});
-    }
+        : text_(text), options_(options), every_place_(every_place), open_gates_(open_gates),
+          places_(grammar.phrase_starts(), wide::anchor_starts, text, options.ignore_case),
+          library_(text, grammar, {options.ignore_case, options.start}),
+          searched_(std::min(options.start, text.size())) {}
 
     template <class Take>
     void run(Take take) {
-        prose::Initials anchors(wide::anchor_starts, text_, options_.ignore_case);
         std::size_t done = std::min(options_.start, text_.size());
         std::size_t from = done, next_match = 0;
         for (;;) {
+            // The search that finds the anchor has read the library's phrases before it.
+            const std::size_t anchor = next_anchor(from);
             while (next_match < matches_.size() && matches_[next_match].begin < done) ++next_match;
-            const std::size_t anchor = anchors.next(from);
             const std::size_t atom = next_match < matches_.size() ? matches_[next_match].begin : text_.size();
             const std::size_t p = std::min(anchor, atom);
             if (p >= text_.size()) return;
@@ -71,6 +77,8 @@ public:
             // The window is placed as though the grammar were read there,
             // so that the places after it are read in the same windows.
             frame(p);
+            // The library's phrases in the window are atoms of its tokens.
+            search_to(window_end_);
             if (p != atom && !every_place_ && wide::holds_no_phrase(text_, p, window_begin_)) continue;
             const std::size_t end = window(p, done, take);
             if (end > done) done = end;
@@ -80,40 +88,79 @@ public:
     }
 
 private:
+    static constexpr locales::pt_br::HumanDateParserBrazillianPortugueseParser grammar{};
+
+    // Hands out the search's places before `end`: the library's to the prose
+    // scan's step, the anchors to the queue that next_anchor takes them from.
+    void search_to(std::size_t end) {
+        const auto keep = [this](const Match& match, ProseRule rule) {
+            if (rule == ProseRule::None) matches_.push_back(match);
+        };
+        while (searched_ < end) {
+            const std::size_t i = places_.next(searched_);
+            if (i >= end || i >= text_.size()) {
+                searched_ = i;
+                return;
+            }
+            searched_ = i + 1;
+            const detail::PhraseStarts::Literals library = places_.literals();
+            if (library != 0 && i >= library_.from()) library_.read(i, library, keep);
+            if (places_.second_literals() != 0) anchors_.push_back(i);
+        }
+    }
+
+    // The first anchor at or after `from` (never past the search), or the
+    // text's size.
+    std::size_t next_anchor(std::size_t from) {
+        // How far the search goes on at a time when no anchor is left.
+        constexpr std::size_t step = 4096;
+        // The anchors taken are let go of now and then: in a text dense with
+        // them the queue may never run dry (the window's search has found
+        // some ahead of the place read).
+        constexpr std::size_t taken_most = 1024;
+        for (;;) {
+            while (next_anchor_ < anchors_.size() && anchors_[next_anchor_] < from) ++next_anchor_;
+            if (next_anchor_ >= taken_most) {
+                anchors_.erase(anchors_.begin(), anchors_.begin() + static_cast<std::ptrdiff_t>(next_anchor_));
+                next_anchor_ = 0;
+            }
+            if (next_anchor_ < anchors_.size()) return anchors_[next_anchor_];
+            if (searched_ >= text_.size()) return text_.size();
+            anchors_.clear();
+            next_anchor_ = 0;
+            search_to(searched_ + std::min(step, text_.size() - searched_));
+        }
+    }
+
     // Reads around place p; gives the end of the phrase taken, or 0.
     template <class Take>
     std::size_t window(std::size_t p, std::size_t done, Take& take) {
         tokens();
-        const auto token_at = [&](std::size_t byte) {
-            return static_cast<std::size_t>(
-                std::lower_bound(tokens_.begin(), tokens_.end(), byte,
-                                 [](const wide::Token& t, std::size_t b) { return t.begin < b; }) -
-                tokens_.begin());
-        };
-        wide::Forms forms(tokens_, atoms_, atom_at_, options_, open_gates_);
+        wide::Forms forms(tokens_, atoms_, starts_, options_, open_gates_);
         // A phrase begins at most a few words before its anchor («a partir
         // das 8h», «há cerca de 5 semanas», «daqui a duas semanas»).
         constexpr std::size_t most_words_before = 4;
-        const std::size_t at_p = token_at(p);
-        std::size_t k = token_at(std::max(done, options_.start));
+        const std::size_t at_p = tokens_.first_from(p);
+        std::size_t k = tokens_.first_from(std::max(done, options_.start));
         for (std::size_t words = 0, j = at_p; j > k; --j)
             if (tokens_[j - 1].word && ++words == most_words_before) {
                 k = j - 1;
                 break;
             }
-        for (; k < tokens_.size() && tokens_[k].begin <= p; ++k) {
+        for (; tokens_.has(k) && tokens_[k].begin <= p; ++k) {
             // A word read before for this window without a phrase reads none again.
-            if (failed_[k]) continue;
+            if (failed(k)) continue;
+            const int atom = wide::atom_at(atoms_, k);
             std::optional<wide::Found> found = forms.at(k);
             // A phrase ends at a word end, as the prose scan's do («sexta(3)Páscoa» is none).
             if (found && prose::word_char_at(text_, tokens_[found->end - 1].end)) found.reset();
-            if (!found && atom_at_[k] >= 0) found = atom_found(k);
+            if (!found && atom >= 0) found = atom_found(atom, k);
             if (!found) {
-                failed_[k] = 1;
+                fail(k);
                 continue;
             }
             // A phrase that ends before the place is an earlier place's.
-            if (tokens_[found->end - 1].end <= p && atom_at_[k] < 0) continue;
+            if (tokens_[found->end - 1].end <= p && atom < 0) continue;
             bool cuts = false;
             for (const wide::LibraryAtom& a : atoms_)
                 if (a.first > k && a.first < found->end && a.end > found->end) cuts = true;
@@ -124,10 +171,10 @@ private:
                     dropped.begin = tokens_[k].begin;
                     dropped.end = tokens_[found->end - 1].end;
                     take(dropped, rule);
-                    failed_[k] = 1;
+                    fail(k);
                 }
-                if (atom_at_[k] < 0) continue;
-                found = atom_found(k);
+                if (atom < 0) continue;
+                found = atom_found(atom, k);
             }
             WidePhrase& phrase = found->phrase;
             phrase.begin = tokens_[k].begin;
@@ -143,9 +190,9 @@ private:
         return 0;
     }
 
-    // The library's phrase at token k alone.
-    wide::Found atom_found(std::size_t k) const {
-        const wide::LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
+    // The library's phrase at token k alone, atoms_[atom].
+    wide::Found atom_found(int atom, std::size_t k) const {
+        const wide::LibraryAtom& a = atoms_[static_cast<std::size_t>(atom)];
         wide::Found found{k, a.end, {}};
         found.phrase.kind = WideKind::Library;
         found.phrase.expr = a.expr;
@@ -185,46 +232,56 @@ private:
         window_end_ = end;
     }
 
-    // Cuts the window into tokens, with the library's phrases there as atoms.
+    // Readies the window's tokens, cut as the grammar reads them, with the
+    // library's phrases there as atoms (their tokens cut now: few windows
+    // hold one).
     void tokens() {
         if (cut_) return;
         cut_ = true;
         const std::size_t begin = window_begin_, end = window_end_;
-        wide::tokenize(text_.substr(begin, end - begin), folded_, tokens_);
-        for (wide::Token& t : tokens_) t.begin += begin, t.end += begin;
-        const auto token_at = [&](std::size_t byte) {
-            return static_cast<std::size_t>(
-                std::lower_bound(tokens_.begin(), tokens_.end(), byte,
-                                 [](const wide::Token& t, std::size_t b) { return t.begin < b; }) -
-                tokens_.begin());
-        };
+        tokens_.reset(text_, begin, end);
+        failed_.clear();
+        starts_.clear();
         atoms_.clear();
-        atom_at_.assign(tokens_.size(), -1);
-        failed_.assign(tokens_.size(), 0);
-        const auto first_match = std::lower_bound(matches_.begin(), matches_.end(), begin,
-                                                  [](const Match& m, std::size_t b) { return m.begin < b; });
-        for (auto m = first_match; m != matches_.end() && m->begin < end; ++m) {
+        // Windows move forward through the text: the first match in this
+        // one is at or a little past the last window's.
+        while (next_atom_ > 0 && matches_[next_atom_ - 1].begin >= begin) --next_atom_;
+        while (next_atom_ < matches_.size() && matches_[next_atom_].begin < begin) ++next_atom_;
+        for (auto m = matches_.begin() + static_cast<std::ptrdiff_t>(next_atom_);
+             m != matches_.end() && m->begin < end; ++m) {
             if (m->end > end) break;
-            const std::size_t first = token_at(m->begin), last = token_at(m->end);
-            if (first >= tokens_.size() || tokens_[first].begin != m->begin) continue;
-            atom_at_[first] = static_cast<int>(atoms_.size());
-            atoms_.push_back({first, last, m->expr});
+            const std::size_t first = tokens_.first_from(m->begin);
+            if (!tokens_.has(first) || tokens_[first].begin != m->begin) continue;
+            atoms_.push_back({first, tokens_.first_from(m->end), m->expr});
         }
+    }
+
+    // Whether the grammar read at token k of this window found nothing.
+    bool failed(std::size_t k) const noexcept { return k < failed_.size() && failed_[k]; }
+    void fail(std::size_t k) {
+        if (k >= failed_.size()) failed_.resize(k + 1, 0);
+        failed_[k] = 1;
     }
 
     std::string_view text_;
     WideOptions options_;
     bool every_place_, open_gates_;
+    prose::Initials places_;  // the library's places and the anchors
+    prose::Steps library_;
+    std::size_t searched_;  // every place before it handed out
+    std::vector<std::size_t> anchors_;
+    std::size_t next_anchor_ = 0;
     std::size_t window_begin_ = 0, window_end_ = 0, line_end_ = 0;
-    bool cut_ = false;  // the window is cut into tokens_
+    bool cut_ = false;  // tokens_ reads this window
     std::vector<Match> matches_;
-    std::vector<wide::Token> tokens_;
-    std::string folded_;
+    std::size_t next_atom_ = 0;  // the first of matches_ in or after the window
+    wide::Tokens tokens_;
     std::vector<wide::LibraryAtom> atoms_;
-    std::vector<int> atom_at_;
-    // Per token, whether the grammar read there found nothing (bytes: a
-    // vector<bool> costs more to clear than it saves).
+    // Per token read, whether the grammar read there found nothing (bytes:
+    // a vector<bool> costs more to grow than it saves).
     std::vector<unsigned char> failed_;
+    // What each token read may begin, for the grammar (Forms::starts).
+    std::vector<wide::first_words::Bits> starts_;
 };
 
 }  // namespace

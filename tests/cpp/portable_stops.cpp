@@ -8,8 +8,12 @@
 // the tables are searched in turn, so that a pair table given to the wrong
 // set of tables shows. Each set is also searched for word starts only
 // (after_no_ascii_word), against the same stops less those after an ASCII
-// letter or digit. Arguments, both optional: texts per set, random seed.
+// letter or digit. The searches of two sets at once find the stops of
+// either, each once, for each set beside the next. Arguments, both
+// optional: texts per set, random seed.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <random>
 #include <span>
@@ -96,6 +100,23 @@ std::vector<std::size_t> word_starts(std::vector<std::size_t> stops, std::string
     return stops;
 }
 
+// The stops of either, each once, in order.
+std::vector<std::size_t> either(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) {
+    std::vector<std::size_t> both;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
+
+std::vector<std::size_t> searched_either_stops(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                               tempiro::detail::EitherStopSearch search) {
+    tempiro::detail::EitherStops stops(a, b, text, search);
+    std::vector<std::size_t> all;
+    for (std::size_t stop = stops.next(0); stop < text.size(); stop = stops.next(stop + 1)) {
+        all.push_back(stop);
+    }
+    return all;
+}
+
 std::vector<std::size_t> searched_stops(const PhraseStarts& starts, std::string_view text,
                                         tempiro::detail::StopSearch search) {
     tempiro::detail::Stops stops(starts, text, search);
@@ -150,6 +171,7 @@ int main(int argc, char** argv) {
     const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
     std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20240515u);
     const auto searches = tempiro::detail::stop_searches();
+    const auto either_searches = tempiro::detail::either_stop_searches();
     std::vector<PhraseStarts> at_words;
     for (const PhraseStarts* starts : tables) {
         at_words.push_back(*starts);
@@ -165,6 +187,20 @@ int main(int argc, char** argv) {
         for (std::size_t t = 0; t < std::size(tables); ++t) {
             const std::vector<std::size_t> expected = coarse_stops(*tables[t], text);
             const std::vector<std::size_t> expected_at_words = word_starts(expected, text);
+            const std::size_t u = (t + 1) % std::size(tables);
+            const std::vector<std::size_t> expected_either = either(expected, coarse_stops(*tables[u], text));
+            const std::vector<std::size_t> expected_either_at_words = word_starts(expected_either, text);
+            for (const auto& [name, search] : either_searches) {
+                const bool words_wrong =
+                    searched_either_stops(at_words[t], at_words[u], text, search) != expected_either_at_words;
+                if (words_wrong || searched_either_stops(*tables[t], *tables[u], text, search) != expected_either) {
+                    std::fprintf(stderr, "the %s search of start tables %zu and %zu%s finds other stops than "
+                                 "the coarse tests in:\n", name, t, u, words_wrong ? " at word starts" : "");
+                    for (const char c : text) std::fprintf(stderr, "\\x%02x", static_cast<unsigned char>(c));
+                    std::fprintf(stderr, "\n");
+                    return 1;
+                }
+            }
             for (const auto& [name, search] : searches) {
                 const bool words_wrong = searched_stops(at_words[t], text, search) != expected_at_words;
                 if (words_wrong || searched_stops(*tables[t], text, search) != expected) {
@@ -182,6 +218,6 @@ int main(int argc, char** argv) {
     std::printf("portable stops: %ld texts with each of %zu start tables, searches:", texts,
                 std::size(tables));
     for (const auto& [name, search] : searches) std::printf(" %s", name);
-    std::printf("; the coarse test's stops exactly, and at word starts\n");
+    std::printf("; the coarse test's stops exactly, and at word starts, of one set and of either of two\n");
     return 0;
 }

@@ -25,4 +25,21 @@ private:
     StopSearch search_;
 };
 
+// The same for a search of two sets of tables at once.
+class EitherStops : public BatchCursor<EitherStops> {
+public:
+    EitherStops(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                EitherStopSearch search) noexcept
+        : BatchCursor(text), a_(a), b_(b), search_(search) {}
+
+private:
+    friend class BatchCursor<EitherStops>;
+
+    StopBatch refill(std::size_t from) noexcept { return search_(a_, b_, text_, from, std::span(at_)); }
+
+    const PhraseStarts& a_;
+    const PhraseStarts& b_;
+    EitherStopSearch search_;
+};
+
 }  // namespace tempiro::detail

@@ -55,6 +55,25 @@ using StopSearch = StopBatch (*)(const PhraseStarts& starts, std::string_view te
 StopBatch find_stops(const PhraseStarts& starts, std::string_view text, std::size_t from,
                      std::span<std::size_t> out) noexcept;
 
+// Writes the stops of either of two sets of tables, which ask for the same
+// after_no_ascii_word, as find_stops would write those of a table that
+// lets pass what either lets pass: in one pass over the text, for a scan
+// that looks for both.
+using EitherStopSearch = StopBatch (*)(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                                       std::size_t from, std::span<std::size_t> out) noexcept;
+
+// The search TEMPIRO_SEARCH names, else the processor's default.
+StopBatch find_either_stops(const PhraseStarts& a, const PhraseStarts& b, std::string_view text,
+                            std::size_t from, std::span<std::size_t> out) noexcept;
+
+struct NamedEitherStopSearch {
+    const char* name;
+    EitherStopSearch search;
+};
+
+// Every search of two sets of tables this processor can run, as stop_searches().
+std::span<const NamedEitherStopSearch> either_stop_searches() noexcept;
+
 struct NamedStopSearch {
     const char* name;
     StopSearch search;

@@ -101,14 +101,42 @@ constexpr std::string_view starters[] = {
 constexpr first_words::Table first_word_table = first_words::table(starters);
 static_assert(first_word_table.words() < first_words::Table::size / 2);
 
+// The bits of words that only lead a phrase («de», «a», «em», «por»,
+// «entre», «às», «um»): no rule reads such a word alone (but «meio-dia»
+// and «meia-noite», which lead as «meio» and «meia» do).
+constexpr first_words::Bits lead_only =
+    first_words::Starter | first_words::PartLead | first_words::ClockLead | first_words::BoundWord |
+    first_words::RangeWord | first_words::Repeat | first_words::OffsetWord | first_words::PartLeadWord |
+    first_words::YearLead | first_words::Clause | first_words::AfterNumber | first_words::Count;
+// The words the rules read right after a leading word that are none of
+// dates and times: «até o dia», «há cerca de», «há quase», «há uns», «por
+// volta de», «a partir de». A rule taught another adds it here, or never
+// sees it (the check with open gates finds it missing).
+constexpr std::string_view after_lead_words[] = {
+    "o"sv, "cerca"sv, "quase"sv, "uns"sv, "umas"sv, "apenas"sv, "só"sv, "mais"sv, "volta"sv, "partir"sv,
+};
+
 }  // namespace
 
 first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
-    Starts& s = starts_[k % std::size(starts_)];
-    s.k = k;
-    s.bits = first_words::of(first_word_table, tok(k)) |
-             (k < atom_at_.size() && atom_at_[k] >= 0 ? first_words::Atom : first_words::Bits{0});
-    return s.bits;
+    const first_words::Bits bits = first_words::of(first_word_table, tok(k)) |
+                                   (atom_at(atoms_, k) >= 0 ? first_words::Atom : first_words::Bits{0});
+    // Past the last token there is nothing to keep (and k may be anything).
+    if (t_.has(k)) {
+        if (k >= starts_.size()) starts_.resize(k + 1, unknown);
+        starts_[k] = bits;
+    }
+    return bits;
+}
+
+bool Forms::follows_lead(std::size_t k) noexcept {
+    const Token& t = tok(k);
+    if (!t.word) return false;
+    if (t.text[0] >= '0' && t.text[0] <= '9') return true;
+    // A clause's small words («e», «que», «o») follow no lead but those spelled out.
+    if ((starts(k) & ~(first_words::Clause | first_words::YearLead)) != 0) return true;
+    return ordinal_start(t.text) ||
+           std::find(std::begin(after_lead_words), std::end(after_lead_words), t.text) != std::end(after_lead_words);
 }
 
 // A weekday written out: «segunda», «segunda-feira», «segunda feira»,
@@ -166,8 +194,9 @@ std::size_t Forms::weekday_word(std::size_t k, int& weekday, bool& plural, bool 
 
 // A library phrase that begins at k, whole.
 std::size_t Forms::library(std::size_t k, WidePhrase& out) {
-    if (k >= atom_at_.size() || atom_at_[k] < 0) return 0;
-    const LibraryAtom& a = atoms_[static_cast<std::size_t>(atom_at_[k])];
+    const int at = atom_at(atoms_, k);
+    if (at < 0) return 0;
+    const LibraryAtom& a = atoms_[static_cast<std::size_t>(at)];
     out.kind = WideKind::Library;
     out.expr = a.expr;
     const auto tag = a.expr.tag();
@@ -423,7 +452,7 @@ std::size_t Forms::year_alone(std::size_t k, WidePhrase& out, bool lead) {
     if ((next.punct('.') || next.punct(',')) && !next.spaced && tok(k + 2).digits && !tok(k + 2).spaced)
         return 0;  // 2.000,00
     if (!lead) {
-        const Token& before = k > 0 ? tok(k - 1) : tok(t_.size());
+        const Token& before = k > 0 ? tok(k - 1) : no_token;
         if (before.word && !may(k - 1, first_words::YearLead)) return 0;
         if (!before.word && !before.text.empty() && !before.feed() &&
             !(before.punct('(') || before.punct(',') || before.punct('-')))
@@ -1144,6 +1173,11 @@ std::optional<Found> Forms::at(std::size_t k) {
         (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
     if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
         !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
+        return std::nullopt;
+    // A word that only leads begins a phrase only before what the rules
+    // read after one: most («de fato», «por exemplo») are tried no further.
+    if (!open_gates_ && (starts(k) & first_words::Starter) && (starts(k) & ~lead_only) == 0 &&
+        t.text != "meio-dia" && t.text != "meia-noite" && !follows_lead(k + 1))
         return std::nullopt;
     std::size_t best_end = 0;
     Scratch best, lent;

@@ -24,6 +24,14 @@ struct LibraryAtom {
     HumanDateExpr expr;
 };
 
+// The index in `atoms` (in the order of their tokens) of the one that
+// begins at token k, or -1; a window holds few, most none.
+inline int atom_at(const std::vector<LibraryAtom>& atoms, std::size_t k) noexcept {
+    for (std::size_t i = 0; i < atoms.size() && atoms[i].first <= k; ++i)
+        if (atoms[i].first == k) return static_cast<int>(i);
+    return -1;
+}
+
 struct Found {
     std::size_t first = 0;  // the phrase's first token
     std::size_t end = 0;    // the token after its last
@@ -32,12 +40,15 @@ struct Found {
 
 class Forms {
 public:
-    // `atom_at[k]`: the index in `atoms` of the library phrase that begins at
-    // token k, or -1. With `open_gates` (for the checks) every rule is tried
-    // at every token, whatever its first word.
-    Forms(const std::vector<Token>& tokens, const std::vector<LibraryAtom>& atoms,
-          const std::vector<int>& atom_at, const WideOptions& options, bool open_gates = false)
-        : t_(tokens), atoms_(atoms), atom_at_(atom_at), options_(options), open_gates_(open_gates) {}
+    // `atoms`: the library's phrases among the tokens, in their order.
+    // `starts`: what each token may begin, as far as worked out (see
+    // starts()); empty for new tokens, and kept by the caller while it reads
+    // the same tokens and atoms, so that each is worked out once. With
+    // `open_gates` (for the checks) every rule is tried at every token,
+    // whatever its first word.
+    Forms(const Tokens& tokens, const std::vector<LibraryAtom>& atoms, std::vector<first_words::Bits>& starts,
+          const WideOptions& options, bool open_gates = false)
+        : t_(tokens), atoms_(atoms), starts_(starts), options_(options), open_gates_(open_gates) {}
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 
@@ -79,6 +90,8 @@ private:
     std::size_t repetition(std::size_t k, WidePhrase& out);
     std::size_t typed_library(std::size_t k, WidePhrase& out);
     std::size_t library(std::size_t k, WidePhrase& out);
+    // Whether the token at k may follow a word that only leads a phrase.
+    bool follows_lead(std::size_t k) noexcept;
     // ordinals.cpp, counted.cpp, lists.cpp.
     static bool ordinal_start(std::string_view word) noexcept;
     std::size_t ordinal_period(std::size_t k, WidePhrase& out);
@@ -86,10 +99,9 @@ private:
     void weekday_list(Found& found);
     std::size_t repeated_list(std::size_t k, WidePhrase& out);
 
-    // Every rule asks these of most tokens it reads: they stay inline, and
-    // the token past the end is a constant, not a guarded local.
-    static constexpr Token no_token{};
-    const Token& tok(std::size_t k) const noexcept { return k < t_.size() ? t_[k] : no_token; }
+    // Every rule asks these of most tokens it reads: they stay inline (a
+    // token past the last is one of nothing).
+    const Token& tok(std::size_t k) const noexcept { return t_[k]; }
     bool case_ok(std::size_t k, bool proper = false) const noexcept {
         if (options_.ignore_case) return true;
         const Token& t = tok(k);
@@ -104,11 +116,11 @@ private:
         return t.text.size() == N - 1 && std::memcmp(t.text.data(), folded, N - 1) == 0 &&
                case_ok(k);
     }
-    // What the token at k may begin (first_words.hpp), worked out once for
-    // the last few tokens asked about.
+    // What the token at k may begin (first_words.hpp), worked out once per
+    // token: the rules ask it of each token they read, several times.
+    static constexpr first_words::Bits unknown = ~first_words::Bits{0};
     first_words::Bits starts(std::size_t k) noexcept {
-        const Starts& s = starts_[k % std::size(starts_)];
-        return s.k == k ? s.bits : work_out_starts(k);
+        return k < starts_.size() && starts_[k] != unknown ? starts_[k] : work_out_starts(k);
     }
     first_words::Bits work_out_starts(std::size_t k) noexcept;
     // Whether a rule that begins with `bits` may begin at k; for the bits of
@@ -127,17 +139,12 @@ private:
         return vocabulary::find(tok(k).text, table, options_.typed_spellings);
     }
 
-    const std::vector<Token>& t_;
+    const Tokens& t_;
     const std::vector<LibraryAtom>& atoms_;
-    const std::vector<int>& atom_at_;
+    std::vector<first_words::Bits>& starts_;
     const WideOptions& options_;
     const bool open_gates_;
     std::size_t first_ = 0;  // the token the phrase being read begins at
-    struct Starts {
-        std::size_t k = static_cast<std::size_t>(-1);
-        first_words::Bits bits = 0;
-    };
-    Starts starts_[8];
 
     // A phrase's start is read for a day and a weekday with its date by
     // several forms in turn: the last answer for each is kept. An answer

@@ -18,14 +18,14 @@ bool among(std::string_view word, const Words& words) noexcept {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
 
-const Token* before(const std::vector<Token>& t, std::size_t k, std::size_t back) noexcept {
+const Token* before(const Tokens& t, std::size_t k, std::size_t back) noexcept {
     if (k < back) return nullptr;
     for (std::size_t j = k - back; j < k; ++j)
         if (t[j].feed()) return nullptr;
     return &t[k - back];
 }
-const Token* after(const std::vector<Token>& t, std::size_t k) noexcept {
-    return k < t.size() && !t[k].feed() ? &t[k] : nullptr;
+const Token* after(const Tokens& t, std::size_t k) noexcept {
+    return t.has(k) && !t[k].feed() ? &t[k] : nullptr;
 }
 
 bool is_part_word(std::string_view w) noexcept {
@@ -34,7 +34,7 @@ bool is_part_word(std::string_view w) noexcept {
 
 }  // namespace
 
-WideRule judge(const std::vector<Token>& t, const Found& f) noexcept {
+WideRule judge(const Tokens& t, const Found& f) noexcept {
     const Token& first = t[f.first];
     const Token* b1 = before(t, f.first, 1);
     const Token* b2 = before(t, f.first, 2);
@@ -131,7 +131,7 @@ bool clause_end(const Token& t) noexcept {
 
 }  // namespace
 
-bool past_tense(const std::vector<Token>& t, const Found& f) noexcept {
+bool past_tense(const Tokens& t, const Found& f) noexcept {
     // A dozen words either way, within the look-behind and look-ahead, so
     // that a text cut anywhere with that much context reads the same.
     constexpr std::size_t reach = 12;
@@ -141,7 +141,7 @@ bool past_tense(const std::vector<Token>& t, const Found& f) noexcept {
         if (clause_end(t[j])) break;
         if (t[j].word && past_verb(t[j].text)) return true;
     }
-    for (std::size_t j = f.end, n = 0; j < t.size() && n < reach && t[j].end <= end + wide_lookahead; ++j, ++n) {
+    for (std::size_t j = f.end, n = 0; n < reach && t.has(j) && t[j].end <= end + wide_lookahead; ++j, ++n) {
         if (clause_end(t[j])) break;
         if (t[j].word && past_verb(t[j].text)) return true;
     }

@@ -12,10 +12,10 @@ namespace tempiro::wide {
 
 // The first rule that drops the phrase read at tokens [found.first,
 // found.end), or None.
-WideRule judge(const std::vector<Token>& tokens, const Found& found) noexcept;
+WideRule judge(const Tokens& tokens, const Found& found) noexcept;
 
 // PastTense: whether the clause of the phrase (its line, up to the
 // sentence's ends, a dozen words either way) has a verb in a past tense.
-bool past_tense(const std::vector<Token>& tokens, const Found& found) noexcept;
+bool past_tense(const Tokens& tokens, const Found& found) noexcept;
 
 }  // namespace tempiro::wide

@@ -1,8 +1,10 @@
 #include "tokens.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "../../prose/words.hpp"
 
@@ -69,108 +71,159 @@ void fold_char(const unsigned char* from, std::size_t i, std::size_t length, cha
     for (std::size_t k = i + 1; k < i + length; ++k) to[k] = static_cast<char>(prose::folded(from[k], from[k - 1]));
 }
 
+// Cuts the token at i of `text` (not a blank) into the fresh token t, its
+// offsets from `base`, its folded bytes into `low`; gives the byte after it.
+inline std::size_t cut_one(std::string_view text, std::size_t base, char* low, std::size_t i, Token& t) noexcept {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    const auto lead = bytes[i];
+    const Class lead_class = class_of(lead);
+    // An ASCII byte is a character of its own, a word's only when a
+    // letter or a digit: most tokens are read without decoding.
+    const prose::Char first = lead_class == high ? prose::char_at(text, i) : prose::Char{1, lead, true};
+    const bool word = lead_class == high ? first.valid && prose::is_word_char(first.code) : lead_class != other;
+    std::size_t j = i;
+    if (word) {
+        bool digits = true;
+        while (j < size) {
+            const auto b = bytes[j];
+            const Class c = class_of(b);
+            if (c == small) {
+                // Most of a word is a run of small ASCII letters, copied as it is.
+                digits = false;
+                if constexpr (std::endian::native == std::endian::little) {
+                    // Eight bytes at a time, copied whole: those past the
+                    // run are the next token's or a blank, written again
+                    // (or left, as no token's) when they are read.
+                    while (j + 8 <= size) {
+                        std::memcpy(low + j, bytes + j, 8);
+                        const std::size_t run = small_run(bytes + j);
+                        j += run;
+                        if (run < 8) break;
+                    }
+                }
+                while (j < size && class_of(bytes[j]) == small) {
+                    low[j] = static_cast<char>(bytes[j]);
+                    ++j;
+                }
+                continue;
+            }
+            if (c == digit) {
+                low[j] = static_cast<char>(b);
+                ++j;
+                continue;
+            }
+            if (c == capital) {
+                digits = false;
+                if (j == i) t.initial_capital = true;
+                else t.later_capital = true;
+                low[j] = static_cast<char>(b | 0x20);
+                ++j;
+                continue;
+            }
+            if (c == high) {
+                const prose::Char ch = prose::char_at(text, j);
+                if (!ch.valid || !prose::is_word_char(ch.code)) break;
+                digits = false;
+                fold_char(bytes, j, ch.length, low);
+                if (text.compare(j, ch.length, std::string_view(low, size), j, ch.length) != 0) {
+                    if (j == i) t.initial_capital = true;
+                    else t.later_capital = true;
+                }
+                j += ch.length;
+                continue;
+            }
+            // A hyphen joins the words of a compound the grammar reads
+            // whole («segunda-feira», «meio-dia», «meia-noite»,
+            // «ano-novo») and the numbers of «2024-05-15».
+            if (b == '-' && j > i && joins(text, i, j)) {
+                digits = false;
+                low[j] = '-';
+                ++j;
+                continue;
+            }
+            break;
+        }
+        t.word = true;
+        t.digits = digits;
+    } else {
+        j = i + first.length;
+        fold_char(bytes, i, first.length, low);
+    }
+    t.begin = base + i;
+    t.end = base + j;
+    t.text = std::string_view(low + i, j - i);
+    return j;
+}
+
 }  // namespace
 
-void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens) {
+void Cutter::start(std::string_view text, std::size_t base, std::string& folded) {
     // Only the tokens' bytes are folded, as they are read: the blanks
     // between them are no token's.
     folded.resize(text.size());
-    char* const low = folded.data();
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    tokens.clear();
-    bool spaced = false;
-    for (std::size_t i = 0; i < size;) {
-        const auto lead = bytes[i];
-        const Class lead_class = class_of(lead);
-        if (lead_class == blank) {
+    text_ = text;
+    base_ = base;
+    low_ = folded.data();
+    i_ = 0;
+    spaced_ = false;
+    ended_ = false;
+}
+
+std::size_t Cutter::cut(Token* out, std::size_t most, std::size_t stop) noexcept {
+    const std::string_view text = text_;
+    std::size_t i = i_, n = 0;
+    bool spaced = spaced_;
+    while (n < most) {
+        while (i < text.size() && class_of(static_cast<unsigned char>(text[i])) == blank) {
             spaced = true;
             ++i;
-            continue;
         }
-        // Written in place: a token built aside and copied in is read back
-        // before its bytes are stored, which stalls the copy.
-        Token& t = tokens.emplace_back();
-        t.begin = i;
+        if (i == text.size()) {
+            ended_ = true;
+            break;
+        }
+        Token& t = out[n++];
+        t = Token{};
         t.spaced = spaced;
         spaced = false;
-        // An ASCII byte is a character of its own, a word's only when a
-        // letter or a digit: most tokens are read without decoding.
-        const prose::Char first = lead_class == high ? prose::char_at(text, i) : prose::Char{1, lead, true};
-        const bool word = lead_class == high ? first.valid && prose::is_word_char(first.code)
-                                             : lead_class != other;
-        if (word) {
-            std::size_t j = i;
-            bool digits = true;
-            while (j < size) {
-                const auto b = bytes[j];
-                const Class c = class_of(b);
-                if (c == small) {
-                    // Most of a word is a run of small ASCII letters, copied as it is.
-                    digits = false;
-                    if constexpr (std::endian::native == std::endian::little) {
-                        // Eight bytes at a time, copied whole: those past the
-                        // run are the next token's or a blank, written again
-                        // (or left, as no token's) when they are read.
-                        while (j + 8 <= size) {
-                            std::memcpy(low + j, bytes + j, 8);
-                            const std::size_t run = small_run(bytes + j);
-                            j += run;
-                            if (run < 8) break;
-                        }
-                    }
-                    while (j < size && class_of(bytes[j]) == small) {
-                        low[j] = static_cast<char>(bytes[j]);
-                        ++j;
-                    }
-                    continue;
-                }
-                if (c == digit) {
-                    low[j] = static_cast<char>(b);
-                    ++j;
-                    continue;
-                }
-                if (c == capital) {
-                    digits = false;
-                    if (j == i) t.initial_capital = true;
-                    else t.later_capital = true;
-                    low[j] = static_cast<char>(b | 0x20);
-                    ++j;
-                    continue;
-                }
-                if (c == high) {
-                    const prose::Char ch = prose::char_at(text, j);
-                    if (!ch.valid || !prose::is_word_char(ch.code)) break;
-                    digits = false;
-                    fold_char(bytes, j, ch.length, low);
-                    if (text.compare(j, ch.length, std::string_view(low, size), j, ch.length) != 0) {
-                        if (j == i) t.initial_capital = true;
-                        else t.later_capital = true;
-                    }
-                    j += ch.length;
-                    continue;
-                }
-                // A hyphen joins the words of a compound the grammar reads
-                // whole («segunda-feira», «meio-dia», «meia-noite»,
-                // «ano-novo») and the numbers of «2024-05-15».
-                if (b == '-' && j > i && joins(text, i, j)) {
-                    digits = false;
-                    low[j] = '-';
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            t.end = j;
-            t.word = true;
-            t.digits = digits;
-        } else {
-            t.end = i + first.length;
-            fold_char(bytes, i, first.length, low);
-        }
-        t.text = std::string_view(low + t.begin, t.end - t.begin);
-        i = t.end;
+        i = cut_one(text, base_, low_, i, t);
+        if (t.begin >= stop) break;
     }
+    i_ = i;
+    spaced_ = spaced;
+    return n;
+}
+
+
+void tokenize(std::string_view text, std::string& folded, std::vector<Token>& tokens) {
+    Cutter cutter;
+    cutter.start(text, 0, folded);
+    tokens.resize(text.size());
+    tokens.resize(cutter.cut(tokens.data(), tokens.size(), static_cast<std::size_t>(-1)));
+}
+
+void Tokens::reset(std::string_view text, std::size_t begin, std::size_t end) {
+    cutter_.start(text.substr(begin, end - begin), begin, folded_);
+    // Never more tokens than bytes: no token moves while the stretch is read.
+    if (room_ < end - begin) {
+        room_ = std::max(end - begin, 2 * room_);
+        tokens_ = std::make_unique<Token[]>(room_);
+    }
+    count_ = 0;
+}
+
+const Token& Tokens::cut_to(std::size_t k) const noexcept {
+    if (!cutter_.ended()) count_ += cutter_.cut(tokens_.get() + count_, k + 1 - count_, static_cast<std::size_t>(-1));
+    return k < count_ ? tokens_[k] : no_token;
+}
+
+std::size_t Tokens::first_from(std::size_t b) const noexcept {
+    if ((count_ == 0 || tokens_[count_ - 1].begin < b) && !cutter_.ended())
+        count_ += cutter_.cut(tokens_.get() + count_, room_ - count_, b);
+    std::size_t k = count_;
+    while (k > 0 && tokens_[k - 1].begin >= b) --k;
+    return k;
 }
 
 }  // namespace tempiro::wide
