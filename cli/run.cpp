@@ -237,9 +237,11 @@ private:
 
 // The inputs taken from the walk at a time: few at first, so that the
 // reading starts while the listing goes on, then more, so that the threads
-// start and stop a few times only.
+// start and stop a few times only. One thread, which lists each folder as it
+// comes to it, takes a steady number, whose memory serves batch after batch.
 constexpr std::size_t first_batch = 256;
 constexpr std::size_t largest_batch = std::size_t{1} << 15;
+constexpr std::size_t one_thread_batch = 4096;
 
 }  // namespace
 
@@ -250,21 +252,24 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         // Listing is the processors' work, not more threads than they.
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         // One thread has no use for the pieces of a file, nor for its size
-        // before it opens it, unless to show its progress; it lists every
-        // folder before it reads. More list ahead of the reading, in
-        // batches, unless there are more threads than processors: the
-        // threads would then take the processors from the listing, and at
-        // the end of each batch wait for the slowest of them, put off.
+        // before it opens it, unless to show its progress; it lists each
+        // folder as it comes to it. More list ahead of the reading, unless
+        // there are more threads than processors: the threads would then
+        // take the processors from the listing, and at the end of each
+        // batch wait for the slowest of them, put off; then every folder is
+        // listed first.
         const Sizes sizes = Progress::may_show() ? Sizes::All : wanted > 1 ? Sizes::ForPieces : Sizes::None;
         const bool ahead = wanted > 1 && wanted <= cores;
-        InputWalk walk(options, std::min(wanted, cores), sizes, ahead);
+        InputWalk walk(options, std::min(wanted, cores), sizes,
+                       ahead ? Listed::Ahead : wanted == 1 ? Listed::AsTaken : Listed::First);
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
         Printer printer(settings, out);
         Workers workers;
         std::vector<Input> inputs;
         bool standard_input = false;  // read in an earlier batch
-        for (std::size_t least = ahead ? first_batch : SIZE_MAX;; least = std::min(least * 4, largest_batch)) {
+        for (std::size_t least = ahead ? first_batch : wanted == 1 ? one_thread_batch : SIZE_MAX;;
+             least = ahead ? std::min(least * 4, largest_batch) : least) {
             inputs.clear();
             if (!walk.next(inputs, least)) break;
             const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);

@@ -334,6 +334,7 @@ struct InputWalk::Walk {
     Walker walker;
     Lister lister;
     std::thread first;  // the listing's first thread, when it runs ahead
+    bool as_taken = false;
     struct Place {
         Listing* listing;
         std::size_t next;
@@ -341,7 +342,7 @@ struct InputWalk::Walk {
     std::vector<Place> path;
 };
 
-InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, bool ahead)
+InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, Listed when)
     : walk_(std::make_unique<Walk>(options, threads, sizes)) {
     Walk& walk = *walk_;
     for (const std::string& name : options.inputs) walk.walker.named(name);
@@ -352,10 +353,14 @@ InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, bool
             walk.walker.named("-");
     }
     walk.top.listed = true;
+    walk.path.push_back({&walk.top, 0});
+    if (when == Listed::AsTaken) {
+        walk.as_taken = true;
+        return;
+    }
     for (Listing::Item& item : walk.top.items)
         if (item.folder) walk.lister.add(*item.folder);
-    walk.path.push_back({&walk.top, 0});
-    if (ahead) {
+    if (when == Listed::Ahead) {
         try {
             walk.first = std::thread([&walk] { walk.lister.run(); });
             return;
@@ -386,7 +391,10 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
         }
         Listing::Item& item = items[place.next++];
         if (item.folder) {
-            walk.lister.wait(*item.folder);
+            if (walk.as_taken)
+                walk.walker.list(*item.folder);  // the folders found in it come in turn
+            else
+                walk.lister.wait(*item.folder);
             walk.path.push_back({item.folder.get(), 0});
             continue;
         }
@@ -402,7 +410,7 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
 bool InputWalk::ended() const noexcept { return walk_->path.empty(); }
 
 std::vector<Input> list_inputs(const Options& options, unsigned threads, Sizes sizes) {
-    InputWalk walk(options, threads, sizes, false);
+    InputWalk walk(options, threads, sizes, Listed::First);
     std::vector<Input> inputs;
     walk.next(inputs, SIZE_MAX);
     return inputs;

@@ -33,13 +33,17 @@ enum class Sizes {
 // base name, those named on the command line too, and so does -I for files
 // that look binary.
 //
-// Up to `threads` threads list the directories, each folder by whichever is
-// free. With `ahead`, they list on in the background while the inputs found
-// so far are taken and read (next()); without, everything is listed when
-// the walk is made.
+// When the folders are listed: all of them when the walk is made, by up to
+// `threads` threads, each folder by whichever is free; by those threads in
+// the background while the inputs found so far are taken and read; or each
+// by the thread that takes the inputs, as it comes to the folder (one
+// thread: the inputs listed are read while they are fresh in memory, and a
+// batch's memory serves the next).
+enum class Listed { First, Ahead, AsTaken };
+
 class InputWalk {
 public:
-    InputWalk(const Options& options, unsigned threads, Sizes sizes, bool ahead);
+    InputWalk(const Options& options, unsigned threads, Sizes sizes, Listed when);
     ~InputWalk();  // stops the listing where it is
     InputWalk(const InputWalk&) = delete;
     InputWalk& operator=(const InputWalk&) = delete;
