@@ -1,16 +1,15 @@
 #include "run.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "batches.hpp"
 #include "engine.hpp"
 #include "input.hpp"
 #include "output.hpp"
@@ -153,88 +152,6 @@ private:
     bool found_ = false, failed_ = false, found_any_ = false, fatal_ = false;
 };
 
-// Worker threads kept from batch to batch of inputs: each runs a batch's
-// engine until it has no more pieces for it, then waits for the next.
-class Workers {
-public:
-    Workers() = default;
-    ~Workers() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    // Sets up to `count` threads working on `engine`, starting those not
-    // started yet (as many as the system gives).
-    void start(Engine& engine, unsigned count) {
-        const std::size_t waiting = threads_.size();
-        {
-            std::lock_guard lock(mutex_);
-            engine_ = &engine;
-            working_ = running_ = count;
-            ++batch_;
-        }
-        if (waiting > 0) changed_.notify_all();
-        // The threads started now find the batch set and take it at once.
-        while (threads_.size() < count) {
-            try {
-                threads_.emplace_back([this, index = threads_.size()] { loop(index); });
-            } catch (const std::system_error&) {
-                // Go on with the threads there are, the printer alone if need be.
-                bool none_left;
-                {
-                    std::lock_guard lock(mutex_);
-                    running_ -= count - threads_.size();
-                    working_ = threads_.size();
-                    none_left = running_ == 0;
-                }
-                if (none_left) finished_.notify_all();
-                break;
-            }
-        }
-    }
-
-    // Waits until the threads are done with the engine.
-    void wait() {
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return running_ == 0; });
-    }
-
-private:
-    void loop(std::size_t index) {
-        std::size_t seen = 0;
-        for (;;) {
-            Engine* engine;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return quit_ || batch_ != seen; });
-                if (quit_) return;
-                seen = batch_;
-                if (index >= working_) continue;
-                engine = engine_;
-            }
-            engine->work();
-            {
-                std::lock_guard lock(mutex_);
-                if (--running_ > 0) continue;
-            }
-            finished_.notify_all();
-        }
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_, finished_;
-    Engine* engine_ = nullptr;
-    std::size_t batch_ = 0, working_ = 0, running_ = 0;
-    bool quit_ = false;
-};
-
 // The inputs taken from the walk at a time: few at first, so that the
 // reading starts while the listing goes on, then more, so that the threads
 // start and stop a few times only. One thread, which lists each folder as it
@@ -264,37 +181,37 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
                        ahead ? Listed::Ahead : wanted == 1 ? Listed::AsTaken : Listed::First);
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
+        const std::size_t first = ahead ? first_batch : wanted == 1 ? one_thread_batch : SIZE_MAX;
+        Batches batches(walk, settings,
+                        {first, ahead ? largest_batch : first, decoded ? UINT64_MAX : options.block_size, wanted},
+                        ahead);
         Printer printer(settings, out);
         Workers workers;
-        std::vector<Input> inputs;
         bool standard_input = false;  // read in an earlier batch
-        for (std::size_t least = ahead ? first_batch : wanted == 1 ? one_thread_batch : SIZE_MAX;;
-             least = ahead ? std::min(least * 4, largest_batch) : least) {
-            inputs.clear();
-            if (!walk.next(inputs, least)) break;
-            const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
-            const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
-            Engine engine(inputs, pieces, settings, threads);
+        while (std::unique_ptr<Batch> batch = batches.next()) {
+            Engine& engine = *batch->engine;
             // Standard input named again is read once, by the first.
             bool here = false;
-            for (std::size_t i = 0; i < inputs.size(); ++i) {
-                if (!inputs[i].stream || inputs[i].path != "-") continue;
+            for (std::size_t i = 0; i < batch->inputs.size(); ++i) {
+                if (!batch->inputs[i].stream || batch->inputs[i].path != "-") continue;
                 if (standard_input) engine.file(i).done = true;
                 here = true;
             }
             standard_input = standard_input || here;
-            if (exiting && walk.ended() && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
+            if (exiting && batch->last && !batch->pieces.empty())
+                engine.file(batch->pieces.back().input).keep_mapping();
             // One thread: the printer reads every piece itself.
-            workers.start(engine, threads == 1 ? 0 : threads);
+            workers.start(engine, batch->threads == 1 ? 0 : batch->threads);
             bool more = false;
             try {
-                more = printer.print(engine, inputs, pieces);
+                more = printer.print(engine, batch->inputs, batch->pieces);
             } catch (...) {
                 engine.stop();
                 workers.wait();
                 throw;
             }
             workers.wait();
+            batches.done(std::move(batch));
             if (!more) break;
         }
         return printer.status();

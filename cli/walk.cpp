@@ -73,11 +73,13 @@ public:
         work(true);
     }
 
-    // Waits until `folder` is listed; rethrows what stopped the listing.
-    void wait(const Listing& folder) {
+    // Waits until `folder` is listed: false if the listing was stopped
+    // first; rethrows what made it fail.
+    bool wait(const Listing& folder) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return folder.listed || failure_ || stopped_; });
         if (failure_) std::rethrow_exception(failure_);
+        return folder.listed;
     }
 
     void stop() {
@@ -391,10 +393,12 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
         }
         Listing::Item& item = items[place.next++];
         if (item.folder) {
-            if (walk.as_taken)
+            if (walk.as_taken) {
                 walk.walker.list(*item.folder);  // the folders found in it come in turn
-            else
-                walk.lister.wait(*item.folder);
+            } else if (!walk.lister.wait(*item.folder)) {
+                walk.path.clear();  // stopped
+                break;
+            }
             walk.path.push_back({item.folder.get(), 0});
             continue;
         }
@@ -408,6 +412,8 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
 }
 
 bool InputWalk::ended() const noexcept { return walk_->path.empty(); }
+
+void InputWalk::stop() { walk_->lister.stop(); }
 
 std::vector<Input> list_inputs(const Options& options, unsigned threads, Sizes sizes) {
     InputWalk walk(options, threads, sizes, Listed::First);

@@ -54,6 +54,8 @@ public:
     bool next(std::vector<Input>& inputs, std::size_t least);
     // Whether every input has been taken.
     bool ended() const noexcept;
+    // Stops the listing, from another thread: next() then finds no more.
+    void stop();
 
 private:
     struct Walk;
