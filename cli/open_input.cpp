@@ -67,7 +67,7 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
     const std::size_t want = unsized                             ? read_size
                              : size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1
                                                               : binary_probe;
-    if (buffer.size() < want) buffer.resize(std::max(want, read_size));
+    if (buffer.size() < want) buffer.resize(want);
     long long got;
     do got = platform::read_some(descriptor_, true, 0, buffer.data(), want);
     while (got < 0 && errno == EINTR);

@@ -170,18 +170,13 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         // One thread has no use for the pieces of a file, nor for its size
         // before it opens it, unless to show its progress; it lists each
-        // folder as it comes to it. More list ahead of the reading, unless
-        // there are more threads than processors: the threads would then
-        // take the processors from the listing, and at the end of each
-        // batch wait for the slowest of them, put off; then every folder is
-        // listed first.
+        // folder as it comes to it. More list ahead of the reading.
         const Sizes sizes = Progress::may_show() ? Sizes::All : wanted > 1 ? Sizes::ForPieces : Sizes::None;
-        const bool ahead = wanted > 1 && wanted <= cores;
-        InputWalk walk(options, std::min(wanted, cores), sizes,
-                       ahead ? Listed::Ahead : wanted == 1 ? Listed::AsTaken : Listed::First);
+        const bool ahead = wanted > 1;
+        InputWalk walk(options, std::min(wanted, cores), sizes, ahead ? Listed::Ahead : Listed::AsTaken);
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
-        const std::size_t first = ahead ? first_batch : wanted == 1 ? one_thread_batch : SIZE_MAX;
+        const std::size_t first = ahead ? first_batch : one_thread_batch;
         Batches batches(walk, settings,
                         {first, ahead ? largest_batch : first, decoded ? UINT64_MAX : options.block_size, wanted},
                         ahead);

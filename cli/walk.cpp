@@ -362,16 +362,13 @@ InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, List
     }
     for (Listing::Item& item : walk.top.items)
         if (item.folder) walk.lister.add(*item.folder);
-    if (when == Listed::Ahead) {
-        try {
-            walk.first = std::thread([&walk] { walk.lister.run(); });
-            return;
-        } catch (const std::system_error&) {
-            // listed here, then
-        }
+    try {
+        walk.first = std::thread([&walk] { walk.lister.run(); });
+    } catch (const std::system_error&) {
+        // Listed here, then, all of it.
+        walk.lister.run();
+        walk.lister.finish();
     }
-    walk.lister.run();
-    walk.lister.finish();
 }
 
 InputWalk::~InputWalk() {
@@ -414,13 +411,6 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
 bool InputWalk::ended() const noexcept { return walk_->path.empty(); }
 
 void InputWalk::stop() { walk_->lister.stop(); }
-
-std::vector<Input> list_inputs(const Options& options, unsigned threads, Sizes sizes) {
-    InputWalk walk(options, threads, sizes, Listed::First);
-    std::vector<Input> inputs;
-    walk.next(inputs, SIZE_MAX);
-    return inputs;
-}
 
 bool one_plain_input(const Options& options) {
     const bool recursive = options.recursive || options.dereference_recursive;

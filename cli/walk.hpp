@@ -33,13 +33,12 @@ enum class Sizes {
 // base name, those named on the command line too, and so does -I for files
 // that look binary.
 //
-// When the folders are listed: all of them when the walk is made, by up to
-// `threads` threads, each folder by whichever is free; by those threads in
-// the background while the inputs found so far are taken and read; or each
-// by the thread that takes the inputs, as it comes to the folder (one
-// thread: the inputs listed are read while they are fresh in memory, and a
-// batch's memory serves the next).
-enum class Listed { First, Ahead, AsTaken };
+// When the folders are listed: by up to `threads` threads in the
+// background, each folder by whichever is free, while the inputs found so
+// far are taken and read; or each by the thread that takes the inputs, as it
+// comes to the folder (one thread: the inputs listed are read while they are
+// fresh in memory, and a batch's memory serves the next).
+enum class Listed { Ahead, AsTaken };
 
 class InputWalk {
 public:
@@ -61,9 +60,6 @@ private:
     struct Walk;
     std::unique_ptr<Walk> walk_;
 };
-
-// Every input at once (one batch of the walk above).
-std::vector<Input> list_inputs(const Options& options, unsigned threads = 1, Sizes sizes = Sizes::ForPieces);
 
 // Whether the command line names a single input that is no directory read
 // with -r (or none, without -r): its results are then shown without a path.

@@ -191,11 +191,11 @@ def large_tree(tmp_path_factory):
 @pytest.mark.parametrize("args", [["-c"], ["-n", "--json"], ["-L"], ["-c", "-m", "1"], ["-q"]])
 def test_a_tree_read_in_batches_gives_the_same_answer_at_any_threads(large_tree, args):
     """A large tree's files are read a batch at a time, each folder listed as
-    one thread comes to it, or by several threads ahead of the reading, or
-    all first when there are more threads than processors: across the
-    batches' ends the output, its order and the status are the same;
-    standard input named on both sides of the tree is read once, and a
-    missing name after it is reported in its place."""
+    one thread comes to it, or by several threads ahead of the reading (four,
+    and more than most machines have processors): across the batches' ends
+    the output, its order and the status are the same; standard input named
+    on both sides of the tree is read once, and a missing name after it is
+    reported in its place."""
     command = [*TODAY, *args, "-r", "-", "t", "missing.txt", "-"]
     one, four, many = (run(*command, jobs, stdin="em 3 dias".encode(), cwd=large_tree)
                        for jobs in ["-j1", "-j4", "-j64"])
