@@ -5,8 +5,77 @@
 
 namespace tempiro::cli {
 
-Batches::Batches(InputWalk& walk, const Settings& settings, Sizes sizes, bool ahead)
-    : walk_(walk), settings_(settings), sizes_(sizes), least_(sizes.first) {
+Workers::~Workers() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void Workers::add(Engine& engine, unsigned count) {
+    const bool any = !threads_.empty();
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({&engine, count, count});
+    }
+    if (any) changed_.notify_all();
+    // The threads started now find the job given and take it at once.
+    while (threads_.size() < count) {
+        try {
+            threads_.emplace_back([this, index = threads_.size()] { loop(index); });
+        } catch (const std::system_error&) {
+            // Go on with the threads there are, the printer alone if need be.
+            bool none_left;
+            {
+                std::lock_guard lock(mutex_);
+                Job& job = jobs_.back();
+                job.running -= count - threads_.size();
+                job.working = threads_.size();
+                none_left = job.running == 0;
+            }
+            if (none_left) finished_.notify_all();
+            break;
+        }
+    }
+}
+
+void Workers::wait() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return jobs_.front().running == 0; });
+    jobs_.pop_front();
+    ++first_job_;
+}
+
+void Workers::loop(std::size_t index) {
+    std::size_t next = 0;  // the number of the next job to look at
+    for (;;) {
+        Engine* engine;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return quit_ || next < first_job_ + jobs_.size(); });
+            if (quit_) return;
+            // Jobs waited for already were none of this thread's.
+            next = std::max(next, first_job_);
+            const Job& job = jobs_[next - first_job_];
+            ++next;
+            if (index >= job.working) continue;
+            engine = job.engine;
+        }
+        engine->work();
+        bool last;
+        {
+            std::lock_guard lock(mutex_);
+            last = --jobs_[next - 1 - first_job_].running == 0;
+        }
+        if (last) finished_.notify_all();
+    }
+}
+
+Batches::Batches(InputWalk& walk, Workers& workers, const Settings& settings, Sizes sizes, bool ahead,
+                 bool exiting)
+    : walk_(walk), workers_(workers), settings_(settings), sizes_(sizes), exiting_(exiting), least_(sizes.first) {
     if (!ahead) return;
     try {
         maker_ = std::thread([this] { make_ahead(); });
@@ -24,6 +93,11 @@ Batches::~Batches() {
     changed_.notify_all();
     walk_.stop();  // a maker waiting for a folder to be listed waits no more
     maker_.join();
+    // The batches made and not taken, in the order they were given to the
+    // workers: each stopped, and its threads waited for.
+    if (ready_) left_.insert(left_.begin(), std::move(ready_));
+    for (const std::unique_ptr<Batch>& batch : left_) batch->engine->stop();
+    for (std::size_t i = 0; i < left_.size(); ++i) workers_.wait();
 }
 
 std::unique_ptr<Batch> Batches::make() {
@@ -31,9 +105,20 @@ std::unique_ptr<Batch> Batches::make() {
     if (!walk_.next(batch->inputs, least_)) return nullptr;
     least_ = least_ > sizes_.largest / 4 ? sizes_.largest : least_ * 4;
     batch->pieces = cut_into_pieces(batch->inputs, sizes_.piece_size);
-    batch->threads = static_cast<unsigned>(std::clamp<std::size_t>(batch->pieces.size(), 1, sizes_.threads));
-    batch->engine = std::make_unique<Engine>(batch->inputs, batch->pieces, settings_, batch->threads);
-    batch->last = walk_.ended();
+    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(batch->pieces.size(), 1, sizes_.threads));
+    batch->engine = std::make_unique<Engine>(batch->inputs, batch->pieces, settings_, threads);
+    Engine& engine = *batch->engine;
+    // Standard input named again is read once, by the first.
+    bool here = false;
+    for (std::size_t i = 0; i < batch->inputs.size(); ++i) {
+        if (!batch->inputs[i].stream || batch->inputs[i].path != "-") continue;
+        if (standard_input_) engine.file(i).done = true;
+        here = true;
+    }
+    standard_input_ = standard_input_ || here;
+    if (exiting_ && walk_.ended() && !batch->pieces.empty()) engine.file(batch->pieces.back().input).keep_mapping();
+    // One thread: the printer reads every piece itself.
+    workers_.add(engine, threads == 1 ? 0 : threads);
     return batch;
 }
 
@@ -51,7 +136,10 @@ void Batches::make_ahead() {
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return !made_ || stop_; });
-            if (stop_) return;
+            if (stop_) {
+                if (batch) left_.push_back(std::move(batch));  // for the destructor to stop
+                return;
+            }
             ready_ = std::move(batch);
             failure_ = failed;
             made_ = true;
@@ -80,69 +168,6 @@ void Batches::done(std::unique_ptr<Batch> batch) {
     if (!maker_.joinable()) return;  // unmade here
     std::lock_guard lock(mutex_);
     read_.push_back(std::move(batch));
-}
-
-Workers::~Workers() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-}
-
-void Workers::start(Engine& engine, unsigned count) {
-    const std::size_t waiting = threads_.size();
-    {
-        std::lock_guard lock(mutex_);
-        engine_ = &engine;
-        working_ = running_ = count;
-        ++batch_;
-    }
-    if (waiting > 0) changed_.notify_all();
-    // The threads started now find the batch set and take it at once.
-    while (threads_.size() < count) {
-        try {
-            threads_.emplace_back([this, index = threads_.size()] { loop(index); });
-        } catch (const std::system_error&) {
-            // Go on with the threads there are, the printer alone if need be.
-            bool none_left;
-            {
-                std::lock_guard lock(mutex_);
-                running_ -= count - threads_.size();
-                working_ = threads_.size();
-                none_left = running_ == 0;
-            }
-            if (none_left) finished_.notify_all();
-            break;
-        }
-    }
-}
-
-void Workers::wait() {
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return running_ == 0; });
-}
-
-void Workers::loop(std::size_t index) {
-    std::size_t seen = 0;
-    for (;;) {
-        Engine* engine;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return quit_ || batch_ != seen; });
-            if (quit_) return;
-            seen = batch_;
-            if (index >= working_) continue;
-            engine = engine_;
-        }
-        engine->work();
-        {
-            std::lock_guard lock(mutex_);
-            if (--running_ > 0) continue;
-        }
-        finished_.notify_all();
-    }
 }
 
 }  // namespace tempiro::cli

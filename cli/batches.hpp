@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -17,19 +19,52 @@
 
 namespace tempiro::cli {
 
+// Worker threads kept from batch to batch. Each runs the engines it is
+// given in turn, each until it has no more pieces to take, so that a thread
+// done with one batch goes on to the next while the last pieces of the one
+// before are read.
+class Workers {
+public:
+    Workers() = default;
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Gives `engine` to up to `count` threads, after the engines given
+    // before, starting those not started yet (as many as the system gives).
+    void add(Engine& engine, unsigned count);
+    // Waits until the threads are done with the oldest engine given and not
+    // waited for yet.
+    void wait();
+
+private:
+    struct Job {
+        Engine* engine;
+        std::size_t working;  // the threads that run it: those of index below
+        std::size_t running;  // of those, the ones not done with it
+    };
+    void loop(std::size_t index);
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_, finished_;
+    std::deque<Job> jobs_;
+    std::size_t first_job_ = 0;  // the number of jobs_.front() among all given
+    bool quit_ = false;
+};
+
 // Inputs taken from the walk, ready to read.
 struct Batch {
     std::vector<Input> inputs;
     std::vector<Piece> pieces;
-    std::unique_ptr<Engine> engine;  // on the two above
-    unsigned threads = 1;
-    bool last = false;  // no input comes after it
+    std::unique_ptr<Engine> engine;  // on the two above, given to the workers
 };
 
 // The batches of a walk in order: `first` inputs, then four times more each
-// batch up to `largest`. With `ahead`, a thread of its own makes the next
-// batch while the one before is read, and unmakes those read, so that the
-// printing thread does neither between batches.
+// batch up to `largest`, each given to the workers as soon as it is made.
+// With `ahead`, a thread of its own makes the next batch while the one
+// before is read, and unmakes those read, so that the printing thread does
+// neither between batches and the workers go on to the next batch.
 class Batches {
 public:
     struct Sizes {
@@ -38,14 +73,16 @@ public:
         std::uint64_t piece_size;  // see cut_into_pieces
         unsigned threads;  // the most a batch's engine runs
     };
-    Batches(InputWalk& walk, const Settings& settings, Sizes sizes, bool ahead);
+    // `exiting`: the process ends with the run (see OpenInput::keep_mapping).
+    Batches(InputWalk& walk, Workers& workers, const Settings& settings, Sizes sizes, bool ahead, bool exiting);
+    // Stops making batches; one made and not taken is stopped and waited for.
     ~Batches();
     Batches(const Batches&) = delete;
     Batches& operator=(const Batches&) = delete;
 
     // The next batch, or null at the end; rethrows a failure to make it.
     std::unique_ptr<Batch> next();
-    // Hands back a batch that is read.
+    // Hands back a batch that is read (its workers waited for).
     void done(std::unique_ptr<Batch> batch);
 
 private:
@@ -53,9 +90,12 @@ private:
     void make_ahead();
 
     InputWalk& walk_;
+    Workers& workers_;
     const Settings& settings_;
     Sizes sizes_;
+    bool exiting_;
     std::size_t least_;
+    bool standard_input_ = false;  // named in a batch made before
     std::thread maker_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -64,32 +104,7 @@ private:
     bool stop_ = false;
     std::exception_ptr failure_;
     std::vector<std::unique_ptr<Batch>> read_;  // to unmake
-};
-
-// Worker threads kept from batch to batch: each runs a batch's engine until
-// it has no more pieces for it, then waits for the next.
-class Workers {
-public:
-    Workers() = default;
-    ~Workers();
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    // Sets up to `count` threads working on `engine`, starting those not
-    // started yet (as many as the system gives).
-    void start(Engine& engine, unsigned count);
-    // Waits until the threads are done with the engine.
-    void wait();
-
-private:
-    void loop(std::size_t index);
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_, finished_;
-    Engine* engine_ = nullptr;
-    std::size_t batch_ = 0, working_ = 0, running_ = 0;
-    bool quit_ = false;
+    std::vector<std::unique_ptr<Batch>> left_;  // made once stopped
 };
 
 }  // namespace tempiro::cli

@@ -177,26 +177,13 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
         const std::size_t first = ahead ? first_batch : one_thread_batch;
-        Batches batches(walk, settings,
-                        {first, ahead ? largest_batch : first, decoded ? UINT64_MAX : options.block_size, wanted},
-                        ahead);
-        Printer printer(settings, out);
         Workers workers;
-        bool standard_input = false;  // read in an earlier batch
+        Batches batches(walk, workers, settings,
+                        {first, ahead ? largest_batch : first, decoded ? UINT64_MAX : options.block_size, wanted},
+                        ahead, exiting);
+        Printer printer(settings, out);
         while (std::unique_ptr<Batch> batch = batches.next()) {
             Engine& engine = *batch->engine;
-            // Standard input named again is read once, by the first.
-            bool here = false;
-            for (std::size_t i = 0; i < batch->inputs.size(); ++i) {
-                if (!batch->inputs[i].stream || batch->inputs[i].path != "-") continue;
-                if (standard_input) engine.file(i).done = true;
-                here = true;
-            }
-            standard_input = standard_input || here;
-            if (exiting && batch->last && !batch->pieces.empty())
-                engine.file(batch->pieces.back().input).keep_mapping();
-            // One thread: the printer reads every piece itself.
-            workers.start(engine, batch->threads == 1 ? 0 : batch->threads);
             bool more = false;
             try {
                 more = printer.print(engine, batch->inputs, batch->pieces);
