@@ -15,30 +15,21 @@ Workers::~Workers() {
 }
 
 void Workers::add(Engine& engine, unsigned count) {
-    const bool any = !threads_.empty();
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({&engine, count, count});
-    }
-    if (any) changed_.notify_all();
-    // The threads started now find the job given and take it at once.
+    // The threads missing are all made before any takes the job: a thread
+    // made while others read waits on them for its memory.
     while (threads_.size() < count) {
         try {
             threads_.emplace_back([this, index = threads_.size()] { loop(index); });
         } catch (const std::system_error&) {
-            // Go on with the threads there are, the printer alone if need be.
-            bool none_left;
-            {
-                std::lock_guard lock(mutex_);
-                Job& job = jobs_.back();
-                job.running -= count - threads_.size();
-                job.working = threads_.size();
-                none_left = job.running == 0;
-            }
-            if (none_left) finished_.notify_all();
-            break;
+            break;  // go on with the threads there are, the printer alone if need be
         }
     }
+    const std::size_t working = std::min<std::size_t>(count, threads_.size());
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({&engine, working, working});
+    }
+    changed_.notify_all();
 }
 
 void Workers::wait() {
@@ -104,7 +95,7 @@ std::unique_ptr<Batch> Batches::make() {
     auto batch = std::make_unique<Batch>();
     if (!walk_.next(batch->inputs, least_)) return nullptr;
     least_ = least_ > sizes_.largest / 4 ? sizes_.largest : least_ * 4;
-    batch->pieces = cut_into_pieces(batch->inputs, sizes_.piece_size);
+    batch->pieces = cut_into_pieces(batch->inputs, sizes_.piece_size, sizes_.threads);
     const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(batch->pieces.size(), 1, sizes_.threads));
     batch->engine = std::make_unique<Engine>(batch->inputs, batch->pieces, settings_, threads);
     Engine& engine = *batch->engine;

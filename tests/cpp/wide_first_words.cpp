@@ -22,7 +22,8 @@
 namespace {
 
 // Each begins with another kind of first word: a number, a weekday, a
-// month, an ordinal, a part of the day, a lead, a holiday, a typed spelling.
+// month, an ordinal, a part of the day, a lead, a holiday, a typed spelling;
+// the last two put after the most frequent leads each kind of word they lead.
 const char* const sentences[] = {
     "Marquei para 14 de março às 9h30 e remarquei para 21/03, 16 horas.",
     "quarta-feira (12) à noite, sáb. 8 de jun., 6ª feira de manhã",
@@ -36,6 +37,8 @@ const char* const sentences[] = {
     "por volta das 20h, a partir de segunda, pelas 7 da manhã, meio-dia e meia",
     "fim de semana que vem, mês passado, próximo ano, neste semestre, próx. sexta",
     "SEXTA 10/10, Sábado, 11 de Outubro de 2025 — DIA 3, Meio-Dia",
+    "abre de meio-dia às 20h, de manhã só da segunda à quarta, a tarde toda do dia 2 ao dia 9",
+    "fechado do 3 ao 5 de maio e do sábado à terça",
 };
 
 std::vector<std::string> pieces() {
