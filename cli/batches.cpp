@@ -15,21 +15,37 @@ Workers::~Workers() {
 }
 
 void Workers::add(Engine& engine, unsigned count) {
-    // The threads missing are all made before any takes the job: a thread
-    // made while others read waits on them for its memory.
-    while (threads_.size() < count) {
+    const auto make = [&](std::size_t upto) {
         try {
-            threads_.emplace_back([this, index = threads_.size()] { loop(index); });
+            while (threads_.size() < upto) threads_.emplace_back([this, index = threads_.size()] { loop(index); });
         } catch (const std::system_error&) {
-            break;  // go on with the threads there are, the printer alone if need be
+            // go on with the threads there are, the printer alone if need be
         }
-    }
-    const std::size_t working = std::min<std::size_t>(count, threads_.size());
+    };
+    // A thread a processor is made before any takes the job: a thread made
+    // while the others read waits on them for its memory. Past that, the
+    // rest take it as they are made.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    make(std::min(count, cores));
+    const bool more = count > threads_.size() && threads_.size() == cores;
     {
         std::lock_guard lock(mutex_);
+        const std::size_t working = more ? count : std::min<std::size_t>(count, threads_.size());
         jobs_.push_back({&engine, working, working});
     }
     changed_.notify_all();
+    if (!more) return;
+    make(count);
+    if (threads_.size() == count) return;
+    bool none_left;
+    {
+        std::lock_guard lock(mutex_);
+        Job& job = jobs_.back();
+        job.running -= count - threads_.size();
+        job.working = threads_.size();
+        none_left = job.running == 0;
+    }
+    if (none_left) finished_.notify_all();
 }
 
 void Workers::wait() {
