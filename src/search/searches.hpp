@@ -116,15 +116,12 @@ inline std::size_t write_stops(std::uint64_t mask, std::size_t base, std::size_t
 
 // The loop every search runs: block after block of 64 positions, each found
 // by block(base) while `block_bytes` bytes from base on are in the text and by
-// stops_at_edge after that, until the text ends or `out` has no room for a
+// edge(base) after that, until the text ends or `out` has no room for a
 // whole block. Unless `words_settled` (the blocks' masks already leave out
 // what after_no_ascii_word asks, or the caller has seen that it asks
 // nothing), the positions after an ASCII letter or digit are dropped here
-// where the tables ask for it.
-//
-// The same with the edge's blocks found by edge(base), and with
-// `after_no_ascii_word` for the tables' flag: for the search of two sets of
-// tables at once.
+// where `after_no_ascii_word` (the tables' flag) asks for it. The edge's
+// blocks are stops_at_edge's, of one set of tables or of each of two.
 template <std::size_t block_bytes, bool words_settled = false, class Block, class Edge>
 TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(bool after_no_ascii_word, std::string_view text,
                                               std::size_t from, std::span<std::size_t> out,
@@ -146,6 +143,7 @@ TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(bool after_no_ascii_word, std::str
     return {count, base < text.size() ? base : text.size()};
 }
 
+// The same for one set of tables.
 template <std::size_t block_bytes, bool words_settled = false, class Block>
 TEMPIRO_ALWAYS_INLINE StopBatch search_blocks(const PhraseStarts& starts, std::string_view text,
                                               std::size_t from, std::span<std::size_t> out,

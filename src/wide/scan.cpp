@@ -1,12 +1,12 @@
 // The wide scan. The prose scan's search for phrase starts, run on the wide
-// grammar's anchors (a digit, a word of dates and times: anchors.hpp), gives
-// the few places worth reading; the library's phrases, found by the prose
-// scan, are places too, and atoms for the grammar. Around each place the
-// line is cut into tokens, from a little before it and as far after it as
-// the grammar reads (some way at most), and the grammar tried at each word
-// from the first that may begin a phrase up to the place; the first phrase
-// that reaches the place is taken unless a rule drops it, and the scan goes
-// on after it.
+// grammar's anchors (a digit, a word of dates and times: anchors.hpp) and on
+// the library's starts at once, gives the few places worth reading; the
+// library's phrases, read there by the prose scan's step, are places too,
+// and atoms for the grammar. Around each place the line is cut into tokens,
+// from a little before it and as far after it as the grammar reads (some way
+// at most), and the grammar tried at each word from the first that may begin
+// a phrase up to the place; the first phrase that reaches the place is taken
+// unless a rule drops it, and the scan goes on after it.
 #include <algorithm>
 #include <string>
 
