@@ -1,5 +1,7 @@
 #include "input.hpp"
 
+#include <algorithm>
+
 #include "platform.hpp"
 
 namespace tempiro::cli {
@@ -27,18 +29,37 @@ void Folder::release() {
     descriptor_ = -1;
 }
 
-std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size) {
+std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size,
+                                   unsigned threads) {
+    const auto cut = [&](const Input& input) {
+        return input.error.empty() && !input.stream && input.sized && input.size > piece_size;
+    };
+    // The bytes of the sized inputs from each one on, for the pieces' size near the end.
+    std::vector<std::uint64_t> after(inputs.size() + 1, 0);
+    for (std::size_t i = inputs.size(); i-- > 0;)
+        after[i] = after[i + 1] + (inputs[i].error.empty() && inputs[i].sized ? inputs[i].size : 0);
+    // With several threads the pieces of the inputs' last bytes are
+    // smaller, the bytes left over twice the threads, down to 1 MiB: the
+    // threads then end about together, rather than one scanning a whole
+    // piece alone.
+    const std::uint64_t least = std::min<std::uint64_t>(piece_size, std::uint64_t{1} << 20);
+    const auto next_size = [&](std::uint64_t left) {
+        if (threads <= 1) return piece_size;
+        return std::clamp<std::uint64_t>(left / (2 * std::uint64_t{threads}), least, piece_size);
+    };
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const Input& input = inputs[i];
-        const std::uint64_t size = input.size;
-        if (!input.error.empty() || input.stream || !input.sized || size <= piece_size) {
+        const std::uint64_t size = inputs[i].size;
+        if (!cut(inputs[i])) {
             // The whole input; a file that grew since it was listed is read to its end.
             pieces.push_back({i, 0, UINT64_MAX});
             continue;
         }
-        for (std::uint64_t begin = 0; begin < size; begin += piece_size)
-            pieces.push_back({i, begin, size - begin <= piece_size ? UINT64_MAX : begin + piece_size});
+        for (std::uint64_t begin = 0; begin < size;) {
+            const std::uint64_t piece = next_size(size - begin + after[i + 1]);
+            pieces.push_back({i, begin, size - begin <= piece ? UINT64_MAX : begin + piece});
+            begin += piece;
+        }
     }
     return pieces;
 }

@@ -66,6 +66,9 @@ struct Piece {
 
 // Regular files larger than `piece_size` in pieces of that size, the last
 // reading to the file's end; other inputs, and files not sized yet, whole.
-std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size);
+// For more than one thread, the pieces of the last bytes of `inputs` (the
+// run, or the batch of it read before the next is listed) are smaller.
+std::vector<Piece> cut_into_pieces(const std::vector<Input>& inputs, std::uint64_t piece_size,
+                                   unsigned threads = 1);
 
 }  // namespace tempiro::cli

@@ -67,7 +67,10 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
     const std::size_t want = unsized                             ? read_size
                              : size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1
                                                               : binary_probe;
-    if (buffer.size() < want) buffer.resize(std::max(want, read_size));
+    // A file to be mapped needs room for the head only: the reads' room,
+    // made and zeroed here, would be the larger part of its opening.
+    const std::size_t room = size_ >= map_least ? want : std::max(want, read_size);
+    if (buffer.size() < want) buffer.resize(room);
     long long got;
     do got = platform::read_some(descriptor_, true, 0, buffer.data(), want);
     while (got < 0 && errno == EINTR);

@@ -257,7 +257,7 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         for (std::size_t least = ahead ? first_batch : SIZE_MAX;; least = std::min(least * 4, largest_batch)) {
             inputs.clear();
             if (!walk.next(inputs, least)) break;
-            const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size);
+            const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size, wanted);
             const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
             Engine engine(inputs, pieces, settings, threads);
             // Standard input named again is read once, by the first.

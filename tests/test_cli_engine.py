@@ -117,6 +117,24 @@ def test_lines_thick_with_phrases_read_as_one_scan_of_the_text(tmp_path):
             assert first == got[:n], (jobs, piece, n)
 
 
+def test_the_smaller_pieces_at_the_end_of_a_run_read_as_one_thread(tmp_path):
+    # With several threads the pieces of a run's last bytes shrink, to 1 MiB
+    # at least, across the files still to read: a file of some MiB, then a
+    # smaller one that is cut too, then one left whole.
+    rng = random.Random(23)
+    lines = ["chego amanhã às 9h, ", "foi no dia 2 de junho\n", "em 3 dias (talvez)\n"]
+    lines += ["nada por aqui; ", "ação\n"] * 20
+    big = "".join(rng.choice(lines) for _ in range(550_000)).encode()
+    paths = [write(tmp_path, "big.txt", big), write(tmp_path, "mid.txt", big[: 3 << 20]),
+             write(tmp_path, "small.txt", big[:5000])]
+    assert len(big) > 5 << 20
+    for mode in (["--json"], ["--forms", "library", "-c"]):
+        one = run(*mode, *TODAY, "-j1", *paths)
+        for jobs, piece in [(2, 3 << 20), (4, 2 << 20), (8, (1 << 20) + 1), (3, 8 << 20)]:
+            result = run(*mode, *TODAY, "-j", jobs, "--block-size", piece, *paths)
+            assert (result.stdout, result.stderr, result.returncode) == (one.stdout, b"", 0), (mode, jobs, piece)
+
+
 def started_past_listing(inputs, cwd=None):
     """The program at one thread on standard input, then `inputs`, once it
     has printed standard input's phrase: by then the inputs after it are

@@ -10,16 +10,23 @@ namespace tempiro::detail {
 namespace {
 
 // The place after the last byte of text[from, to) that cuts, or `from`.
-// With the library's cuts, blocks are searched from the end by the vector
-// search for a cut, then the block that holds one from its first.
+// With the library's cuts, text has one every few words, so the last bytes
+// are looked at one by one through the table first; past them, blocks are
+// searched from the end by the vector search for a cut, then the block that
+// holds one from its first (a cut every few bytes there would cost a call
+// each, the near end's one-by-one look spares that).
 std::size_t last_cut(std::string_view text, std::size_t from, std::size_t to, StreamText::Cuts cuts) noexcept {
     if (cuts != &tempiro::cuts_after) {
         for (std::size_t i = to; i > from; --i)
             if (cuts(text[i - 1])) return i;
         return from;
     }
+    constexpr std::size_t near = 256;
+    const std::size_t near_end = to - std::min(to - from, near);
+    for (std::size_t i = to; i > near_end; --i)
+        if (!in_phrase(text[i - 1])) return i;
     constexpr std::size_t block = 4096;
-    for (std::size_t high = to; high > from;) {
+    for (std::size_t high = near_end; high > from;) {
         const std::size_t low = high - std::min(high - from, block);
         std::size_t at = low + find_cut(text.substr(low, high - low));
         if (at == high) {

@@ -7,6 +7,7 @@
 // a phrase.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +84,7 @@ public:
     static constexpr std::size_t most_words = 512;
 
     constexpr void add(std::string_view word, Bits bits) {
+        shapes_[shape(word)] |= std::uint16_t{1} << std::min<std::size_t>(word.size(), 15);
         std::size_t i = hash(word);
         while (index_[i] != 0 && words_[index_[i] - 1].word != word) i = (i + 1) % size;
         if (index_[i] == 0) {
@@ -102,6 +104,9 @@ public:
 
     // The bits of a word (not empty), or 0.
     constexpr Bits find(std::string_view word) const noexcept {
+        // Most words that are none have a first byte and a length that no
+        // word here has: one look tells them.
+        if (!(shapes_[shape(word)] >> std::min<std::size_t>(word.size(), 15) & 1u)) return 0;
         for (std::size_t i = hash(word);; i = (i + 1) % size) {
             const std::uint16_t n = index_[i];
             if (n == 0) return 0;
@@ -127,6 +132,9 @@ private:
         return (w.size() * 101 + b(0) * 31 + b(w.size() > 1 ? 1 : 0) * 3 + b(w.size() - 1) * 7) %
                size;
     }
+    static constexpr std::size_t shape(std::string_view w) noexcept { return static_cast<unsigned char>(w[0]); }
+    // Per first byte, a bit per length (15 for any longer) of the words held.
+    std::array<std::uint16_t, 256> shapes_{};
     std::array<std::uint16_t, size> index_{};
     std::array<Word, most_words> words_{};
     std::size_t count_ = 0;

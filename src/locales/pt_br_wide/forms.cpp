@@ -129,9 +129,33 @@ first_words::Bits Forms::work_out_starts(std::size_t k) noexcept {
     return bits;
 }
 
+// The words that lead most often, with all that their rules read next (of
+// every rule each may begin): «a» leads only «a tarde», «a partir de»; «de»
+// a part of the day, a time or a range («de manhã», «de 9h às 18h», «de
+// segunda a sexta», «de 10 a 15 de maio»); «do» and «da» a range («do dia
+// 10 ao dia 15», «da segunda à quarta»), «da» a part of the day too («fim
+// da tarde»).
+struct Lead {
+    std::string_view word;
+    first_words::Bits next;
+    std::string_view next_word;  // one more, spelled out
+};
+constexpr first_words::Bits range_next =
+    first_words::DateWord | first_words::WeekdayName | first_words::WeekdayShort | first_words::Number |
+    first_words::NumberLed;
+constexpr Lead frequent_leads[] = {
+    {"a"sv, first_words::PartWord, "partir"sv},
+    {"de"sv, range_next | first_words::PartWord | first_words::ClockLead | first_words::Count, {}},
+    {"do"sv, range_next, {}},
+    {"da"sv, range_next | first_words::PartWord, {}},
+};
+
 bool Forms::follows_lead(std::size_t k) noexcept {
     const Token& t = tok(k);
     if (!t.word) return false;
+    for (const Lead& lead : frequent_leads)
+        if (tok(k - 1).text == lead.word)
+            return (starts(k) & lead.next) != 0 || (!lead.next_word.empty() && t.text == lead.next_word);
     if (t.text[0] >= '0' && t.text[0] <= '9') return true;
     // A clause's small words («e», «que», «o») follow no lead but those spelled out.
     if ((starts(k) & ~(first_words::Clause | first_words::YearLead)) != 0) return true;
@@ -1165,14 +1189,19 @@ std::optional<Found> Forms::at(std::size_t k) {
     if (!t.word || (!gate(k, first_words::Starter | first_words::Atom) && !ordinal_start(t.text)))
         return std::nullopt;
     // A number (most of those tried: counts, table cells, pages) begins a
-    // date or a time only before what makes it one, «15 de», «15/05»,
-    // «10:30», «3 dias», «10 horas», «9 da noite», or as a year; a form that
-    // begins with a number before another word adds that word to
-    // first_words::AfterNumber.
+    // date or a time only before what makes it one, «15 de», «3 dias», «10
+    // horas», «9 da noite», or another number joined to it by a «/», «.» or
+    // «:» with no blank, «15/05», «15.05.2024», «10:30» (not «1. Passo»), or
+    // as a year; a form that begins with a number before another word adds
+    // that word to first_words::AfterNumber.
     const bool number =
         (starts(k) & (first_words::Number | first_words::Atom)) == first_words::Number;
-    if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) &&
-        !tok(k + 1).punct('/') && !tok(k + 1).punct('.') && !tok(k + 1).punct(':'))
+    const auto joined = [&] {
+        const Token& mark = tok(k + 1);
+        return (mark.punct('/') || mark.punct('.') || mark.punct(':')) && !mark.spaced && tok(k + 2).digits &&
+               !tok(k + 2).spaced;
+    };
+    if (number && !open_gates_ && t.text.size() != 4 && !may(k + 1, first_words::AfterNumber) && !joined())
         return std::nullopt;
     // A word that only leads begins a phrase only before what the rules
     // read after one: most («de fato», «por exemplo») are tried no further.

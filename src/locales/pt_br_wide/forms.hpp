@@ -90,7 +90,8 @@ private:
     std::size_t repetition(std::size_t k, WidePhrase& out);
     std::size_t typed_library(std::size_t k, WidePhrase& out);
     std::size_t library(std::size_t k, WidePhrase& out);
-    // Whether the token at k may follow a word that only leads a phrase.
+    // Whether the token at k may follow the word before it, one that only
+    // leads a phrase.
     bool follows_lead(std::size_t k) noexcept;
     // ordinals.cpp, counted.cpp, lists.cpp.
     static bool ordinal_start(std::string_view word) noexcept;
