@@ -80,9 +80,9 @@ void Workers::loop(std::size_t index) {
     }
 }
 
-Batches::Batches(InputWalk& walk, Workers& workers, const Settings& settings, Sizes sizes, bool ahead,
+Batches::Batches(InputWalk& walk, Workers& workers, const Settings& settings, Plan plan, bool ahead,
                  bool exiting)
-    : walk_(walk), workers_(workers), settings_(settings), sizes_(sizes), exiting_(exiting), least_(sizes.first) {
+    : walk_(walk), workers_(workers), settings_(settings), plan_(plan), exiting_(exiting), least_(plan.first) {
     if (!ahead) return;
     try {
         maker_ = std::thread([this] { make_ahead(); });
@@ -110,9 +110,9 @@ Batches::~Batches() {
 std::unique_ptr<Batch> Batches::make() {
     auto batch = std::make_unique<Batch>();
     if (!walk_.next(batch->inputs, least_)) return nullptr;
-    least_ = least_ > sizes_.largest / 4 ? sizes_.largest : least_ * 4;
-    batch->pieces = cut_into_pieces(batch->inputs, sizes_.piece_size, sizes_.threads);
-    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(batch->pieces.size(), 1, sizes_.threads));
+    least_ = least_ > plan_.largest / 4 ? plan_.largest : least_ * 4;
+    batch->pieces = cut_into_pieces(batch->inputs, plan_.piece_size, plan_.threads);
+    const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(batch->pieces.size(), 1, plan_.threads));
     batch->engine = std::make_unique<Engine>(batch->inputs, batch->pieces, settings_, threads);
     Engine& engine = *batch->engine;
     // Standard input named again is read once, by the first.

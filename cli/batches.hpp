@@ -67,14 +67,14 @@ struct Batch {
 // neither between batches and the workers go on to the next batch.
 class Batches {
 public:
-    struct Sizes {
+    struct Plan {
         std::size_t first;
         std::size_t largest;
         std::uint64_t piece_size;  // see cut_into_pieces
         unsigned threads;  // the most a batch's engine runs
     };
     // `exiting`: the process ends with the run (see OpenInput::keep_mapping).
-    Batches(InputWalk& walk, Workers& workers, const Settings& settings, Sizes sizes, bool ahead, bool exiting);
+    Batches(InputWalk& walk, Workers& workers, const Settings& settings, Plan plan, bool ahead, bool exiting);
     // Stops making batches; one made and not taken is stopped and waited for.
     ~Batches();
     Batches(const Batches&) = delete;
@@ -92,7 +92,7 @@ private:
     InputWalk& walk_;
     Workers& workers_;
     const Settings& settings_;
-    Sizes sizes_;
+    Plan plan_;
     bool exiting_;
     std::size_t least_;
     bool standard_input_ = false;  // named in a batch made before
