@@ -23,7 +23,8 @@ namespace {
 
 // Each begins with another kind of first word: a number, a weekday, a
 // month, an ordinal, a part of the day, a lead, a holiday, a typed spelling;
-// the last two put after the most frequent leads each kind of word they lead.
+// the last four put after the leads each kind of word they lead, and the
+// words spelled out that follow a lead.
 const char* const sentences[] = {
     "Marquei para 14 de março às 9h30 e remarquei para 21/03, 16 horas.",
     "quarta-feira (12) à noite, sáb. 8 de jun., 6ª feira de manhã",
@@ -39,6 +40,8 @@ const char* const sentences[] = {
     "SEXTA 10/10, Sábado, 11 de Outubro de 2025 — DIA 3, Meio-Dia",
     "abre de meio-dia às 20h, de manhã só da segunda à quarta, a tarde toda do dia 2 ao dia 9",
     "fechado do 3 ao 5 de maio e do sábado à terça",
+    "há cerca de 5 semanas, até o dia 15, há quase 3 anos, há uns 3 dias, há umas 2 semanas",
+    "há apenas 2 dias, há só 3 dias, há mais de 2 anos, por volta das 15h, a partir das 8h",
 };
 
 std::vector<std::string> pieces() {
