@@ -71,6 +71,7 @@ def readings(data, *args):
     ("Volto dois dias antes do Natal.", "dois dias antes do Natal", "2024-12-23"),
     ("Fica até a primeira semana de setembro.", "até a primeira semana de setembro", "../2024-09-08"),
     ("Vence em 15-05-24.", "15-05-24", "2024-05-15"),
+    ("Nasceu em 5-6-24.", "5-6-24", "2024-06-05"),
     # A date its weekday contradicts (20 May 2023 was a Saturday): as written, marked.
     ("Chego na sexta-feira, 20 de maio de 2023.", "sexta-feira, 20 de maio de 2023", "2023-05-20?"),
     # No day that exists.
@@ -216,6 +217,7 @@ PIECES = ["hoje", "amanhã", "Amanhã", "depois de amanhã", "em 3 dias", "em do
           "às 10h", "10:30", "de manhã", "à noite", "dia 17", "15 de maio", "15/05", "de 2024", "semana que vem",
           "até", "desde", "a partir de", "de", "a", "e", "todas as", "ontem", "Natal", "ter", "quando", "o", "na",
           "segunda quinzena de", "primeira semana do mês", "dois dias antes do", "15-05-24", "seg, ter e qua",
+          "em 5-6-24",
           ",", ", dia", "(", ")", ".", "-", "/", " ", " ", "\t", "\n"]
 
 

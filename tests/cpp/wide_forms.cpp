@@ -62,6 +62,9 @@ const Row rows[] = {
     // With two digits in every part, a two-digit year too; not a count nor a code.
     {"Vence 15-05-24, ou em 03-04-99.", {{"15-05-24", Date}, {"03-04-99", Date}}},
     {"Placar 3-2-1, série 5-6-24, código 12-34-56, lote 15-05-245.", {}},
+    // A one-digit part and a two-digit year: only after a word that makes it a date.
+    {"Nasceu em 5-6-24, dia 7-8-24 voltou; vale até 1-2-25, aberto desde 9-3-98.", {{"5-6-24", Date}, {"dia 7-8-24", Date}, {"até 1-2-25", Bound}, {"desde 9-3-98", Bound}}},
+    {"Eram 5-6 pessoas, venceu por 5-6, leia as páginas 5-6-7, rodada 3-4-24, e em 5-13-24 ou 0-1-24.", {}},
     {"Foi em 7 Agosto de 2012, e depois em 21 de nov. de 2026.", {{"7 Agosto de 2012", Date}, {"21 de nov. de 2026", Date}}},
     {"Em maio de 2024 e em dezembro; até 2025, desde 2019.", {{"maio de 2024", Month}, {"dezembro", Month}, {"até 2025", Bound}, {"desde 2019", Bound}}},
     {"Em seg, 10 de set de 2018, ele escreveu.", {{"seg, 10 de set de 2018", WeekdayDate}}},
