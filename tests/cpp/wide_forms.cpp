@@ -96,6 +96,17 @@ const Row rows[] = {
     {"Um dia depois de 3 de março, dois dias antes do Natal, três dias após o Natal.", {{"Um dia depois de 3 de março", Offset}, {"dois dias antes do Natal", Offset}, {"três dias após o Natal", Offset}}},
     {"Uma semana antes do dia 20/01/2025 e duas semanas depois da Páscoa.", {{"Uma semana antes do dia 20/01/2025", Offset}, {"duas semanas depois da Páscoa", Offset}}},
     {"No dia seguinte ao Natal e no dia anterior à Páscoa; no dia seguinte ao jogo.", {{"dia seguinte ao Natal", Offset}, {"dia anterior à Páscoa", Offset}, {"dia seguinte", Offset}}},
+    // Counted from a weekday, as the library reads it; not from an ordinal, nor from the start of a range.
+    {"Dois dias antes de sexta, um dia depois de segunda, três dias após o domingo.", {{"Dois dias antes de sexta", Offset}, {"um dia depois de segunda", Offset}, {"três dias após o domingo", Offset}}},
+    {"Uma semana antes da terça-feira e um dia depois do sabado.", {{"Uma semana antes da terça-feira", Offset}, {"um dia depois do sabado", Offset}}},
+    {"Dois dias antes de quinta pela manhã, na véspera de 3 de março à noite.", {{"Dois dias antes de quinta pela manhã", Offset}, {"véspera de 3 de março à noite", Offset}}},
+    {"Dois dias depois da segunda etapa; três dias antes de sexta a domingo.", {{"Dois dias depois", Offset}, {"três dias antes", Offset}, {"de sexta a domingo", Range}}},
+    // The eve: of the date it is joined to, or of a day the sentence named before.
+    {"Na véspera do Natal, na véspera de 15 de maio, às vésperas da Páscoa.", {{"véspera do Natal", Offset}, {"véspera de 15 de maio", Offset}, {"vésperas da Páscoa", Offset}}},
+    {"Chegamos na véspera; às vésperas da eleição, nas vésperas, em vésperas de prova.", {{"véspera", Offset}, {"vésperas", Offset}, {"vésperas", Offset}, {"vésperas", Offset}}},
+    // «Vésperas», the evening prayer; a typed «vespera» only with its date.
+    {"Rezaram as vésperas; Vésperas Sicilianas; a vespera chegou.", {}},
+    {"Na vespera de 3 de março.", {{"vespera de 3 de março", Offset}}},
     // Months have no fixed length, «dia 15» no month: the date stays apart.
     {"Três meses antes do Natal; dois dias depois do dia 15.", {{"Três meses antes", Offset}, {"Natal", Holiday}, {"dois dias depois", Offset}, {"dia 15", Date}}},
 

@@ -90,8 +90,8 @@ constexpr std::string_view starters[] = {
     "sex"sv, "sexta"sv, "sexta-feira"sv, "sextas"sv, "sextas-feiras"sv, "sáb"sv, "sábado"sv,
     "sábados"sv, "tarde"sv, "ter"sv, "terca"sv, "terca-feira"sv, "tercas"sv, "terça"sv,
     "terça-feira"sv, "terças"sv, "terças-feiras"sv, "tiradentes"sv, "toda"sv, "todas"sv, "todo"sv,
-    "todos"sv, "uma"sv, "ultima"sv, "ultimo"sv, "ultimos"sv, "véspera"sv, "vespera"sv, "à"sv,
-    "às"sv, "última"sv, "último"sv, "últimos"sv,
+    "todos"sv, "uma"sv, "ultima"sv, "ultimo"sv, "ultimos"sv, "véspera"sv, "vespera"sv,
+    "vésperas"sv, "vesperas"sv, "à"sv, "às"sv, "última"sv, "último"sv, "últimos"sv,
     // counts, for «quatro dias depois», «dois dias atrás»
     "um"sv, "dois"sv, "duas"sv, "três"sv, "tres"sv, "quatro"sv, "cinco"sv, "seis"sv, "sete"sv, "oito"sv,
     "nove"sv, "dez"sv, "onze"sv, "doze"sv, "treze"sv, "quatorze"sv, "catorze"sv, "quinze"sv,
@@ -1240,6 +1240,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(repetition(k, candidate));
     consider(ordinal_period(k, candidate));
     consider(counted_from(k, candidate));
+    consider(eve(k, candidate));
     consider(repeated_list(k, candidate));
     if (best_end <= k) return std::nullopt;
     Found found{k, best_end, *best};
