@@ -142,6 +142,12 @@ bool looks_like_latin1(std::string_view probe) noexcept {
     const auto ascii_letter = [](unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; };
     bool letter_in_word = false;
     for (std::size_t i = 0; i < probe.size();) {
+        // Runs of ASCII, which tell neither way, eight bytes at a time.
+        for (std::uint64_t eight; i + 8 <= probe.size(); i += 8) {
+            std::memcpy(&eight, probe.data() + i, 8);
+            if (eight & 0x8080808080808080u) break;
+        }
+        if (i == probe.size()) break;
         const Utf8Sequence sequence = utf8_sequence(probe, i);
         const auto byte = static_cast<unsigned char>(probe[i]);
         if (sequence.valid) {

@@ -9,11 +9,19 @@
 namespace tempiro::cli {
 namespace {
 
+// The pieces that may be taken ahead of the printer: 64 a thread, up to
+// 4096, so that on small files a thread seldom waits for the printer to make
+// room (a wait and a wake cost about what a small file does); 16 a thread
+// past that.
+std::size_t window_for(unsigned threads) {
+    return std::max<std::size_t>(std::size_t{16} * threads, std::min<std::size_t>(std::size_t{64} * threads, 4096));
+}
+
 // The output a piece holds before it waits for the printer to take it: 1 MiB,
 // less when there are many slots, so that all of them together hold at most
-// about 64 MiB.
+// about 64 MiB (up to 4096 slots).
 std::size_t held_output_limit(std::size_t slots) {
-    return std::clamp<std::size_t>((std::size_t{64} << 20) / std::max<std::size_t>(slots, 1), std::size_t{64} << 10,
+    return std::clamp<std::size_t>((std::size_t{64} << 20) / std::max<std::size_t>(slots, 1), std::size_t{16} << 10,
                                    std::size_t{1} << 20);
 }
 
@@ -38,7 +46,7 @@ bool emit_held(std::vector<HeldPhrase>& held, PiecePlace start, Emitter& emitter
 
 Engine::Engine(const std::vector<Input>& inputs, const std::vector<Piece>& pieces, const Settings& settings,
                unsigned threads)
-    : inputs_(inputs), pieces_(pieces), settings_(settings), window_(std::size_t{16} * threads),
+    : inputs_(inputs), pieces_(pieces), settings_(settings), window_(window_for(threads)),
       held_limit_(held_output_limit(window_)),
       slots_(window_), files_(inputs.size()), chain_(piece_ends(pieces, true), piece_ends(pieces, false)) {
     bool standard_input = false;

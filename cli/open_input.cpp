@@ -67,10 +67,11 @@ void OpenInput::open_now(const Input& input, std::string& buffer) {
     const std::size_t want = unsized                             ? read_size
                              : size_ > 0 && size_ < read_size ? static_cast<std::size_t>(size_) + 1
                                                               : binary_probe;
-    // A file to be mapped needs room for the head only: the reads' room,
-    // made and zeroed here, would be the larger part of its opening.
-    const std::size_t room = size_ >= map_least ? want : std::max(want, read_size);
-    if (buffer.size() < want) buffer.resize(room);
+    // Room for what this read takes only: a small file's all, a large
+    // one's head (one to be mapped needs no more); the reads' room, made
+    // and zeroed up front, would be the larger part of opening either, and
+    // the piece reader makes it if it reads on.
+    if (buffer.size() < want) buffer.resize(want);
     long long got;
     do got = platform::read_some(descriptor_, true, 0, buffer.data(), want);
     while (got < 0 && errno == EINTR);

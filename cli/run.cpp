@@ -1,16 +1,15 @@
 #include "run.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "batches.hpp"
 #include "engine.hpp"
 #include "input.hpp"
 #include "output.hpp"
@@ -153,83 +152,13 @@ private:
     bool found_ = false, failed_ = false, found_any_ = false, fatal_ = false;
 };
 
-// Worker threads kept from batch to batch of inputs: each runs a batch's
-// engine until it has no more pieces for it, then waits for the next.
-class Workers {
-public:
-    Workers() = default;
-    ~Workers() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    // Sets up to `count` threads working on `engine`, starting those not
-    // started yet (as many as the system gives).
-    void start(Engine& engine, unsigned count) {
-        while (threads_.size() < count) {
-            try {
-                threads_.emplace_back([this, index = threads_.size()] { loop(index); });
-            } catch (const std::system_error&) {
-                break;  // go on with the threads there are, the printer alone if need be
-            }
-        }
-        {
-            std::lock_guard lock(mutex_);
-            engine_ = &engine;
-            working_ = std::min<std::size_t>(count, threads_.size());
-            running_ = working_;
-            ++batch_;
-        }
-        changed_.notify_all();
-    }
-
-    // Waits until the threads are done with the engine.
-    void wait() {
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return running_ == 0; });
-    }
-
-private:
-    void loop(std::size_t index) {
-        std::size_t seen = 0;
-        for (;;) {
-            Engine* engine;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return quit_ || batch_ != seen; });
-                if (quit_) return;
-                seen = batch_;
-                if (index >= working_) continue;
-                engine = engine_;
-            }
-            engine->work();
-            {
-                std::lock_guard lock(mutex_);
-                if (--running_ > 0) continue;
-            }
-            finished_.notify_all();
-        }
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_, finished_;
-    Engine* engine_ = nullptr;
-    std::size_t batch_ = 0, working_ = 0, running_ = 0;
-    bool quit_ = false;
-};
-
 // The inputs taken from the walk at a time: few at first, so that the
 // reading starts while the listing goes on, then more, so that the threads
-// start and stop a few times only.
+// start and stop a few times only. One thread, which lists each folder as it
+// comes to it, takes a steady number, whose memory serves batch after batch.
 constexpr std::size_t first_batch = 256;
 constexpr std::size_t largest_batch = std::size_t{1} << 15;
+constexpr std::size_t one_thread_batch = 4096;
 
 }  // namespace
 
@@ -240,46 +169,31 @@ int run(const Options& options, CalendarDate today, Sink& out, bool exiting) {
         // Listing is the processors' work, not more threads than they.
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         // One thread has no use for the pieces of a file, nor for its size
-        // before it opens it, unless to show its progress; it lists every
-        // folder before it reads. More list ahead of the reading, in
-        // batches, unless there are more threads than processors: the
-        // threads would then take the processors from the listing, and at
-        // the end of each batch wait for the slowest of them, put off.
+        // before it opens it, unless to show its progress; it lists each
+        // folder as it comes to it. More list ahead of the reading.
         const Sizes sizes = Progress::may_show() ? Sizes::All : wanted > 1 ? Sizes::ForPieces : Sizes::None;
-        const bool ahead = wanted > 1 && wanted <= cores;
-        InputWalk walk(options, std::min(wanted, cores), sizes, ahead);
+        const bool ahead = wanted > 1;
+        InputWalk walk(options, std::min(wanted, cores), sizes, ahead ? Listed::Ahead : Listed::AsTaken);
         // Text in another encoding is read whole by one thread, from its start.
         const bool decoded = options.encoding && *options.encoding != Encoding::Utf8;
-        Printer printer(settings, out);
+        const std::size_t first = ahead ? first_batch : one_thread_batch;
         Workers workers;
-        std::vector<Input> inputs;
-        bool standard_input = false;  // read in an earlier batch
-        for (std::size_t least = ahead ? first_batch : SIZE_MAX;; least = std::min(least * 4, largest_batch)) {
-            inputs.clear();
-            if (!walk.next(inputs, least)) break;
-            const std::vector<Piece> pieces = cut_into_pieces(inputs, decoded ? UINT64_MAX : options.block_size, wanted);
-            const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(pieces.size(), 1, wanted));
-            Engine engine(inputs, pieces, settings, threads);
-            // Standard input named again is read once, by the first.
-            bool here = false;
-            for (std::size_t i = 0; i < inputs.size(); ++i) {
-                if (!inputs[i].stream || inputs[i].path != "-") continue;
-                if (standard_input) engine.file(i).done = true;
-                here = true;
-            }
-            standard_input = standard_input || here;
-            if (exiting && walk.ended() && !pieces.empty()) engine.file(pieces.back().input).keep_mapping();
-            // One thread: the printer reads every piece itself.
-            workers.start(engine, threads == 1 ? 0 : threads);
+        Batches batches(walk, workers, settings,
+                        {first, ahead ? largest_batch : first, decoded ? UINT64_MAX : options.block_size, wanted},
+                        ahead, exiting);
+        Printer printer(settings, out);
+        while (std::unique_ptr<Batch> batch = batches.next()) {
+            Engine& engine = *batch->engine;
             bool more = false;
             try {
-                more = printer.print(engine, inputs, pieces);
+                more = printer.print(engine, batch->inputs, batch->pieces);
             } catch (...) {
                 engine.stop();
                 workers.wait();
                 throw;
             }
             workers.wait();
+            batches.done(std::move(batch));
             if (!more) break;
         }
         return printer.status();

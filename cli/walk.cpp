@@ -73,11 +73,13 @@ public:
         work(true);
     }
 
-    // Waits until `folder` is listed; rethrows what stopped the listing.
-    void wait(const Listing& folder) {
+    // Waits until `folder` is listed: false if the listing was stopped
+    // first; rethrows what made it fail.
+    bool wait(const Listing& folder) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return folder.listed || failure_ || stopped_; });
         if (failure_) std::rethrow_exception(failure_);
+        return folder.listed;
     }
 
     void stop() {
@@ -334,6 +336,7 @@ struct InputWalk::Walk {
     Walker walker;
     Lister lister;
     std::thread first;  // the listing's first thread, when it runs ahead
+    bool as_taken = false;
     struct Place {
         Listing* listing;
         std::size_t next;
@@ -341,7 +344,7 @@ struct InputWalk::Walk {
     std::vector<Place> path;
 };
 
-InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, bool ahead)
+InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, Listed when)
     : walk_(std::make_unique<Walk>(options, threads, sizes)) {
     Walk& walk = *walk_;
     for (const std::string& name : options.inputs) walk.walker.named(name);
@@ -352,19 +355,20 @@ InputWalk::InputWalk(const Options& options, unsigned threads, Sizes sizes, bool
             walk.walker.named("-");
     }
     walk.top.listed = true;
+    walk.path.push_back({&walk.top, 0});
+    if (when == Listed::AsTaken) {
+        walk.as_taken = true;
+        return;
+    }
     for (Listing::Item& item : walk.top.items)
         if (item.folder) walk.lister.add(*item.folder);
-    walk.path.push_back({&walk.top, 0});
-    if (ahead) {
-        try {
-            walk.first = std::thread([&walk] { walk.lister.run(); });
-            return;
-        } catch (const std::system_error&) {
-            // listed here, then
-        }
+    try {
+        walk.first = std::thread([&walk] { walk.lister.run(); });
+    } catch (const std::system_error&) {
+        // Listed here, then, all of it.
+        walk.lister.run();
+        walk.lister.finish();
     }
-    walk.lister.run();
-    walk.lister.finish();
 }
 
 InputWalk::~InputWalk() {
@@ -386,7 +390,12 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
         }
         Listing::Item& item = items[place.next++];
         if (item.folder) {
-            walk.lister.wait(*item.folder);
+            if (walk.as_taken) {
+                walk.walker.list(*item.folder);  // the folders found in it come in turn
+            } else if (!walk.lister.wait(*item.folder)) {
+                walk.path.clear();  // stopped
+                break;
+            }
             walk.path.push_back({item.folder.get(), 0});
             continue;
         }
@@ -401,12 +410,7 @@ bool InputWalk::next(std::vector<Input>& inputs, std::size_t least) {
 
 bool InputWalk::ended() const noexcept { return walk_->path.empty(); }
 
-std::vector<Input> list_inputs(const Options& options, unsigned threads, Sizes sizes) {
-    InputWalk walk(options, threads, sizes, false);
-    std::vector<Input> inputs;
-    walk.next(inputs, SIZE_MAX);
-    return inputs;
-}
+void InputWalk::stop() { walk_->lister.stop(); }
 
 bool one_plain_input(const Options& options) {
     const bool recursive = options.recursive || options.dereference_recursive;

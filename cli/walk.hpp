@@ -33,13 +33,16 @@ enum class Sizes {
 // base name, those named on the command line too, and so does -I for files
 // that look binary.
 //
-// Up to `threads` threads list the directories, each folder by whichever is
-// free. With `ahead`, they list on in the background while the inputs found
-// so far are taken and read (next()); without, everything is listed when
-// the walk is made.
+// When the folders are listed: by up to `threads` threads in the
+// background, each folder by whichever is free, while the inputs found so
+// far are taken and read; or each by the thread that takes the inputs, as it
+// comes to the folder (one thread: the inputs listed are read while they are
+// fresh in memory, and a batch's memory serves the next).
+enum class Listed { Ahead, AsTaken };
+
 class InputWalk {
 public:
-    InputWalk(const Options& options, unsigned threads, Sizes sizes, bool ahead);
+    InputWalk(const Options& options, unsigned threads, Sizes sizes, Listed when);
     ~InputWalk();  // stops the listing where it is
     InputWalk(const InputWalk&) = delete;
     InputWalk& operator=(const InputWalk&) = delete;
@@ -50,14 +53,13 @@ public:
     bool next(std::vector<Input>& inputs, std::size_t least);
     // Whether every input has been taken.
     bool ended() const noexcept;
+    // Stops the listing, from another thread: next() then finds no more.
+    void stop();
 
 private:
     struct Walk;
     std::unique_ptr<Walk> walk_;
 };
-
-// Every input at once (one batch of the walk above).
-std::vector<Input> list_inputs(const Options& options, unsigned threads = 1, Sizes sizes = Sizes::ForPieces);
 
 // Whether the command line names a single input that is no directory read
 // with -r (or none, without -r): its results are then shown without a path.

@@ -173,26 +173,38 @@ def test_recursion_reports_in_name_order_whatever_the_threads(tmp_path, jobs):
     assert listed(result) == [f"t/{name}:1" for name in sorted(names, key=lambda name: name.split("/"))]
 
 
-
-@pytest.mark.parametrize("args", [["-c"], ["-n", "--json"], ["-L"], ["-c", "-m", "1"], ["-q"]])
-def test_a_tree_read_while_it_is_listed_gives_the_one_thread_answer(tmp_path, args):
-    """Several threads read a large tree's files a batch at a time while
-    the rest is listed: across the batches' ends the output, its order and
-    the status are one thread's; standard input named on both sides of the
-    tree is read once, and a missing name after it is reported in its place."""
-    for a in range(30):
-        folder = tmp_path / "t" / f"{a:02d}"
+@pytest.fixture(scope="module")
+def large_tree(tmp_path_factory):
+    """5000 files in 50 folders: more than one thread's batch of inputs, and
+    than the first few batches of several threads; every seventh holds no
+    phrase, the others two."""
+    top = tmp_path_factory.mktemp("large")
+    for a in range(50):
+        folder = top / "t" / f"{a:02d}"
         folder.mkdir(parents=True)
         for b in range(100):
             text = "nada\n" if (a * 100 + b) % 7 == 0 else "hoje e amanhã\n"
             (folder / f"{b:02d}.txt").write_text(text, encoding="utf-8")
+    return top
+
+
+@pytest.mark.parametrize("args", [["-c"], ["-n", "--json"], ["-L"], ["-c", "-m", "1"], ["-q"]])
+def test_a_tree_read_in_batches_gives_the_same_answer_at_any_threads(large_tree, args):
+    """A large tree's files are read a batch at a time, each folder listed as
+    one thread comes to it, or by several threads ahead of the reading (four,
+    and more than most machines have processors): across the batches' ends
+    the output, its order and the status are the same; standard input named
+    on both sides of the tree is read once, and a missing name after it is
+    reported in its place."""
     command = [*TODAY, *args, "-r", "-", "t", "missing.txt", "-"]
-    one = run(*command, "-j1", stdin="em 3 dias".encode(), cwd=tmp_path)
-    four = run(*command, "-j4", stdin="em 3 dias".encode(), cwd=tmp_path)
+    one, four, many = (run(*command, jobs, stdin="em 3 dias".encode(), cwd=large_tree)
+                       for jobs in ["-j1", "-j4", "-j64"])
     assert (four.returncode, four.stderr, four.stdout) == (one.returncode, one.stderr, one.stdout)
+    assert (many.returncode, many.stderr, many.stdout) == (one.returncode, one.stderr, one.stdout)
     assert one.stderr == (b"" if "-q" in args else b"tempiro: missing.txt: No such file or directory\n")
-    # 2571 files hold two phrases, 429 none; the second "-" finds standard input read.
-    assert len(one.stdout.splitlines()) == {"-c": 3002, "-n": 2 * 2571 + 1, "-L": 429 + 1, "-q": 0}[args[0]]
+    # 4285 files hold two phrases, 715 none; the second "-" finds standard input read.
+    assert len(one.stdout.splitlines()) == {"-c": 5002, "-n": 2 * 4285 + 1, "-L": 715 + 1, "-q": 0}[args[0]]
+
 
 def test_without_r_no_path_still_means_standard_input(tree):
     assert run("-c", stdin=b"hoje hoje", cwd=tree).stdout == b"2\n"

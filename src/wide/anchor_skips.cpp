@@ -85,6 +85,14 @@ std::string_view word_from(std::string_view text, std::size_t i, char (&buffer)[
     unsigned char before = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
+        // ASCII letters and digits, most of any word, folded on their own.
+        if (digit(b) || ascii_letter(b)) {
+            if (n == N) return {};
+            buffer[n++] = static_cast<char>(prose::fold_ascii(b));
+            before = b;
+            ++i;
+            continue;
+        }
         std::size_t length = 1;
         if (b >= 0x80) {
             const prose::Char c = prose::char_at(text, i);
@@ -205,20 +213,21 @@ namespace {
 bool number_has_company(std::string_view text, std::size_t p, std::size_t q, std::size_t next) noexcept {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const auto mark = [](unsigned char b) { return b == '/' || b == '.' || b == ':'; };
-    if (next < text.size()) {
-        if (mark(at(next))) return true;
-        char buffer[12];
-        const std::string_view word = word_from(text, next, buffer);
-        if (next > q && !word.empty() && number_follower(word)) return true;
-    }
+    // The marks beside it first, the words beside it after.
+    if (next < text.size() && mark(at(next))) return true;
     std::size_t b = p;
     while (b > 0 && blank(at(b - 1))) --b;
-    if (b == 0) return false;
-    const unsigned char before = at(b - 1);
-    if (mark(before) || before == '(' || before == ',' || before == '-') return true;
+    const unsigned char before = b > 0 ? at(b - 1) : 0;
+    if (b > 0 && (mark(before) || before == '(' || before == ',' || before == '-')) return true;
+    if (next < text.size() && next > q) {
+        char buffer[12];
+        const std::string_view word = word_from(text, next, buffer);
+        if (!word.empty() && number_follower(word)) return true;
+    }
     // After «de», «do», «da», «entre» or «ao» (openers, not leads) a number is
     // read only with what follows it («de 10 a 15 de maio», «cerca de 3 dias»).
-    return b < p && (ascii_letter(before) || before >= 0x80) && word_before_among(text, b, number_leads_ending);
+    return b > 0 && b < p && (ascii_letter(before) || before >= 0x80) &&
+           word_before_among(text, b, number_leads_ending);
 }
 
 }  // namespace
@@ -273,6 +282,14 @@ bool year_after_other(std::string_view text, std::size_t p, std::size_t window_b
     return !word_before_among(text, b, year_leads_ending);
 }
 
+// A word's key made when compiling.
+consteval WordKey key(std::string_view word) { return WordKey::of(word); }
+
+// Whether the word of key `w` begins with the `n` bytes (at most eight) of `start`.
+constexpr bool begins(const WordKey& w, const WordKey& start, std::size_t n) noexcept {
+    return (w.lo & (n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1)) == start.lo;
+}
+
 // A word of dates that no phrase holds where it is: a unit in the plural
 // with no count before it («os dias», «dias úteis»: a count is a number or
 // a word of the grammar's, «3 dias», «dez anos»); «segundo» but in «segundo
@@ -291,26 +308,28 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
     while (next < text.size() && blank(at(next))) ++next;
     char after_buffer[12];
     const std::string_view after = next > end ? word_from(text, next, after_buffer) : std::string_view{};
-    if (word.starts_with("segund"))
-        return word == "segundo" ? after != "semestre" : word != "segunda" && word != "segundas";
+    // The words as keys, compared with the words below at once.
+    const WordKey w = WordKey::of(word), a = WordKey::of(after);
+    if (begins(w, key("segund"), 6))
+        return w == key("segundo") ? a != key("semestre") : w != key("segunda") && w != key("segundas");
     // «fim do mês», «final de semana», «finalzinho do dia»; not «o fim.»,
     // «finalmente».
-    if (word.starts_with("fim") || word.starts_with("final")) {
-        if (word != "fim" && word != "final" && word != "finalzinho") return true;
-        return !(after == "do" || after == "da" || after == "de" || after == "deste" || after == "desta");
+    if (begins(w, key("fim"), 3) || begins(w, key("final"), 5)) {
+        if (w != key("fim") && w != key("final") && w != key("finalzinho")) return true;
+        return !(a == key("do") || a == key("da") || a == key("de") || a == key("deste") || a == key("desta"));
     }
     // «meio dia», «meia noite», «às 10 e meia»; not «no meio de», «meias».
-    if (word.starts_with("meio") || word.starts_with("meia")) {
-        if (word == "meio") return after != "dia";
-        if (word != "meia") return true;
+    if (begins(w, key("meio"), 4) || begins(w, key("meia"), 4)) {
+        if (w == key("meio")) return a != key("dia");
+        if (w != key("meia")) return true;
         static constexpr std::string_view and_word[] = {"e"sv};
         static constexpr WordEnds and_ending(and_word);
         std::size_t b = p;
         while (b > window_begin && blank(at(b - 1))) --b;
-        return after != "noite" && !(b < p && b > window_begin && word_before_among(text, b, and_ending));
+        return a != key("noite") && !(b < p && b > window_begin && word_before_among(text, b, and_ending));
     }
-    const bool plural_unit = word == "dias" || word == "meses" || word == "anos";
-    const bool period_word = word == "mês" || word == "mes" || word == "ano" || word == "semana";
+    const bool plural_unit = w == key("dias") || w == key("meses") || w == key("anos");
+    const bool period_word = w == key("mês") || w == key("mes") || w == key("ano") || w == key("semana");
     if (!plural_unit && !period_word) return false;
     // The token before it: a word, folded; a number; or none in the window
     // (a mark, or the window's start). Unknown when the word would reach
@@ -337,8 +356,8 @@ bool word_holds_no_phrase(std::string_view text, std::size_t p, std::size_t wind
     // A period: «mês que vem», «ano passado», «semana seguinte», «ano
     // novo», «ano 2024»; «este mês», «próxima semana», «últimos anos»;
     // «fim do mês», «fim de semana»; an ordinal week.
-    if (after == "que" || after == "passado" || after == "passada" || after == "seguinte") return false;
-    if (word == "ano" && (after == "novo" || (next < text.size() && digit(at(next))))) return false;
+    if (a == key("que") || a == key("passado") || a == key("passada") || a == key("seguinte")) return false;
+    if (w == key("ano") && (a == key("novo") || (next < text.size() && digit(at(next))))) return false;
     return !period_before.has(before);
 }
 

@@ -112,8 +112,11 @@ private:
     // The first anchor at or after `from` (never past the search), or the
     // text's size.
     std::size_t next_anchor(std::size_t from) {
-        // How far the search goes on at a time when no anchor is left.
-        constexpr std::size_t step = 4096;
+        // How far the search goes on at a time when no anchor is left: far
+        // enough that the search and the prose scan's steps run on their own
+        // a while (measured a little faster than a few kilobytes at a time),
+        // near enough that the anchors found stay few.
+        constexpr std::size_t step = std::size_t{64} << 10;
         // The anchors taken are let go of now and then: in a text dense with
         // them the queue may never run dry (the window's search has found
         // some ahead of the place read).

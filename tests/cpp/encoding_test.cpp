@@ -46,6 +46,12 @@ void test_latin1_guess() {
         {"amanh\xC3", false},                    // cut by the probe's end: may be whole past it
         {"não, \xE3o", false},                   // UTF-8 beside a broken byte: not Latin-1 text
         {"\xE3\x80x", false},                    // a sequence cut short, two bytes long
+        // Past runs of ASCII of eight bytes and more, at every alignment.
+        {"a reuni\xE3o de amanh\xE3", true},
+        {"0123456789abcdefgh\xE3o", true},
+        {"0123456789abcdef \xE0s", false},
+        {"a reunião de amanh\xE3", false},
+        {"hoje, amanh\xC3", false},
     };
     for (const auto& [text, latin1] : cases)
         check(looks_like_latin1(text) == latin1, "looks_like_latin1(\"" + text + "\")");
