@@ -152,6 +152,9 @@ def test_an_ordinal_week_and_a_list_of_weekdays_give_their_alternatives():
     ("No sábado, o time venceu.", [], "2024-05-18"),
     ("No sábado, o time venceu.", ["--weekday", "tense"], "2024-05-11"),
     ("No sábado, o time joga.", ["--weekday", "tense"], "2024-05-18"),
+    # A list's weekdays share its tense, the first one too, though the verb be far from it.
+    ("Na segunda, na terça, na quarta, na quinta e na sexta, choveu muito.", ["--weekday", "tense"], "2024-05-13"),
+    ("Na segunda, na terça, na quarta, na quinta e na sexta, vou correr.", ["--weekday", "tense"], "2024-05-20"),
     # A date without a year: by tense (the next, or the last in the past tense), this year's,
     # the next or the last such day.
     ("Volto em 15 de março", [], "2025-03-15"),

@@ -230,6 +230,8 @@ const Row listed[] = {
     {"quinta e sexta", "2024-05-17 [2024-05-17,2024-05-18) day ambiguous alt=2024-05-10"},
     // Read back, nothing more: the order would move the list's earlier days.
     {"Fui na terça e na quinta.", "2024-05-09 [2024-05-09,2024-05-10) day ambiguous alt=2024-05-16", {W::FollowTense}},
+    // The list's tense, though the verb be more than a dozen words back.
+    {"Choveu na segunda, na terça, na quarta, na quinta e na sexta.", "2024-05-10 [2024-05-10,2024-05-11) day ambiguous alt=2024-05-17", {W::FollowTense}},
 };
 // clang-format on
 
