@@ -71,6 +71,11 @@ def readings(data, *args):
     ("Volto dois dias antes do Natal.", "dois dias antes do Natal", "2024-12-23"),
     ("Fica até a primeira semana de setembro.", "até a primeira semana de setembro", "../2024-09-08"),
     ("Vence em 15-05-24.", "15-05-24", "2024-05-15"),
+    ("Nasceu em 5-6-24.", "5-6-24", "2024-06-05"),
+    # Counted from a weekday; the eve of a date, and of a day not written.
+    ("Volto dois dias antes de sexta.", "dois dias antes de sexta", "2024-05-15"),
+    ("Chego na véspera do Natal.", "véspera do Natal", "2024-12-24"),
+    ("Chegamos na véspera.", "véspera", "none"),
     # A date its weekday contradicts (20 May 2023 was a Saturday): as written, marked.
     ("Chego na sexta-feira, 20 de maio de 2023.", "sexta-feira, 20 de maio de 2023", "2023-05-20?"),
     # No day that exists.
@@ -147,6 +152,9 @@ def test_an_ordinal_week_and_a_list_of_weekdays_give_their_alternatives():
     ("No sábado, o time venceu.", [], "2024-05-18"),
     ("No sábado, o time venceu.", ["--weekday", "tense"], "2024-05-11"),
     ("No sábado, o time joga.", ["--weekday", "tense"], "2024-05-18"),
+    # A list's weekdays share its tense, the first one too, though the verb be far from it.
+    ("Na segunda, na terça, na quarta, na quinta e na sexta, choveu muito.", ["--weekday", "tense"], "2024-05-13"),
+    ("Na segunda, na terça, na quarta, na quinta e na sexta, vou correr.", ["--weekday", "tense"], "2024-05-20"),
     # A date without a year: by tense (the next, or the last in the past tense), this year's,
     # the next or the last such day.
     ("Volto em 15 de março", [], "2025-03-15"),
@@ -199,12 +207,13 @@ def test_forms_library_and_every_position_keep_their_output():
 def covered_with_the_same_day(library, wide):
     """Whether a default phrase holds the library's phrase and, naming one day
     of its own reading of the library's words, names the library's day: not
-    so for a range or a repetition, or a weekday with the date written beside
-    it, which name other days."""
+    so for a range or a repetition, a weekday with the date written beside
+    it, or days counted from a weekday, which name other days."""
     for o in wide:
         if o["start"] <= library["start"] and library["end"] <= o["end"]:
             fields = o["fields"]
-            own_days = o["date"] is None or any(k in fields for k in ("day", "end_day", "end_weekday", "repeats"))
+            own_days = o["date"] is None or any(
+                k in fields for k in ("day", "end_day", "end_weekday", "repeats", "from_weekday"))
             return own_days or o["date"] == library["date"]
     return False
 
@@ -216,6 +225,7 @@ PIECES = ["hoje", "amanhã", "Amanhã", "depois de amanhã", "em 3 dias", "em do
           "às 10h", "10:30", "de manhã", "à noite", "dia 17", "15 de maio", "15/05", "de 2024", "semana que vem",
           "até", "desde", "a partir de", "de", "a", "e", "todas as", "ontem", "Natal", "ter", "quando", "o", "na",
           "segunda quinzena de", "primeira semana do mês", "dois dias antes do", "15-05-24", "seg, ter e qua",
+          "um dia depois de", "na véspera de", "em 5-6-24",
           ",", ", dia", "(", ")", ".", "-", "/", " ", " ", "\t", "\n"]
 
 

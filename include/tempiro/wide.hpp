@@ -91,9 +91,11 @@ std::string_view wide_kind_name(WideKind kind) noexcept;
 //                             "after_date", "before_date" for days counted
 //                             from a date («três dias depois», «dois dias
 //                             antes do Natal»)
-//   from_day, from_month, from_year, from_holiday, from_tense
-//                             that date, as day, month, year, holiday and
-//                             tense are for a date of its own
+//   from_day, from_month, from_year, from_holiday, from_tense, from_weekday
+//                             that date, as day, month, year, holiday,
+//                             tense and weekday are for a date of its own
+//                             («dois dias antes de sexta»: from_weekday
+//                             "friday"); none for «na véspera» alone
 //   period                    "week", "weekend", "month", "year", "semester"
 //                             (with number 1 or 2), "span" («os últimos 7
 //                             dias»: count and unit, relation next or last),
@@ -133,8 +135,9 @@ inline constexpr std::string_view wide_texts[] = {
     // names
     "day", "month", "year", "weekday", "hour", "minute", "end_hour", "end_minute", "end_day",
     "end_month", "end_weekday", "part", "days", "months", "days_back", "unit", "count", "relation",
-    "from_day", "from_month", "from_year", "from_holiday", "from_tense", "period", "within",
-    "list_first", "list_days", "position", "bound", "repeats", "holiday", "tense", "number",
+    "from_day", "from_month", "from_year", "from_holiday", "from_tense", "from_weekday", "period",
+    "within", "list_first", "list_days", "position", "bound", "repeats", "holiday", "tense",
+    "number",
     // words ("day", "month", "year" are above)
     "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "dawn", "morning",
     "afternoon", "evening", "night", "end_of_day", "week", "this", "next", "last", "following",

@@ -249,9 +249,9 @@ bool hyphened_no_date(std::string_view text, std::size_t p, std::size_t window_b
     }
     // The token begins with a digit, in the window, and ends there.
     if (hyphens == 0 || s == window_begin || !apart(at(s - 1)) || (e < text.size() && !apart(at(e)))) return false;
-    // A date's has three parts in 8 to 10 bytes («2024-05-15», «5-6-2024»).
+    // A date's has three parts in 6 to 10 bytes («2024-05-15», «5-6-2024», «5-6-24»).
     const std::size_t size = e - s;
-    return !(size >= 8 && size <= 10 && hyphens == 2);
+    return !(size >= 6 && size <= 10 && hyphens == 2);
 }
 
 // A year is read after a word that leads one («em 2019», «eleições de

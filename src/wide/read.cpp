@@ -302,6 +302,23 @@ Reading day_part(const WidePhrase& p, CalendarDate today, ReadChoices choices) {
         // read as that date would be.
         const auto from_day = p.number("from_day"), from_month = p.number("from_month");
         const std::string_view from_holiday = p.word("from_holiday");
+        const int from_weekday = weekday_index(p.word("from_weekday"));
+        if (from_weekday >= 0 && p.has("days")) {
+            // «dois dias antes de sexta»: from the weekday as a bare one is
+            // read (forward; the last one as the alternative, and first by
+            // the sentence's tense under FollowTense).
+            const std::int64_t days = *p.number("days");
+            const auto moved = [&](std::optional<CalendarDate> d) {
+                return day_reading(d ? shift(*d, days) : std::nullopt);
+            };
+            Reading r = moved(forward(today, from_weekday));
+            Reading past = moved(backward(today, from_weekday));
+            if (choices.weekday == ReadChoices::BareWeekday::FollowTense &&
+                p.word("from_tense") == "past")
+                std::swap(r, past);
+            r.alternatives.push_back(past);
+            return r;
+        }
         if (((!from_day || !from_month) && from_holiday.empty()) || !p.has("days"))
             return day_reading(std::nullopt);
         const auto in = [&](std::int64_t y) {

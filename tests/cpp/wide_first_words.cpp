@@ -70,7 +70,8 @@ std::vector<std::string> pieces() {
           "1º",    "2ª",   "3a",    "primeira", "segunda", "última", "quinzena", "semana", "feira",
           "-feira", "hoje", "amanhã", "amanha", "hj", "ontem", "anteontem", "depois", "cedo", "que vem",
           "passado", "seguinte", "todas", "todos", "aos", "nas", "nos", "meio-dia", "meia-noite", "fds",
-          "finde", "por", "volta", "partir", "daqui", "dentro", "há", "faz", "atrás", "(", ")", ",", ".",
+          "finde", "por", "volta", "partir", "daqui", "dentro", "há", "faz", "atrás", "véspera",
+          "vésperas", "vespera", "antes", "após", "5-6-24", "1-2-98", "(", ")", ",", ".",
           ":", "/", "-", "  ", "\n"})
         words.emplace_back(other);
     return words;

@@ -62,6 +62,9 @@ const Row rows[] = {
     // With two digits in every part, a two-digit year too; not a count nor a code.
     {"Vence 15-05-24, ou em 03-04-99.", {{"15-05-24", Date}, {"03-04-99", Date}}},
     {"Placar 3-2-1, série 5-6-24, código 12-34-56, lote 15-05-245.", {}},
+    // A one-digit part and a two-digit year: only after a word that makes it a date.
+    {"Nasceu em 5-6-24, dia 7-8-24 voltou; vale até 1-2-25, aberto desde 9-3-98.", {{"5-6-24", Date}, {"dia 7-8-24", Date}, {"até 1-2-25", Bound}, {"desde 9-3-98", Bound}}},
+    {"Eram 5-6 pessoas, venceu por 5-6, leia as páginas 5-6-7, rodada 3-4-24, e em 5-13-24 ou 0-1-24.", {}},
     {"Foi em 7 Agosto de 2012, e depois em 21 de nov. de 2026.", {{"7 Agosto de 2012", Date}, {"21 de nov. de 2026", Date}}},
     {"Em maio de 2024 e em dezembro; até 2025, desde 2019.", {{"maio de 2024", Month}, {"dezembro", Month}, {"até 2025", Bound}, {"desde 2019", Bound}}},
     {"Em seg, 10 de set de 2018, ele escreveu.", {{"seg, 10 de set de 2018", WeekdayDate}}},
@@ -93,6 +96,17 @@ const Row rows[] = {
     {"Um dia depois de 3 de março, dois dias antes do Natal, três dias após o Natal.", {{"Um dia depois de 3 de março", Offset}, {"dois dias antes do Natal", Offset}, {"três dias após o Natal", Offset}}},
     {"Uma semana antes do dia 20/01/2025 e duas semanas depois da Páscoa.", {{"Uma semana antes do dia 20/01/2025", Offset}, {"duas semanas depois da Páscoa", Offset}}},
     {"No dia seguinte ao Natal e no dia anterior à Páscoa; no dia seguinte ao jogo.", {{"dia seguinte ao Natal", Offset}, {"dia anterior à Páscoa", Offset}, {"dia seguinte", Offset}}},
+    // Counted from a weekday, as the library reads it; not from an ordinal, nor from the start of a range.
+    {"Dois dias antes de sexta, um dia depois de segunda, três dias após o domingo.", {{"Dois dias antes de sexta", Offset}, {"um dia depois de segunda", Offset}, {"três dias após o domingo", Offset}}},
+    {"Uma semana antes da terça-feira e um dia depois do sabado.", {{"Uma semana antes da terça-feira", Offset}, {"um dia depois do sabado", Offset}}},
+    {"Dois dias antes de quinta pela manhã, na véspera de 3 de março à noite.", {{"Dois dias antes de quinta pela manhã", Offset}, {"véspera de 3 de março à noite", Offset}}},
+    {"Dois dias depois da segunda etapa; três dias antes de sexta a domingo.", {{"Dois dias depois", Offset}, {"três dias antes", Offset}, {"de sexta a domingo", Range}}},
+    // The eve: of the date it is joined to, or of a day the sentence named before.
+    {"Na véspera do Natal, na véspera de 15 de maio, às vésperas da Páscoa.", {{"véspera do Natal", Offset}, {"véspera de 15 de maio", Offset}, {"vésperas da Páscoa", Offset}}},
+    {"Chegamos na véspera; às vésperas da eleição, nas vésperas, em vésperas de prova.", {{"véspera", Offset}, {"vésperas", Offset}, {"vésperas", Offset}, {"vésperas", Offset}}},
+    // «Vésperas», the evening prayer; a typed «vespera» only with its date.
+    {"Rezaram as vésperas; Vésperas Sicilianas; a vespera chegou.", {}},
+    {"Na vespera de 3 de março.", {{"vespera de 3 de março", Offset}}},
     // Months have no fixed length, «dia 15» no month: the date stays apart.
     {"Três meses antes do Natal; dois dias depois do dia 15.", {{"Três meses antes", Offset}, {"Natal", Holiday}, {"dois dias depois", Offset}, {"dia 15", Date}}},
 

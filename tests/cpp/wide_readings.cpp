@@ -167,7 +167,24 @@ const Row rows[] = {
     {"uma semana antes da Páscoa", "2025-04-13 [2025-04-13,2025-04-14) day"},
     {"o dia seguinte ao Natal", "2024-12-26 [2024-12-26,2024-12-27) day"},
     {"Saiu no dia anterior a 3 de março.", "2024-03-02 [2024-03-02,2024-03-03) day"},
+    // Counted from a weekday: as a bare weekday is read, the last one as the
+    // alternative, and first by the tense under FollowTense.
+    {"dois dias antes de sexta", "2024-05-15 [2024-05-15,2024-05-16) day ambiguous alt=2024-05-08"},
+    {"três dias após o domingo", "2024-05-22 [2024-05-22,2024-05-23) day ambiguous alt=2024-05-15"},
+    {"Chegou um dia depois de segunda.", "2024-05-21 [2024-05-21,2024-05-22) day ambiguous alt=2024-05-14"},
+    {"Chegou um dia depois de segunda.", "2024-05-14 [2024-05-14,2024-05-15) day ambiguous alt=2024-05-21", {W::FollowTense}},
+    {"uma semana antes de quarta", "2024-05-08 [2024-05-08,2024-05-09) day ambiguous alt=2024-05-01"},
+    // With the time of the day counted from.
+    {"dois dias antes de quinta pela manhã", "2024-05-14 [2024-05-14,2024-05-15) part_of_day 06:00-12:00 ambiguous alt=2024-05-07"},
+    {"um dia depois do Natal às 10h", "2024-12-26 [2024-12-26,2024-12-27) hour 10:00"},
+    // The eve: the day before the date joined to it, read as that date is; alone, no day.
+    {"véspera do Natal", "2024-12-24 [2024-12-24,2024-12-25) day"},
+    {"Na véspera de 3 de março fomos.", "2024-03-02 [2024-03-02,2024-03-03) day"},
+    {"véspera de 1º de janeiro de 2025", "2024-12-31 [2024-12-31,2025-01-01) day"},
+    {"na véspera", "- day"},
     {"15-05-24", "2024-05-15 [2024-05-15,2024-05-16) day"},
+    {"em 5-6-24", "2024-06-05 [2024-06-05,2024-06-06) day"},
+    {"desde 9-3-98", "1998-03-09 [1998-03-09,1998-03-10) day open_end"},
     {"03-04-99", "1999-04-03 [1999-04-03,1999-04-04) day"},
     {"quarta passada", "2024-05-08 [2024-05-08,2024-05-09) day"},
     // Bounds, ranges, repetition.
@@ -213,6 +230,8 @@ const Row listed[] = {
     {"quinta e sexta", "2024-05-17 [2024-05-17,2024-05-18) day ambiguous alt=2024-05-10"},
     // Read back, nothing more: the order would move the list's earlier days.
     {"Fui na terça e na quinta.", "2024-05-09 [2024-05-09,2024-05-10) day ambiguous alt=2024-05-16", {W::FollowTense}},
+    // The list's tense, though the verb be more than a dozen words back.
+    {"Choveu na segunda, na terça, na quarta, na quinta e na sexta.", "2024-05-10 [2024-05-10,2024-05-11) day ambiguous alt=2024-05-17", {W::FollowTense}},
 };
 // clang-format on
 

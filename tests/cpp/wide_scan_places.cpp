@@ -54,6 +54,7 @@ std::vector<std::string> pieces() {
           "pm",    "1º",   "6ª",   "feira", "sexta", "Natal",  "de",     "e",    "a",    " ",    "  ",
           "   ",   "\t",   "\r\n", "\n",    ",",     ".",     ":",      "/",    "-",    "(",    ")",
           "|",     "\xC3\xA9", "x1", "A4", "ISO", "2008-2012", "1-2008", "2024-05", "15-05-2024", "5-6-2024",
+          "5-6-24", "1-2-98", "5-6", "5-6-7", "desde", "até",
           "segundo", "segundos", "semestre", "Dias", "anos-luz", "meio", "meia", "meios", "meio-dia",
           "finalmente", "Fim", "segunda", "segundas", "mês", "MÊS", "ano", "semana", "vem", "passado",
           "seguinte", "novo", "cada"})

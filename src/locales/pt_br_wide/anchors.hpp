@@ -17,16 +17,17 @@ using namespace std::string_view_literals;
 inline constexpr std::string_view anchor_digits[] = {
     "0"sv, "1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv, "7"sv, "8"sv, "9"sv,
 };
-// Prefixes are enough: «manh» is «manhã» and «manha», «ano» «anos», «dia» «dias».
+// Prefixes are enough: «manh» is «manhã» and «manha», «mei» «meio» and
+// «meia», «ano» «anos», «dia» «dias».
 inline constexpr std::string_view anchor_words[] = {
     "ontem"sv, "anteontem"sv, "semana"sv, "semestre"sv, "mês"sv, "fim"sv,
-    "final"sv, "fds"sv, "manh"sv, "tarde"sv, "noite"sv, "madrugada"sv, "meio"sv,
-    "meia"sv, "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv, "junho"sv,
+    "final"sv, "fds"sv, "manh"sv, "tarde"sv, "noite"sv, "madrugada"sv, "mei"sv,
+    "janeiro"sv, "fevereiro"sv, "março"sv, "marco"sv, "abril"sv, "junho"sv,
     "julho"sv, "agosto"sv, "setembro"sv, "outubro"sv, "novembro"sv, "dezembro"sv, "natal"sv,
     "carnaval"sv, "páscoa"sv, "pascoa"sv, "réveillon"sv, "reveillon"sv, "finados"sv,
     "tiradentes"sv, "corpus"sv, "segunda"sv, "terça"sv, "quarta"sv,
     "quinta"sv, "sexta"sv, "sábado"sv, "domingo"sv, "amanha"sv, "hj"sv,
-    "proclama"sv,
+    "proclama"sv, "véspera"sv,
 };
 // Words that begin longer common ones, with what may follow them: «mes» and
 // «meses», not «mesmo», «mestre»; «maio», not «maior»; «ano» and «anos»,

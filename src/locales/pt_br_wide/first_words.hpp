@@ -56,6 +56,7 @@ enum : Bits {
     // What may follow a number that begins a phrase: «15 de», «15 maio»,
     // «3 dias», «10 horas», «9 da noite», «8 pm» (or a «/», «.», «:»).
     AfterNumber = Bits{1} << 30,
+    Eve = Bits{1} << 31,           // «véspera», «vésperas»
 };
 
 // The bits each rule begins with (the rules of Forms, by name).
@@ -74,6 +75,7 @@ inline constexpr Bits period = PeriodWord;
 inline constexpr Bits bound = BoundWord;
 inline constexpr Bits range = RangeWord | WeekdayShort;
 inline constexpr Bits repetition = Repeat | WeekdayName;
+inline constexpr Bits eve = Eve;
 
 // The words and their bits, found through an open-addressed index of two
 // bytes a slot: a word that is not there (most) costs a look at that small
@@ -174,6 +176,7 @@ constexpr Table table(const std::string_view (&starters)[N]) {
     constexpr std::string_view typed[] = {"amanha"sv, "hj"sv, "depois"sv};
     constexpr std::string_view past[] = {"ontem"sv, "anteontem"sv, "antes"sv};
     constexpr std::string_view dates[] = {"dia"sv, "primeiro"sv};
+    constexpr std::string_view eves[] = {"véspera"sv, "vésperas"sv, "vespera"sv, "vesperas"sv};
     constexpr std::string_view offsets[] = {"há"sv,    "faz"sv,    "ha"sv,
                                             "daqui"sv, "dentro"sv, "em"sv};
     constexpr std::string_view part_leads[] = {"fim"sv, "final"sv, "finalzinho"sv, "da"sv};
@@ -191,6 +194,7 @@ constexpr Table table(const std::string_view (&starters)[N]) {
     t.add(typed, TypedDay);
     t.add(past, PastDay);
     t.add(dates, DateWord);
+    t.add(eves, Eve);
     t.add(offsets, OffsetWord);
     t.add(part_leads, PartLead);
     t.add(clock_leads, ClockLead);

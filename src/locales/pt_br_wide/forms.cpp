@@ -90,8 +90,8 @@ constexpr std::string_view starters[] = {
     "sex"sv, "sexta"sv, "sexta-feira"sv, "sextas"sv, "sextas-feiras"sv, "sáb"sv, "sábado"sv,
     "sábados"sv, "tarde"sv, "ter"sv, "terca"sv, "terca-feira"sv, "tercas"sv, "terça"sv,
     "terça-feira"sv, "terças"sv, "terças-feiras"sv, "tiradentes"sv, "toda"sv, "todas"sv, "todo"sv,
-    "todos"sv, "uma"sv, "ultima"sv, "ultimo"sv, "ultimos"sv, "véspera"sv, "vespera"sv, "à"sv,
-    "às"sv, "última"sv, "último"sv, "últimos"sv,
+    "todos"sv, "uma"sv, "ultima"sv, "ultimo"sv, "ultimos"sv, "véspera"sv, "vespera"sv,
+    "vésperas"sv, "vesperas"sv, "à"sv, "às"sv, "última"sv, "último"sv, "últimos"sv,
     // counts, for «quatro dias depois», «dois dias atrás»
     "um"sv, "dois"sv, "duas"sv, "três"sv, "tres"sv, "quatro"sv, "cinco"sv, "seis"sv, "sete"sv, "oito"sv,
     "nove"sv, "dez"sv, "onze"sv, "doze"sv, "treze"sv, "quatorze"sv, "catorze"sv, "quinze"sv,
@@ -336,8 +336,11 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
         return i + 1;
     }
     // Day first with hyphens and a four-digit year: «15-05-2024», «5-6-2024»;
-    // or with two digits in each part: «15-05-24».
-    if (day < 0 && t.word && t.text.size() >= 8 && t.text.size() <= 10) {
+    // or with two digits in each part: «15-05-24»; or with a one-digit part
+    // and a two-digit year after a word that makes it a date, «em 5-6-24»,
+    // «dia 5-6-24», «desde 5-6-24», «até 5-6-24» (alone it is as often a
+    // score, a code or a run of pages: «série 5-6-24»).
+    if (day < 0 && t.word && t.text.size() >= 6 && t.text.size() <= 10) {
         int parts[3] = {0, 0, 0};
         std::size_t sizes[3] = {0, 0, 0}, part = 0;
         bool ok = true;
@@ -357,7 +360,13 @@ std::size_t Forms::calendar_date(std::size_t k, WidePhrase& out) {
                 break;
             }
         }
-        const bool short_year = sizes[0] == 2 && sizes[1] == 2 && sizes[2] == 2;
+        const auto led = [&] {
+            if (dia) return true;
+            if (i == 0 || tok(i - 1).feed()) return false;
+            const Token& b = tok(i - 1);
+            return b.is("em") || b.is("desde") || b.is("até") || (b.is("ate") && options_.typed_spellings);
+        };
+        const bool short_year = sizes[2] == 2 && ((sizes[0] == 2 && sizes[1] == 2) || led());
         ok = ok && part == 2 && sizes[0] >= 1 && sizes[0] <= 2 && sizes[1] >= 1 && sizes[1] <= 2 &&
              (sizes[2] == 4 || short_year);
         if (ok) {
@@ -1231,6 +1240,7 @@ std::optional<Found> Forms::at(std::size_t k) {
     consider(repetition(k, candidate));
     consider(ordinal_period(k, candidate));
     consider(counted_from(k, candidate));
+    consider(eve(k, candidate));
     consider(repeated_list(k, candidate));
     if (best_end <= k) return std::nullopt;
     Found found{k, best_end, *best};

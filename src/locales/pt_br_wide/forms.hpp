@@ -93,10 +93,12 @@ private:
     // Whether the token at k may follow the word before it, one that only
     // leads a phrase.
     bool follows_lead(std::size_t k) noexcept;
-    // ordinals.cpp, counted.cpp, lists.cpp.
+    // ordinals.cpp, counted.cpp (with the eve), lists.cpp.
     static bool ordinal_start(std::string_view word) noexcept;
     std::size_t ordinal_period(std::size_t k, WidePhrase& out);
     std::size_t counted_from(std::size_t k, WidePhrase& out);
+    std::size_t counted_base(std::size_t i, std::size_t k, WidePhrase& out);
+    std::size_t eve(std::size_t k, WidePhrase& out);
     void weekday_list(Found& found);
     std::size_t repeated_list(std::size_t k, WidePhrase& out);
 

@@ -8,6 +8,7 @@
 #include "forms.hpp"
 
 #include "../../wide/days.hpp"
+#include "rules.hpp"
 
 namespace tempiro::wide {
 
@@ -19,6 +20,7 @@ void Forms::weekday_list(Found& found) {
     const std::size_t saved = first_;
     int weekday = static_cast<int>(p.expr->weekday());
     int days = 0, items = 0;
+    std::size_t list_start = k;
     for (std::size_t j = k; j >= 2;) {
         // «, » or « e » between two weekdays, and «na», «no» after it
         // («na segunda, na terça e na quarta»).
@@ -43,12 +45,31 @@ void Forms::weekday_list(Found& found) {
         days += (weekday - before + 7) % 7;
         weekday = before;
         ++items;
-        j = start;
+        j = list_start = start;
     }
     first_ = saved;
-    if (!items) return;
-    p.set("list_first", weekday_names[weekday]);
-    p.set("list_days", days);
+    // The weekdays after it, as far as the look-ahead: «na segunda e na
+    // terça, choveu».
+    std::size_t list_end = found.end;
+    const std::size_t ceiling = tok(found.end - 1).end + wide_lookahead;
+    for (std::size_t sep = found.end; tok(sep).punct(',') || is(sep, "e");) {
+        std::size_t w = sep + 1;
+        if (is(w, "na") || is(w, "no") || is(w, "a") || is(w, "o")) ++w;
+        int next = -1;
+        bool plural = false;
+        const std::size_t e = weekday_word(w, next, plural, true);
+        if (!e || plural || tok(e - 1).end > ceiling) break;
+        list_end = sep = e;
+    }
+    // A list's days share its tense, though the verb be more than a dozen
+    // words from some of them.
+    const bool past =
+        (items || list_end > found.end) && past_tense(t_, Found{list_start, list_end, {}}, k, found.end);
+    if (items) {
+        p.set("list_first", weekday_names[weekday]);
+        p.set("list_days", days);
+    }
+    if (past) p.set("tense", "past");
 }
 
 std::size_t Forms::repeated_list(std::size_t k, WidePhrase& out) {

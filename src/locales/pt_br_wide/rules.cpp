@@ -131,11 +131,13 @@ bool clause_end(const Token& t) noexcept {
 
 }  // namespace
 
-bool past_tense(const Tokens& t, const Found& f) noexcept {
+bool past_tense(const Tokens& t, const Found& f) noexcept { return past_tense(t, f, f.first, f.end); }
+
+bool past_tense(const Tokens& t, const Found& f, std::size_t own, std::size_t own_end) noexcept {
     // A dozen words either way, within the look-behind and look-ahead, so
     // that a text cut anywhere with that much context reads the same.
     constexpr std::size_t reach = 12;
-    const std::size_t begin = t[f.first].begin, end = t[f.end - 1].end;
+    const std::size_t begin = t[own].begin, end = t[own_end - 1].end;
     const std::size_t floor = begin > wide_lookbehind ? begin - wide_lookbehind : 0;
     for (std::size_t j = f.first, n = 0; j-- > 0 && n < reach && t[j].begin >= floor; ++n) {
         if (clause_end(t[j])) break;

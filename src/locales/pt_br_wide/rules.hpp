@@ -17,5 +17,10 @@ WideRule judge(const Tokens& tokens, const Found& found) noexcept;
 // PastTense: whether the clause of the phrase (its line, up to the
 // sentence's ends, a dozen words either way) has a verb in a past tense.
 bool past_tense(const Tokens& tokens, const Found& found) noexcept;
+// The same for a phrase inside a list of weekdays, the list's tokens
+// [list.first, list.end): the dozen words are counted from the list's ends,
+// but no word is read farther than the look-behind before the phrase's own
+// first token `own` or the look-ahead after its last, `own_end` - 1.
+bool past_tense(const Tokens& tokens, const Found& list, std::size_t own, std::size_t own_end) noexcept;
 
 }  // namespace tempiro::wide
