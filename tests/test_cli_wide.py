@@ -325,3 +325,16 @@ def test_broken_utf8_reads_as_the_replaced_text(parts):
     assert [[o[k] for k in keep] for o in from_raw] == [[o[k] for k in keep] for o in objects(replaced)]
     for o in from_raw:
         assert raw[o["start"]:o["end"]].decode() == o["text"]
+
+
+# A word that leads a number («às», «em») may follow a mark with no blank
+# between: an opening quote, a dash, the character that replaces a broken
+# one, or the broken byte itself. The number is read as after a blank.
+GLUED = ["“".encode(), "—".encode(), "\ufffd".encode(), b"\x80", "«".encode()]
+
+
+@pytest.mark.parametrize("words, phrase, reading", [
+    ("às 10", "às 10", "2024-05-15T10:00"), ("em 5-6-24", "5-6-24", "2024-06-05")])
+def test_a_lead_word_glued_to_a_mark_before_it(words, phrase, reading):
+    lines = [b"Ele disse " + mark + words.encode() + b", e saiu." for mark in GLUED]
+    assert readings(b"\n".join(lines)) == [(phrase, reading)] * len(GLUED)

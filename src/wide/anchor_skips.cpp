@@ -49,9 +49,13 @@ constexpr WordSet<128> period_before(vocabulary::this_words, vocabulary::next_wo
 // a time: «às», «das», «dia», «em», «até».
 bool lead_before(std::string_view text, std::size_t b) noexcept {
     std::size_t s = b;
-    while (s > 0 && (ascii_letter(static_cast<unsigned char>(text[s - 1])) ||
-                     static_cast<unsigned char>(text[s - 1]) >= 0x80))
-        --s;
+    // Back over its letters, ASCII or of two bytes (the only others a word
+    // holds), not over a mark glued on before it («“às 10,», «—em 5-6-24,»).
+    const auto letter_before = [&](std::size_t i) {
+        const auto c = static_cast<unsigned char>(text[i - 1]);
+        return c < 0x80 ? ascii_letter(c) : prose::word_char_before(text, i);
+    };
+    while (s > 0 && letter_before(s)) s -= static_cast<unsigned char>(text[s - 1]) >= 0x80 ? 2 : 1;
     if (s == b) return true;
     if (b - s > 8) return false;
     char low[8];
