@@ -338,3 +338,14 @@ GLUED = ["“".encode(), "—".encode(), "\ufffd".encode(), b"\x80", "«".encode
 def test_a_lead_word_glued_to_a_mark_before_it(words, phrase, reading):
     lines = [b"Ele disse " + mark + words.encode() + b", e saiu." for mark in GLUED]
     assert readings(b"\n".join(lines)) == [(phrase, reading)] * len(GLUED)
+
+
+# A byte that continues no character, at a line's start or before a word
+# further on, is a character of its own, read as the one that replaces it:
+# a year alone at a line's start is a date, after a mark it is not.
+@pytest.mark.parametrize("line", [b"2024 foi bom", b"No ano 2024 foi bom", b"em 2024 foi bom"])
+def test_a_broken_byte_reads_as_its_replacement(line):
+    for before in (b"", b"xx " * 20):
+        for broken in (b"\x80 ", b"\x80\xbf ", b"\xa9"):
+            replaced = broken.decode("utf-8", "replace").encode()
+            assert readings(before + broken + line) == readings(before + replaced + line), (before, broken)

@@ -221,10 +221,11 @@ private:
     void place(std::size_t p) {
         std::size_t begin = p > wide::anchor_lead ? p - wide::anchor_lead : 0;
         const std::size_t feed_before = text_.substr(begin, p - begin).rfind('\n');
-        if (feed_before != std::string_view::npos) begin += feed_before + 1;
-        while (begin < p && (prose::word_char_before(text_, begin) ||
-                             (static_cast<unsigned char>(text_[begin]) & 0xC0) == 0x80))
-            ++begin;
+        const std::size_t line_begin = feed_before != std::string_view::npos ? begin + feed_before + 1 : 0;
+        if (feed_before != std::string_view::npos) begin = line_begin;
+        begin = character_start(begin, line_begin);
+        // Not inside a word: a phrase begins at a word's start.
+        while (begin < p && prose::word_char_before(text_, begin)) begin += prose::char_at(text_, begin).length;
         std::size_t end = std::min(text_.size(), p + wide::anchor_reach);
         const std::size_t feed_after = text_.substr(p, end - p).find('\n');
         line_end_ = feed_after != std::string_view::npos ? p + feed_after : text_.size();
@@ -233,6 +234,20 @@ private:
         if (end == text_.size()) line_end_ = end;
         window_begin_ = begin;
         window_end_ = end;
+    }
+
+    // The first character's start at or after `at`: past the rest of a
+    // character that began before it on the line. A byte that continues no
+    // character (broken UTF-8) is a character of its own, as the character
+    // that replaces it would be.
+    std::size_t character_start(std::size_t at, std::size_t line_begin) const noexcept {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+        if (at >= text_.size() || (byte(at) & 0xC0) != 0x80) return at;
+        std::size_t lead = at;
+        while (lead > line_begin && at - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
+        if ((byte(lead) & 0xC0) == 0x80) return at;
+        const prose::Char c = prose::char_at(text_, lead);
+        return c.valid && lead + c.length > at ? lead + c.length : at;
     }
 
     // Readies the window's tokens, cut as the grammar reads them, with the
