@@ -1,6 +1,7 @@
 #include "batches.hpp"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace tempiro::cli {
@@ -20,6 +21,9 @@ void Workers::add(Engine& engine, unsigned count) {
             while (threads_.size() < upto) threads_.emplace_back([this, index = threads_.size()] { loop(index); });
         } catch (const std::system_error&) {
             // go on with the threads there are, the printer alone if need be
+        } catch (const std::bad_alloc&) {
+            // the same: once the job is queued, threads may be reading its
+            // engine, so no failure to make one more may leave this call
         }
     };
     // A thread a processor is made before any takes the job: a thread made
