@@ -75,8 +75,7 @@ std::vector<std::string> pieces() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
+    const auto [texts, seed] = random_text::run_of(argc, argv);
     const std::vector<std::string> words = pieces();
     std::mt19937 rng(seed);
     std::size_t readings = 0;

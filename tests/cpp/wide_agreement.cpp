@@ -130,13 +130,12 @@ void print(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
+    const auto [texts, seed] = random_text::run_of(argc, argv);
     const std::vector<std::string> words = pieces();
     std::mt19937 rng(seed);
     std::size_t phrases = 0;
-    std::vector<std::string> all(std::begin(sentences), std::end(sentences));
-    for (long t = 0; t < texts; ++t) all.push_back(random_text::text_of(words, rng));
+    const std::vector<std::string> all =
+        random_text::after_sentences(sentences, texts, [&] { return random_text::text_of(words, rng); });
     for (std::size_t t = 0; t < all.size(); ++t) {
         const std::string& text = all[t];
         for (const bool ignore_case : {false, true}) {

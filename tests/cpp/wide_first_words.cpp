@@ -80,12 +80,11 @@ std::vector<std::string> pieces() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
+    const auto [texts, seed] = random_text::run_of(argc, argv);
     const std::vector<std::string> words = pieces();
     std::mt19937 rng(seed);
-    std::vector<std::string> all(std::begin(sentences), std::end(sentences));
-    for (long t = 0; t < texts; ++t) all.push_back(random_text::text_of(words, rng));
+    const std::vector<std::string> all =
+        random_text::after_sentences(sentences, texts, [&] { return random_text::text_of(words, rng); });
     int failures = 0;
     std::size_t candidates = 0;
     for (const std::string& text : all) {

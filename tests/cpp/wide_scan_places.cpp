@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "locales/pt_br_wide/vocabulary.hpp"
-#include "wide_vocabulary_words.hpp"
+#include "random_text.hpp"
 #include "wide/scan.hpp"
 #include "wide_same_candidates.hpp"
+#include "wide_vocabulary_words.hpp"
 
 namespace {
 
@@ -77,12 +78,11 @@ std::string text_of(const std::vector<std::string>& words, std::mt19937& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long texts = argc > 1 ? std::atol(argv[1]) : 20000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 2024;
+    const auto [texts, seed] = random_text::run_of(argc, argv);
     const std::vector<std::string> words = pieces();
     std::mt19937 rng(seed);
-    std::vector<std::string> all(std::begin(sentences), std::end(sentences));
-    for (long t = 0; t < texts; ++t) all.push_back(text_of(words, rng));
+    const std::vector<std::string> all =
+        random_text::after_sentences(sentences, texts, [&] { return text_of(words, rng); });
     int failures = 0;
     for (const std::string& text : all) {
         for (int option = 0; option < 4; ++option) {
